@@ -1,0 +1,84 @@
+// The two ways a command opens its modal dialog: logged and unlogged.
+#pragma once
+
+#include "app/TApplication.h"
+#include "common/Common.h"
+#include "common/Exceptions.h"
+#include "common/ErrorTexts.h"
+
+#include <QDialog>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace DialogLaunch {
+
+// Shows the exception with the standard box; "." appended where a sentence lacks one.
+inline void ShowException(const std::exception& failure) noexcept
+{
+    if (TApplication* application = TApplication::instance()) {
+        application->showException(failure);
+    }
+}
+
+inline void ReportLogged(const std::string& name, const std::exception& failure) noexcept
+{
+    ShowException(failure);
+    try {
+        ErrorLog(DialogFailureLogEntry(name, failure.what()));
+    } catch (...) {
+    }
+}
+
+// Creates the dialog, shows it modally and destroys it; a failure in creating or in
+// showing is shown and written to the error log under the dialog's name. afterClose
+// receives the dialog's result once the dialog is gone.
+template <typename Create, typename AfterClose>
+void Logged(const std::string& name, Create create, AfterClose afterClose) noexcept
+{
+    std::unique_ptr<QDialog> slot;
+    try {
+        slot = create();
+    } catch (const std::exception& failure) {
+        ReportLogged(name, failure);
+    } catch (...) {
+        ReportLogged(name, Exception("Unbekannter Fehler"));
+    }
+    if (!slot) {
+        return;
+    }
+    try {
+        const int result = slot->exec();
+        slot.reset();
+        afterClose(result);
+    } catch (const std::exception& failure) {
+        ReportLogged(name, failure);
+    } catch (...) {
+        ReportLogged(name, Exception("Unbekannter Fehler"));
+    }
+}
+
+template <typename Create>
+void Logged(const std::string& name, Create create) noexcept
+{
+    Logged(name, create, [](int) {});
+}
+
+// Fills and shows an already created dialog in one guarded step; failures are shown,
+// not logged. Creation lies outside, so its failure reaches the exception event.
+template <typename Fill>
+void Unlogged(std::unique_ptr<QDialog> dialog, Fill fill) noexcept
+{
+    try {
+        fill(*dialog);
+        dialog->exec();
+    } catch (const EAbort&) {
+    } catch (const std::exception& failure) {
+        ShowException(failure);
+    } catch (...) {
+        ShowException(Exception("Unbekannter Fehler"));
+    }
+}
+
+} // namespace DialogLaunch

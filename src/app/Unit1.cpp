@@ -1,0 +1,177 @@
+// The main window's construction, controls, menu and error handler.
+#include "app/Unit1.h"
+
+#include "app/Guard.h"
+#include "app/TApplication.h"
+#include "common/Common.h"
+#include "controls/TAdvEdit.h"
+#include "controls/TAdvEditBtn.h"
+#include "controls/TShader.h"
+#include "platform/MessageService.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+
+namespace {
+
+constexpr int ClientWidth = 394;
+constexpr int ClientHeight = 85;
+constexpr int DesignLeft = 328;
+constexpr int DesignTop = 224;
+
+// Stands in for "MS Sans Serif" 8 point: Arial metrics at the same pixel height.
+QFont DesignFont(int pixelSize)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+} // namespace
+
+TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services,
+               QWidget* parent)
+    : QMainWindow(parent), m_settings(settings), m_paths(paths), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(DesignFont(11));
+    createControls();
+    createMenu();
+    connectHandlers();
+    move(DesignLeft, DesignTop);
+    Guarded(this, [this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createControls()
+{
+    Shader1 = new TShader(this);
+    Shader1->setObjectName(QStringLiteral("Shader1"));
+    Shader1->setFixedSize(ClientWidth, ClientHeight);
+    Shader1->setFromColor(QColor(0x31, 0x6A, 0xC5)); // 12937777
+    Shader1->setToColor(Qt::white);
+    Shader1->setSteps(100);
+    Shader1->setDirection(false);
+    setCentralWidget(Shader1);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    const auto makeLabel = [this](const char* name, const QString& caption, QRect geometry) {
+        auto* label = new QLabel(caption, Shader1);
+        label->setObjectName(QLatin1String(name));
+        label->setFont(DesignFont(16));
+        label->setGeometry(geometry);
+        return label;
+    };
+    Label1 = makeLabel("Label1", QStringLiteral("Netto-Betrag:"), QRect(8, 16, 96, 20));
+    Label2 = makeLabel("Label2", QStringLiteral("Brutto-Betrag:"), QRect(280, 16, 101, 20));
+
+    const auto place = [this](TAdvEdit* field, const char* name, QRect geometry) {
+        field->setObjectName(QLatin1String(name));
+        field->setGeometry(geometry);
+        field->setText(QStringLiteral("0"));
+        field->setValidChars(QStringLiteral("0123456789,."));
+        field->setModifiedColor(Qt::red);
+    };
+    AdvEditBtn1 = new TAdvEditBtn(Shader1);
+    place(AdvEditBtn1, "AdvEditBtn1", QRect(8, 40, 105, 21));
+    AdvEditBtn2 = new TAdvEditBtn(Shader1);
+    place(AdvEditBtn2, "AdvEditBtn2", QRect(280, 40, 105, 21));
+    AdvEdit1 = new TAdvEdit(Shader1);
+    place(AdvEdit1, "AdvEdit1", QRect(184, 8, 81, 21));
+    AdvEditBtn3 = new TAdvEditBtn(Shader1);
+    place(AdvEditBtn3, "AdvEditBtn3", QRect(184, 32, 81, 21));
+    AdvEdit2 = new TAdvEdit(Shader1);
+    place(AdvEdit2, "AdvEdit2", QRect(184, 56, 81, 21));
+
+    AdvEdit1->setLabelCaption(QStringLiteral("MwSt:"));
+    AdvEdit1->setSuffix(QStringLiteral(" %"));
+    AdvEditBtn3->setLabelCaption(QStringLiteral("Anteil:"));
+    AdvEditBtn3->setEditorEnabled(false);
+    AdvEdit2->setLabelCaption(QStringLiteral("Berechnet:"));
+    AdvEdit2->setSuffix(QStringLiteral(" %"));
+    AdvEdit2->setReadOnly(true);
+
+    for (TAdvEdit* field : {static_cast<TAdvEdit*>(AdvEditBtn1),
+                            static_cast<TAdvEdit*>(AdvEditBtn2), AdvEdit1}) {
+        field->setShowModified(true);
+        field->setLookupHistory(true);
+    }
+    setTabOrder(AdvEditBtn1, AdvEditBtn2);
+    setTabOrder(AdvEditBtn2, AdvEdit1);
+    setTabOrder(AdvEdit1, AdvEditBtn3);
+    setTabOrder(AdvEditBtn3, AdvEdit2);
+}
+
+void TForm1::createMenu()
+{
+    Datei1 = menuBar()->addMenu(QStringLiteral("&Datei"));
+    Datei1->setObjectName(QStringLiteral("Datei1"));
+    Datei1->setToolTipsVisible(true);
+    Datei1->menuAction()->setStatusTip(QStringLiteral("Beendet das Programm"));
+    Beenden1 = Datei1->addAction(QStringLiteral("&Beenden"));
+    Beenden1->setObjectName(QStringLiteral("Beenden1"));
+    Beenden1->setStatusTip(QStringLiteral("Beendet das Programm"));
+    Beenden1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    Beenden1->setShortcutContext(Qt::WindowShortcut);
+}
+
+void TForm1::connectHandlers()
+{
+    ConnectGuarded(AdvEditBtn1, &TAdvEditBtn::clickBtn, this, &TForm1::AdvEditBtn1ClickBtn);
+    ConnectGuarded(AdvEditBtn2, &TAdvEditBtn::clickBtn, this, &TForm1::AdvEditBtn2ClickBtn);
+    ConnectGuarded(AdvEditBtn3, &TAdvEditBtn::clickBtn, this, &TForm1::AdvEditBtn3ClickBtn);
+    const auto keyFilter = [this](void (TForm1::*handler)(TAdvEdit&, QChar&)) {
+        return [this, handler](TAdvEdit& sender, QChar& key) {
+            Guarded(&sender, [&] { (this->*handler)(sender, key); });
+        };
+    };
+    AdvEditBtn1->OnKeyPress = keyFilter(&TForm1::AdvEditBtn1KeyPress);
+    AdvEditBtn2->OnKeyPress = keyFilter(&TForm1::AdvEditBtn2KeyPress);
+    AdvEdit1->OnKeyPress = keyFilter(&TForm1::AdvEdit1KeyPress);
+    QObject::connect(Beenden1, &QAction::triggered, this,
+                     [this] { Guarded(Beenden1, [this] { Beenden1Click(Beenden1); }); });
+}
+
+void TForm1::AppException(const SenderIdentity& sender, const std::exception& failure)
+{
+    m_services.messages->showMessage("Unerwarteter Fehler",
+                                     UnexpectedErrorMessage(failure.what(), sender),
+                                     MessageIcon::Error);
+    m_services.logs->ErrorLog(UnexpectedErrorLogEntry(failure.what(), sender));
+}
+
+void TForm1::Beenden1Click(QObject*)
+{
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    Guarded(this, [&] { FormCloseQuery(canClose); });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    Guarded(this, [this] { FormClose(); });
+    event->accept();
+}
+
+void TForm1::startLog(std::string_view text, bool stamped)
+{
+    if (m_logEnabled) {
+        m_services.logs->StartLog(text, 0, stamped ? 1 : 0);
+    }
+}
+
+void TForm1::showError(const std::string& text)
+{
+    m_services.messages->showMessage("Fehler", text, MessageIcon::Error);
+}

@@ -1,0 +1,155 @@
+// The three calculation commands and the key filter of the main window.
+#include "app/Unit1.h"
+
+#include "calc/VatMath.h"
+#include "common/Exceptions.h"
+#include "controls/TAdvEdit.h"
+#include "controls/TAdvEditBtn.h"
+
+#include <optional>
+
+namespace {
+
+const std::string NetInvalid = "Der Wert im Feld \"Netto-Betrag\" ist nicht korrekt.";
+const std::string GrossInvalid = "Der Wert im Feld \"Brutto-Betrag\" ist nicht korrekt.";
+const std::string RateInvalid = "Der Wert im Feld \"Mehrwertsteuersatz\" ist nicht korrekt.";
+const std::string GrossBelowNet =
+    "Der Wert im Feld \"Brutto-Betrag\" ist kleiner als der im Feld \"Netto-Betrag\". "
+    "Derartige Rechnungen werden nicht unterstützt.";
+const std::string NetIsZero =
+    "Der Wert im Feld \"Netto-Betrag\" ist 0 und kann damit nicht für die Berechnung des "
+    "Prozentwertes verwendet werden (Division durch null!).";
+
+std::string TextOf(const TAdvEdit* field)
+{
+    return field->text().toStdString(); // the suffix is drawn, never part of the text
+}
+
+void SetText(TAdvEdit* field, const std::string& text)
+{
+    field->setText(QString::fromStdString(text));
+}
+
+} // namespace
+
+std::string TForm1::FormatAmount(double value) const
+{
+    return ::FormatAmount(value, m_settings.Round, m_services.regional.decimalSeparator);
+}
+
+QString TForm1::ValidCharSet() const
+{
+    const QString separator = QString::fromStdString(m_settings.Dezimaltrennzeichen);
+    return QStringLiteral("0123456789") + separator.left(1);
+}
+
+std::optional<double> TForm1::parseField(const std::string& text,
+                                         const std::string& failureMessage)
+{
+    try {
+        return ParseNumber(text, m_services.regional.decimalSeparator);
+    } catch (const EConvertError&) {
+        showError(failureMessage);
+        return std::nullopt;
+    }
+}
+
+void TForm1::AdvEditBtn2ClickBtn(QObject*)
+{
+    const auto net = parseField(TextOf(AdvEditBtn1), NetInvalid);
+    if (!net) {
+        return;
+    }
+    const auto rate = parseField(TextOf(AdvEdit1), RateInvalid);
+    if (!rate) {
+        return;
+    }
+    const double gross = GrossFromNet(*rate, *net);
+    const double share = VatFromNet(*rate, *net);
+    SetText(AdvEdit2, FormatPlain(*rate, m_services.regional.decimalSeparator));
+    SetText(AdvEditBtn2, FormatAmount(gross));
+    SetText(AdvEditBtn3, FormatAmount(share));
+    clearModifiedMarks();
+}
+
+void TForm1::AdvEditBtn1ClickBtn(QObject*)
+{
+    const auto gross = parseField(TextOf(AdvEditBtn2), GrossInvalid);
+    if (!gross) {
+        return;
+    }
+    const auto rate = parseField(TextOf(AdvEdit1), RateInvalid);
+    if (!rate) {
+        return;
+    }
+    const double net = NetFromGross(*rate, *gross);
+    const double share = VatFromGross(*rate, *gross);
+    SetText(AdvEdit2, FormatPlain(*rate, m_services.regional.decimalSeparator));
+    SetText(AdvEditBtn1, FormatAmount(net));
+    SetText(AdvEditBtn3, FormatAmount(share));
+    clearModifiedMarks();
+}
+
+void TForm1::AdvEditBtn3ClickBtn(QObject*)
+{
+    const std::string netText = TextOf(AdvEditBtn1);
+    const std::string grossText = TextOf(AdvEditBtn2);
+    const auto net = parseField(netText, NetInvalid);
+    if (!net) {
+        return;
+    }
+    const auto gross = parseField(grossText, GrossInvalid);
+    if (!gross) {
+        return;
+    }
+    if (*gross < *net) {
+        showError(GrossBelowNet);
+        return;
+    }
+    const double share = *gross - *net;
+    double rate = 0;
+    if (*net == 0) {
+        showError(NetIsZero);
+        if (share != 0) {
+            return;
+        }
+    } else {
+        rate = RateFromAmounts(*net, *gross);
+    }
+    SetText(AdvEditBtn3, FormatAmount(share));
+    SetText(AdvEdit2, FormatAmount(rate));
+    clearModifiedMarks();
+}
+
+void TForm1::clearModifiedMarks()
+{
+    AdvEditBtn2->clearModified();
+    AdvEditBtn1->clearModified();
+    AdvEdit1->clearModified();
+}
+
+void TForm1::applyDecimalSeparatorFilter(const TAdvEdit& field, QChar& key) const
+{
+    const QString separator = QString::fromStdString(m_settings.Dezimaltrennzeichen);
+    if (separator.isEmpty() || key != separator.at(0)) {
+        return;
+    }
+    if (field.text().contains(key)) {
+        key = QChar(); // a second separator is discarded, whatever is selected
+    }
+}
+
+void TForm1::AdvEditBtn1KeyPress(TAdvEdit& sender, QChar& key)
+{
+    applyDecimalSeparatorFilter(sender, key);
+}
+
+void TForm1::AdvEditBtn2KeyPress(TAdvEdit& sender, QChar& key)
+{
+    applyDecimalSeparatorFilter(sender, key);
+}
+
+void TForm1::AdvEdit1KeyPress(TAdvEdit& sender, QChar& key)
+{
+    applyDecimalSeparatorFilter(sender, key);
+}

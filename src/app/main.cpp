@@ -1,0 +1,79 @@
+// Program entry: the application, the main window and the message loop.
+#include "app/TApplication.h"
+#include "app/Unit1.h"
+#include "common/Common.h"
+#include "platform/ProgramLocation.h"
+#include "platform/QtLibraryVersion.h"
+#include "platform/QtMessageService.h"
+#include "platform/QtSystemColours.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+bool HasDisplay()
+{
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && value[0] != '\0';
+    };
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
+}
+
+int Run(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("Fiskalo"));
+    application.setTitle("Fiskalo");
+
+    QtMessageService messages;
+    application.setMessageService(&messages);
+    QtSystemColours systemColours;
+
+    LogFiles& logs = ProgramLogs();
+    logs.setStartLogDenied([&messages] {
+        messages.showMessage("Fiskalo",
+                             "Die angeforderte Start-Protokollierung konnte nicht vollständig "
+                             "durchgeführt werden (Zugriff auf StartLog.txt verweigert)",
+                             MessageIcon::None);
+    });
+
+    FormServices services;
+    services.messages = &messages;
+    services.logs = &logs;
+    services.systemColours = &systemColours;
+    services.regional = ReadRegionalSettings();
+    services.clock = std::make_shared<SystemClock>();
+    services.commonControlsVersion = RunningWidgetsVersion;
+    services.arguments.assign(argv, argv + argc);
+    services.programFolder = logs.folder();
+
+    AppSettings settings;
+    ProgramPaths paths;
+    try {
+        TForm1 form(settings, paths, std::move(services));
+        if (form.terminationRequested()) {
+            return 0;
+        }
+        form.show();
+        TApplication::exec();
+    } catch (const std::exception& failure) {
+        application.showException(failure);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!HasDisplay()) {
+        std::fputs("fiskalo: Keine grafische Sitzung gefunden (DISPLAY ist nicht gesetzt); "
+                   "das Programm braucht einen X- oder Wayland-Bildschirm.\n",
+                   stderr);
+        return 1;
+    }
+    return Run(argc, argv);
+}

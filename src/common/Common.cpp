@@ -1,0 +1,68 @@
+// Writes log entries in the program's fixed format.
+#include "common/Common.h"
+
+#include "common/Utf8.h"
+#include "platform/LockedAppend.h"
+#include "platform/ProgramLocation.h"
+
+namespace {
+
+constexpr std::string_view LineEnd = "\r\n";
+
+} // namespace
+
+LogFiles::LogFiles(std::string folder, RegionalSettings regional,
+                   std::shared_ptr<const Clock> clock)
+    : m_folder(std::move(folder)), m_regional(std::move(regional)), m_clock(std::move(clock))
+{
+}
+
+std::string LogFiles::TimeStamp() const
+{
+    const std::tm now = m_clock->localNow();
+    return "[" + FormatShortDate(now, m_regional) + ", " + FormatLongTime(now, m_regional) + "] ";
+}
+
+void LogFiles::StartLog(std::string_view text, int startNew, int stamped)
+{
+    const std::string path = m_folder + "StartLog.txt";
+    std::string entry = stamped != 0 ? TimeStamp() : std::string();
+    entry += text;
+    const auto mode =
+        startNew == 1 && FileExists(path) ? AppendMode::EmptyFirst : AppendMode::Keep;
+    if (!AppendLocked(path, CutToCharacters(entry, MaxEntryCharacters), mode) &&
+        m_startLogDenied) {
+        m_startLogDenied();
+    }
+}
+
+bool LogFiles::ErrorLog(std::string_view text)
+{
+    const std::string path = m_folder + "ErrorLog.txt";
+    const auto mode = m_errorLogFresh && FileExists(path) ? AppendMode::EmptyFirst
+                                                          : AppendMode::Keep;
+    m_errorLogFresh = false;
+    // The text is cut rather than the line end, so every entry stays one line.
+    std::string entry = TimeStamp();
+    entry += text;
+    std::string line(CutToCharacters(entry, MaxEntryCharacters - LineEnd.size()));
+    line += LineEnd;
+    return AppendLocked(path, line, mode);
+}
+
+LogFiles& ProgramLogs()
+{
+    static LogFiles logs(RunningProgramFolder(), ReadRegionalSettings(),
+                         std::make_shared<SystemClock>());
+    return logs;
+}
+
+void StartLog(std::string_view text, int startNew, int stamped)
+{
+    ProgramLogs().StartLog(text, startNew, stamped);
+}
+
+bool ErrorLog(std::string_view text)
+{
+    return ProgramLogs().ErrorLog(text);
+}

@@ -1,0 +1,43 @@
+// The start log and the error log: plain text files in the program folder.
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/RegionalSettings.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// One writer for both logs. Each entry opens, appends to and closes its file.
+class LogFiles final {
+public:
+    // An entry, time stamp and line end included, holds at most this many characters.
+    static constexpr size_t MaxEntryCharacters = 4003;
+
+    LogFiles(std::string folder, RegionalSettings regional, std::shared_ptr<const Clock> clock);
+
+    // Called for every start-log entry that cannot be written.
+    void setStartLogDenied(std::function<void()> handler) { m_startLogDenied = std::move(handler); }
+    void setRegionalSettings(const RegionalSettings& regional) { m_regional = regional; }
+    const std::string& folder() const { return m_folder; }
+
+    void StartLog(std::string_view text, int startNew, int stamped);
+    bool ErrorLog(std::string_view text);
+
+    // "[" date ", " time "] "
+    std::string TimeStamp() const;
+
+private:
+    std::string m_folder;
+    RegionalSettings m_regional;
+    std::shared_ptr<const Clock> m_clock;
+    std::function<void()> m_startLogDenied;
+    bool m_errorLogFresh = true;
+};
+
+// The program's own logs, in the folder of the running program.
+LogFiles& ProgramLogs();
+
+void StartLog(std::string_view text, int startNew, int stamped);
+bool ErrorLog(std::string_view text);

@@ -1,0 +1,183 @@
+// Conversions between colour texts, colour values and screen colours.
+#include "config/ColourText.h"
+
+#include "common/Exceptions.h"
+
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr int32_t SystemColour(int index)
+{
+    return static_cast<int32_t>(0xFF000000u | static_cast<uint32_t>(index));
+}
+
+constexpr int WindowTextIndex = 8;
+
+bool EqualIgnoringAsciiCase(std::string_view left, std::string_view right)
+{
+    if (left.size() != right.size()) {
+        return false;
+    }
+    for (size_t index = 0; index < left.size(); ++index) {
+        auto fold = [](char c) {
+            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        };
+        if (fold(left[index]) != fold(right[index])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<int> HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return std::nullopt;
+}
+
+std::optional<int32_t> ParseColourNumber(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    bool hexadecimal = false;
+    if (text.starts_with('$')) {
+        hexadecimal = true;
+        text.remove_prefix(1);
+    } else if (text.starts_with("0x") || text.starts_with("0X")) {
+        hexadecimal = true;
+        text.remove_prefix(2);
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    // Hexadecimal covers all 32 bits; decimal stops at the signed range.
+    const uint64_t limit = hexadecimal ? 0xFFFFFFFFull
+                           : negative  ? uint64_t{1} << 31
+                                       : uint64_t{std::numeric_limits<int32_t>::max()};
+    const uint64_t base = hexadecimal ? 16 : 10;
+    uint64_t magnitude = 0;
+    for (const char c : text) {
+        const std::optional<int> digit = HexDigitValue(c);
+        if (!digit || static_cast<uint64_t>(*digit) >= base) {
+            return std::nullopt;
+        }
+        magnitude = magnitude * base + static_cast<uint64_t>(*digit);
+        if (magnitude > limit) {
+            return std::nullopt;
+        }
+    }
+    const uint32_t bits = static_cast<uint32_t>(magnitude);
+    return static_cast<int32_t>(negative ? 0u - bits : bits);
+}
+
+} // namespace
+
+const std::array<ColourName, 52> ColourNames = {{
+    {"clBlack", 0x000000},
+    {"clMaroon", 0x000080},
+    {"clGreen", 0x008000},
+    {"clOlive", 0x008080},
+    {"clNavy", 0x800000},
+    {"clPurple", 0x800080},
+    {"clTeal", 0x808000},
+    {"clGray", 0x808080},
+    {"clSilver", 0xC0C0C0},
+    {"clRed", 0x0000FF},
+    {"clLime", 0x00FF00},
+    {"clYellow", 0x00FFFF},
+    {"clBlue", 0xFF0000},
+    {"clFuchsia", 0xFF00FF},
+    {"clAqua", 0xFFFF00},
+    {"clWhite", 0xFFFFFF},
+    {"clMoneyGreen", 0xC0DCC0},
+    {"clSkyBlue", 0xF0CAA6},
+    {"clCream", 0xF0FBFF},
+    {"clMedGray", 0xA4A0A0},
+    {"clActiveBorder", SystemColour(10)},
+    {"clActiveCaption", SystemColour(2)},
+    {"clAppWorkSpace", SystemColour(12)},
+    {"clBackground", SystemColour(1)},
+    {"clBtnFace", SystemColour(15)},
+    {"clBtnHighlight", SystemColour(20)},
+    {"clBtnShadow", SystemColour(16)},
+    {"clBtnText", SystemColour(18)},
+    {"clCaptionText", SystemColour(9)},
+    {"clDefault", clDefault},
+    {"clGradientActiveCaption", SystemColour(27)},
+    {"clGradientInactiveCaption", SystemColour(28)},
+    {"clGrayText", SystemColour(17)},
+    {"clHighlight", SystemColour(13)},
+    {"clHighlightText", SystemColour(14)},
+    {"clHotLight", SystemColour(26)},
+    {"clInactiveBorder", SystemColour(11)},
+    {"clInactiveCaption", SystemColour(3)},
+    {"clInactiveCaptionText", SystemColour(19)},
+    {"clInfoBk", SystemColour(24)},
+    {"clInfoText", SystemColour(23)},
+    {"clMenu", SystemColour(4)},
+    {"clMenuBar", SystemColour(30)},
+    {"clMenuHighlight", SystemColour(29)},
+    {"clMenuText", SystemColour(7)},
+    {"clNone", clNone},
+    {"clScrollBar", SystemColour(0)},
+    {"cl3DDkShadow", SystemColour(21)},
+    {"cl3DLight", SystemColour(22)},
+    {"clWindow", SystemColour(5)},
+    {"clWindowFrame", SystemColour(6)},
+    {"clWindowText", clWindowText},
+}};
+
+int32_t ColourFromText(std::string_view text)
+{
+    for (const ColourName& entry : ColourNames) {
+        if (EqualIgnoringAsciiCase(entry.name, text)) {
+            return entry.value;
+        }
+    }
+    if (const std::optional<int32_t> number = ParseColourNumber(text)) {
+        return *number;
+    }
+    throw EConvertError("'" + std::string(text) + "' ist kein gültiger Farbwert");
+}
+
+std::string ColourToText(int32_t colour)
+{
+    for (const ColourName& entry : ColourNames) {
+        if (entry.value == colour) {
+            return std::string(entry.name);
+        }
+    }
+    char text[10];
+    std::snprintf(text, sizeof text, "$%08X", static_cast<unsigned>(static_cast<uint32_t>(colour)));
+    return text;
+}
+
+Rgb ResolveColour(int32_t colour, const SystemColours& systemColours)
+{
+    const auto bits = static_cast<uint32_t>(colour);
+    if (colour == clDefault || colour == clNone) {
+        return systemColours.systemColour(WindowTextIndex);
+    }
+    if ((bits >> 24) == 0xFF) {
+        return systemColours.systemColour(static_cast<int>(bits & 0xFF));
+    }
+    return Rgb{static_cast<uint8_t>(bits & 0xFF), static_cast<uint8_t>((bits >> 8) & 0xFF),
+               static_cast<uint8_t>((bits >> 16) & 0xFF)};
+}

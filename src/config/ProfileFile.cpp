@@ -1,0 +1,499 @@
+// The INI profile file: a small line-based parser and a writer that replaces the file atomically.
+#include "config/ProfileFile.h"
+
+#include "common/Utf8.h"
+#include "config/TextEncoding.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <limits>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view NewLine = "\r\n";
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Next code point of a UTF-8 text; a stray byte stands for itself so that any input compares.
+char32_t NextCodePoint(std::string_view text, size_t& index)
+{
+    const auto lead = static_cast<unsigned char>(text[index]);
+    size_t length = 1;
+    char32_t codePoint = lead;
+    if (lead >= 0xC0 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF7) {
+        length = 4;
+        codePoint = lead & 0x07;
+    }
+    if (length == 1 || text.size() - index < length) {
+        ++index;
+        return lead;
+    }
+    for (size_t offset = 1; offset < length; ++offset) {
+        const auto next = static_cast<unsigned char>(text[index + offset]);
+        if ((next & 0xC0) != 0x80) {
+            ++index;
+            return lead;
+        }
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    index += length;
+    return codePoint;
+}
+
+// Folds ASCII and Latin-1 capitals, enough for the German names plug-ins may use.
+char32_t FoldCase(char32_t codePoint)
+{
+    if ((codePoint >= 'A' && codePoint <= 'Z') ||
+        (codePoint >= 0xC0 && codePoint <= 0xDE && codePoint != 0xD7)) {
+        return codePoint + 0x20;
+    }
+    return codePoint;
+}
+
+bool NamesEqual(std::string_view left, std::string_view right)
+{
+    size_t leftIndex = 0;
+    size_t rightIndex = 0;
+    while (leftIndex < left.size() && rightIndex < right.size()) {
+        if (FoldCase(NextCodePoint(left, leftIndex)) !=
+            FoldCase(NextCodePoint(right, rightIndex))) {
+            return false;
+        }
+    }
+    return leftIndex == left.size() && rightIndex == right.size();
+}
+
+std::string_view Unquote(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+// One line of the file as bytes: [begin, contentEnd) is the text, [contentEnd, end) its break.
+struct RawLine {
+    size_t begin = 0;
+    size_t contentEnd = 0;
+    size_t end = 0;
+
+    bool hasLineBreak() const { return end > contentEnd; }
+};
+
+// The line starting at begin (which must lie inside the content).
+RawLine LineAt(std::string_view content, size_t begin)
+{
+    const size_t feed = content.find('\n', begin);
+    if (feed == std::string_view::npos) {
+        return {begin, content.size(), content.size()};
+    }
+    const size_t contentEnd = (feed > begin && content[feed - 1] == '\r') ? feed - 1 : feed;
+    return {begin, contentEnd, feed + 1};
+}
+
+enum class LineKind { Section, Key, Other };
+
+// A line split at its ASCII delimiters, which mean the same in UTF-8 and in Windows-1252.
+// Name and value stay raw bytes until they are needed.
+struct ParsedLine {
+    LineKind kind = LineKind::Other;
+    std::string_view name;
+    std::string_view value; // of a key: trimmed, quotes not yet removed
+    bool isUtf8 = true;
+};
+
+ParsedLine ParseLine(std::string_view text, bool isFirstLine)
+{
+    if (isFirstLine && text.starts_with(Utf8ByteOrderMark)) {
+        text.remove_prefix(Utf8ByteOrderMark.size());
+    }
+    text = TrimBlanks(text);
+    ParsedLine parsed;
+    if (text.empty() || text.front() == ';' || text.front() == '#') {
+        return parsed;
+    }
+    if (text.front() == '[') {
+        const size_t close = text.find(']');
+        parsed.kind = LineKind::Section;
+        parsed.name = TrimBlanks(close == std::string_view::npos ? text.substr(1)
+                                                                 : text.substr(1, close - 1));
+    } else {
+        const size_t equals = text.find('=');
+        if (equals == std::string_view::npos) {
+            return parsed;
+        }
+        parsed.kind = LineKind::Key;
+        parsed.name = TrimBlanks(text.substr(0, equals));
+        parsed.value = TrimBlanks(text.substr(equals + 1));
+    }
+    // Decided per line, so a Windows file that we later extended with UTF-8 lines reads right.
+    parsed.isUtf8 = IsValidUtf8(text);
+    return parsed;
+}
+
+bool NameMatches(const ParsedLine& parsed, std::string_view wanted)
+{
+    if (parsed.isUtf8) {
+        return NamesEqual(parsed.name, wanted);
+    }
+    return NamesEqual(Windows1252ToUtf8(parsed.name), wanted);
+}
+
+enum class LoadResult { Loaded, Missing, Unusable };
+
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+// Non-blocking open so a FIFO planted at the path cannot hang the program.
+LoadResult LoadFile(const std::string& path, std::string& content, struct stat& info)
+{
+    content.clear();
+    FileDescriptor file;
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (file.fd < 0) {
+        return (errno == ENOENT || errno == ENOTDIR) ? LoadResult::Missing : LoadResult::Unusable;
+    }
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<unsigned long long>(info.st_size) > MaxProfileFileBytes) {
+        return LoadResult::Unusable;
+    }
+    content.resize(static_cast<size_t>(info.st_size));
+    size_t filled = 0;
+    for (;;) {
+        if (filled == content.size()) {
+            // The file may have grown since fstat; read on, but never past the cap.
+            if (content.size() > MaxProfileFileBytes) {
+                return LoadResult::Unusable;
+            }
+            content.resize(std::min(content.size() + 4096, MaxProfileFileBytes + 1));
+        }
+        const ssize_t got = ::read(file.fd, content.data() + filled, content.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return LoadResult::Unusable;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<size_t>(got);
+    }
+    content.resize(filled);
+    return content.size() > MaxProfileFileBytes ? LoadResult::Unusable : LoadResult::Loaded;
+}
+
+// Where a section and a key sit in the file.
+struct Location {
+    std::optional<RawLine> section;
+    std::optional<RawLine> key;
+    RawLine lastKeyOrHeader; // the line after which a new key of the section goes
+    std::string value;       // of the key: UTF-8, trimmed, quotes not yet removed
+};
+
+// One pass over the lines without keeping them, so even a file at the size cap of nothing
+// but line breaks costs no more memory than the file itself.
+Location Locate(std::string_view content, std::string_view section, std::string_view key,
+                bool stopAtKey)
+{
+    Location location;
+    for (size_t begin = 0; begin < content.size();) {
+        const RawLine line = LineAt(content, begin);
+        begin = line.end;
+        const ParsedLine parsed =
+            ParseLine(content.substr(line.begin, line.contentEnd - line.begin), line.begin == 0);
+        if (parsed.kind == LineKind::Other) {
+            continue;
+        }
+        if (!location.section) {
+            if (parsed.kind == LineKind::Section && NameMatches(parsed, section)) {
+                location.section = line;
+                location.lastKeyOrHeader = line;
+            }
+            continue;
+        }
+        if (parsed.kind == LineKind::Section) {
+            break; // only the first matching section counts
+        }
+        location.lastKeyOrHeader = line;
+        if (!location.key && NameMatches(parsed, key)) {
+            location.key = line;
+            location.value =
+                parsed.isUtf8 ? std::string(parsed.value) : Windows1252ToUtf8(parsed.value);
+            if (stopAtKey) {
+                break;
+            }
+        }
+    }
+    return location;
+}
+
+std::optional<std::string> FindValue(const std::string& path, std::string_view section,
+                                     std::string_view key)
+{
+    std::string content;
+    struct stat info {};
+    if (LoadFile(path, content, info) != LoadResult::Loaded) {
+        return std::nullopt;
+    }
+    const Location location = Locate(content, TrimBlanks(section), TrimBlanks(key), true);
+    if (!location.key) {
+        return std::nullopt;
+    }
+    return std::string(Unquote(location.value));
+}
+
+bool ContainsLineBreak(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// Names that would not read back as the same section or key are refused.
+bool IsWritableName(std::string_view section, std::string_view key)
+{
+    if (key.empty() || ContainsLineBreak(section) || ContainsLineBreak(key) ||
+        section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos) {
+        return false;
+    }
+    return key.front() != '[' && key.front() != ';' && key.front() != '#';
+}
+
+std::string BuildContent(std::string_view content, const Location& location,
+                         std::string_view section, std::string_view keyLine)
+{
+    std::string result;
+    result.reserve(content.size() + section.size() + keyLine.size() + 8);
+    if (location.key) {
+        const RawLine& line = *location.key;
+        result.append(content.substr(0, line.begin));
+        result.append(keyLine);
+        result.append(content.substr(line.contentEnd)); // keeps the line's own break
+        return result;
+    }
+    if (location.section) {
+        const RawLine& line = location.lastKeyOrHeader;
+        result.append(content.substr(0, line.end));
+        if (!line.hasLineBreak()) {
+            result.append(NewLine);
+        }
+        result.append(keyLine);
+        result.append(NewLine);
+        result.append(content.substr(line.end));
+        return result;
+    }
+    result.append(content);
+    if (!result.empty() && result.back() != '\n') {
+        result.append(NewLine);
+    }
+    result.append("[");
+    result.append(section);
+    result.append("]");
+    result.append(NewLine);
+    result.append(keyLine);
+    result.append(NewLine);
+    return result;
+}
+
+bool WriteAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// Writes the content beside the target and renames it over the target, so the file is always
+// either the old or the new one. A new file gets 0666 less the umask, like any other file.
+bool ReplaceFile(const std::string& target, std::string_view content, const struct stat* previous)
+{
+    static std::atomic<unsigned> counter{0};
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary = folder + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter++);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = true;
+    if (previous) {
+        // Owner first: changing it may clear set-id bits that the mode then restores.
+        [[maybe_unused]] const int ignored = ::fchown(fd, previous->st_uid, previous->st_gid);
+        ok = ::fchmod(fd, previous->st_mode & 07777) == 0;
+    }
+    ok = ok && WriteAll(fd, content) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+    }
+    return ok;
+}
+
+bool WriteProfileStringUnguarded(const std::string& path, std::string_view section,
+                                 std::string_view key, std::string_view value)
+{
+    section = TrimBlanks(section);
+    key = TrimBlanks(key);
+    if (path.empty() || !IsWritableName(section, key)) {
+        return false;
+    }
+
+    // Write through a symbolic link instead of replacing the link by a file.
+    std::string target = path;
+    struct stat linkInfo {};
+    if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (!resolved) {
+            return false;
+        }
+        target = resolved;
+        std::free(resolved);
+    }
+
+    std::string content;
+    struct stat info {};
+    const LoadResult loaded = LoadFile(target, content, info);
+    if (loaded == LoadResult::Unusable) {
+        return false; // rewriting what we cannot read would lose it
+    }
+
+    std::string keyLine;
+    keyLine.reserve(key.size() + 1 + value.size());
+    keyLine.append(key);
+    keyLine.push_back('=');
+    keyLine.append(value);
+    std::replace_if(
+        keyLine.begin() + static_cast<std::ptrdiff_t>(key.size()), keyLine.end(),
+        [](char c) { return c == '\r' || c == '\n'; }, ' ');
+
+    const Location location = Locate(content, section, key, false);
+    const std::string updated = BuildContent(content, location, section, keyLine);
+    return ReplaceFile(target, updated, loaded == LoadResult::Loaded ? &info : nullptr);
+}
+
+} // namespace
+
+int32_t ProfileTextToInt(std::string_view value)
+{
+    size_t index = 0;
+    while (index < value.size() && IsBlank(value[index])) {
+        ++index;
+    }
+    const bool negative = index < value.size() && value[index] == '-';
+    if (negative) {
+        ++index;
+    }
+    // One beyond the largest magnitude is enough to decide the clamp.
+    constexpr int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    int64_t magnitude = 0;
+    for (; index < value.size() && value[index] >= '0' && value[index] <= '9'; ++index) {
+        magnitude = std::min(magnitude * 10 + (value[index] - '0'), limit);
+    }
+    const int64_t signedValue = negative ? -magnitude : magnitude;
+    return static_cast<int32_t>(std::clamp<int64_t>(
+        signedValue, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+int32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                       int32_t defaultValue)
+{
+    const std::optional<std::string> value = FindValue(path, section, key);
+    return value ? ProfileTextToInt(*value) : defaultValue;
+}
+
+std::string ReadProfileString(const std::string& path, std::string_view section,
+                              std::string_view key, std::string_view defaultValue,
+                              std::size_t bufferSize)
+{
+    if (bufferSize == 0) {
+        return {};
+    }
+    const std::optional<std::string> value = FindValue(path, section, key);
+    const std::string_view text = value ? std::string_view(*value) : defaultValue;
+    return std::string(CutToCharacters(text, bufferSize - 1));
+}
+
+bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value) noexcept
+{
+    try {
+        return WriteProfileStringUnguarded(path, section, key, value);
+    } catch (...) {
+        return false; // out of memory: the settings are simply not kept
+    }
+}
+
+bool WriteProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                     int32_t value) noexcept
+{
+    try {
+        return WriteProfileStringUnguarded(path, section, key, std::to_string(value));
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ReadProfileBool(const std::string& path, std::string_view section, std::string_view key,
+                     bool defaultValue)
+{
+    return ReadProfileInt(path, section, key, defaultValue ? 1 : 0) == 1;
+}
+
+bool WriteProfileBool(const std::string& path, std::string_view section, std::string_view key,
+                      bool value) noexcept
+{
+    return WriteProfileString(path, section, key, value ? "1" : "0");
+}

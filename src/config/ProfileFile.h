@@ -1,0 +1,58 @@
+// Reading and writing the INI profile file, one key per call, nothing kept open between calls.
+//
+// Rules shared by all calls:
+// - Section and key names compare without regard to letter case (ASCII and Latin-1 letters);
+//   blanks around names are ignored; the first matching section and the first matching key
+//   in it win.
+// - Lines whose first non-blank character is ';' or '#' are comments; lines that are neither
+//   a section, a key nor a comment are kept but ignored.
+// - Values lose blanks (spaces, tabs) at both ends and one pair of matching enclosing double
+//   or single quotes.
+// - Each line is read as UTF-8 when it is valid UTF-8, otherwise as Windows-1252, so files
+//   written on Windows read correctly; a UTF-8 byte-order mark is skipped.
+// - A file that is missing, not a regular file, unreadable or larger than
+//   MaxProfileFileBytes reads as empty, so every read gives its default.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Files beyond this size are treated as unreadable instead of being loaded into memory.
+inline constexpr std::size_t MaxProfileFileBytes = 16u * 1024u * 1024u;
+
+// The value as a decimal integer: the default when the file, section or key is missing;
+// otherwise an optional '-' and the leading decimal digits, 0 when there are none
+// ("12abc" is 12, "abc" and "" are 0). Values beyond 32 bits are clamped to the range.
+int32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                       int32_t defaultValue);
+
+// The value as UTF-8 text, or the default when the file, section or key is missing; either
+// is cut to at most bufferSize - 1 characters (never inside a character).
+std::string ReadProfileString(const std::string& path, std::string_view section,
+                              std::string_view key, std::string_view defaultValue,
+                              std::size_t bufferSize);
+
+// Sets the key to the value, creating the file, the section (appended at the end of the file)
+// or the key (after the section's last key) as needed; every other line stays byte for byte.
+// New lines end in CR LF and are UTF-8. Line breaks inside the value become blanks so that a
+// value cannot add lines. The new content goes to a temporary file in the same folder that
+// replaces the old file by a rename, keeping its mode and owner; a symbolic link is followed
+// and kept. Returns false when nothing could be written (the file then is as it was); never
+// throws.
+bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value) noexcept;
+
+// Decimal text with a leading '-' when negative.
+bool WriteProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                     int32_t value) noexcept;
+
+// Truth values: on only when the stored integer is exactly 1; written as "1" or "0".
+bool ReadProfileBool(const std::string& path, std::string_view section, std::string_view key,
+                     bool defaultValue);
+bool WriteProfileBool(const std::string& path, std::string_view section, std::string_view key,
+                      bool value) noexcept;
+
+// The integer rule of ReadProfileInt applied to a value that is present.
+int32_t ProfileTextToInt(std::string_view value);

@@ -1,0 +1,81 @@
+// An edit field with an accepted-character set, a label at its left, a suffix,
+// a highlighted modified mark and an entry history with completion.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <functional>
+
+class QCompleter;
+class QStringListModel;
+
+class TAdvEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TAdvEdit(QWidget* parent = nullptr);
+    ~TAdvEdit() override;
+
+    // Called for every typed printable character before it is inserted; setting the
+    // character to QChar() discards it.
+    std::function<void(TAdvEdit& sender, QChar& key)> OnKeyPress;
+
+    // Typed characters outside the set are refused, and so is a paste whose result would
+    // hold one. Backspace and editing keys always work.
+    void setValidChars(const QString& characters);
+    QString validChars() const { return m_validChars; }
+
+    // A label placed at the left of the field, vertically centred.
+    void setLabelCaption(const QString& caption);
+    QLabel* label() const { return m_label; }
+
+    // Shown after the text but not part of it.
+    void setSuffix(const QString& suffix);
+    QString suffix() const { return m_suffix; }
+
+    // While on, a field the user has changed draws its text in the modified colour.
+    void setShowModified(bool on);
+    bool showModified() const { return m_showModified; }
+    void setModifiedColor(const QColor& colour);
+    QColor modifiedColor() const { return m_modifiedColor; }
+    void clearModified();
+
+    // Off: the text cannot be typed into or pasted, but the field stays enabled.
+    void setEditorEnabled(bool enabled);
+    bool editorEnabled() const { return !isReadOnly(); }
+
+    // Remembers the distinct texts the field held when it lost the focus and offers them
+    // as completions while typing.
+    void setLookupHistory(bool on);
+    QStringList history() const;
+
+    // Pastes the text as the user's own change, unless the result would hold a refused
+    // character; then the field stays as it was. Returns whether it was pasted.
+    bool pasteText(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool acceptsAll(const QString& text) const;
+    void placeLabel();
+    void refreshHighlight();
+    void rememberText();
+
+    QString m_validChars;
+    QString m_suffix;
+    QPointer<QLabel> m_label;
+    bool m_showModified = false;
+    QColor m_modifiedColor;
+    QCompleter* m_completer = nullptr;
+    QStringListModel* m_historyModel = nullptr;
+};

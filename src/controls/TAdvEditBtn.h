@@ -1,0 +1,26 @@
+// An edit field with a small push button at its right end.
+#pragma once
+
+#include "controls/TAdvEdit.h"
+
+class QToolButton;
+
+class TAdvEditBtn : public TAdvEdit {
+    Q_OBJECT
+
+public:
+    static constexpr int ButtonWidth = 16;
+
+    explicit TAdvEditBtn(QWidget* parent = nullptr);
+
+    QToolButton* button() const { return m_button; }
+
+signals:
+    void clickBtn();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QToolButton* m_button;
+};

@@ -1,0 +1,11 @@
+// Appends bytes to a file under an exclusive lock, so two processes never interleave.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class AppendMode { Keep, EmptyFirst };
+
+// Opens (creating when missing), locks, optionally empties, appends and closes.
+// Returns false when the file cannot be opened for writing; write errors are not reported.
+bool AppendLocked(const std::string& path, std::string_view bytes, AppendMode mode);

@@ -1,0 +1,92 @@
+// QMessageBox implementation of the message service.
+#include "platform/QtMessageService.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QShortcut>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+QMessageBox::Icon ToQtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Windows line ends would show as stray boxes in a Qt label.
+QString DisplayText(const std::string& text)
+{
+    return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// Ctrl+C copies the box as Windows does, so a user can paste a message into a report.
+void EnableCopy(QMessageBox& box)
+{
+    auto* copy = new QShortcut(QKeySequence::Copy, &box);
+    QObject::connect(copy, &QShortcut::activated, &box, [&box] {
+        const QString rule = QStringLiteral("---------------------------\n");
+        QString buttons;
+        for (const QAbstractButton* button : box.buttons()) {
+            buttons += (buttons.isEmpty() ? QString() : QStringLiteral("   ")) +
+                       QString(button->text()).remove(QLatin1Char('&'));
+        }
+        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + QLatin1Char('\n') + rule +
+                                              box.text() + QLatin1Char('\n') + rule + buttons +
+                                              QLatin1Char('\n') + rule);
+    });
+}
+
+} // namespace
+
+void QtMessageService::showMessage(const std::string& caption, const std::string& text,
+                                   MessageIcon icon)
+{
+    QMessageBox box(ToQtIcon(icon), QString::fromStdString(caption), DisplayText(text),
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    EnableCopy(box);
+    box.exec();
+}
+
+ConfirmAnswer QtMessageService::confirm(const std::string& caption, const std::string& text)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption),
+                    DisplayText(text), QMessageBox::NoButton, nullptr);
+    box.setTextFormat(Qt::PlainText);
+    auto* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    auto* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    auto* ignore = box.addButton(QStringLiteral("&Ignorieren"), QMessageBox::ActionRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    EnableCopy(box);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        box.adjustSize();
+        box.move(screen->geometry().center() - box.rect().center());
+    }
+    box.exec();
+    if (box.clickedButton() == yes) {
+        return ConfirmAnswer::Yes;
+    }
+    if (box.clickedButton() == no) {
+        return ConfirmAnswer::No;
+    }
+    if (box.clickedButton() == ignore) {
+        return ConfirmAnswer::Ignore;
+    }
+    return ConfirmAnswer::Closed;
+}

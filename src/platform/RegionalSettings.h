@@ -1,0 +1,21 @@
+// The user's regional settings: decimal separator, short date and long time formats.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+struct RegionalSettings {
+    char decimalSeparator = '.';
+    std::string shortDateFormat = "%m/%d/%y"; // strftime form
+    std::string longTimeFormat = "%H:%M:%S";  // strftime form
+
+    // The settings of a German desktop, for tests that must not depend on the machine.
+    static RegionalSettings German();
+};
+
+// Reads the settings of the locale the environment names (LANG, LC_*), without
+// touching the process's global locale.
+RegionalSettings ReadRegionalSettings();
+
+std::string FormatShortDate(const std::tm& time, const RegionalSettings& settings);
+std::string FormatLongTime(const std::tm& time, const RegionalSettings& settings);

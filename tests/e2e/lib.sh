@@ -1,0 +1,150 @@
+# Shared harness of the end-to-end tests: a private X session (Xvfb, D-Bus, openbox,
+# German keyboard and locale), the real program in a temporary program folder, and the
+# means to drive it like a person: xdotool for mouse and keys, xclip to read fields back.
+set -euo pipefail
+
+E2E_PROGRAM=${1:?usage: $0 <path to fiskalo> <artifact folder>}
+E2E_ARTIFACTS=${2:?usage: $0 <path to fiskalo> <artifact folder>}
+mkdir -p "$E2E_ARTIFACTS"
+E2E_TMP=$(mktemp -d /tmp/fiskalo-e2e-XXXXXX)
+E2E_PIDS=()
+E2E_FAILURES=0
+E2E_CHECKS=0
+
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  chmod -R u+w "$E2E_TMP" 2>/dev/null || true
+  rm -rf "$E2E_TMP"
+  [ -n "${E2E_DISPLAY_NUMBER:-}" ] && rm -f "/tmp/.X${E2E_DISPLAY_NUMBER}-lock" "/tmp/.X11-unix/X${E2E_DISPLAY_NUMBER}"
+  return 0
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() { echo "FAIL: $*" >&2; E2E_FAILURES=$((E2E_FAILURES + 1)); }
+
+# check NAME ACTUAL EXPECTED
+check() {
+  E2E_CHECKS=$((E2E_CHECKS + 1))
+  if [ "$2" == "$3" ]; then echo "ok: $1"; else e2e_fail "$1: expected [$3], got [$2]"; fi
+}
+# check_contains NAME HAYSTACK NEEDLE
+check_contains() {
+  E2E_CHECKS=$((E2E_CHECKS + 1))
+  if [[ "$2" == *"$3"* ]]; then echo "ok: $1"; else e2e_fail "$1: [$3] not in [$2]"; fi
+}
+
+e2e_finish() {
+  echo "$E2E_CHECKS checks, $E2E_FAILURES failed"
+  [ "$E2E_FAILURES" -eq 0 ]
+}
+
+# Bounded polling: until CMD succeeds or SECONDS pass.
+wait_for() {
+  local seconds=$1; shift
+  local deadline=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+}
+
+start_session() {
+  local number
+  for number in $(seq $((90 + RANDOM % 100)) 400); do
+    if [ ! -e "/tmp/.X${number}-lock" ] && [ ! -e "/tmp/.X11-unix/X${number}" ]; then break; fi
+  done
+  E2E_DISPLAY_NUMBER=$number
+  export DISPLAY=":$number"
+  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for 10 xdpyinfo -display "$DISPLAY" || { echo "Xvfb did not start" >&2; exit 1; }
+  export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+  mkdir -p "$HOME" && mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+  dbus-daemon --session --nofork --print-address=3 3>"$E2E_TMP/dbus-address" >/dev/null 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for 5 test -s "$E2E_TMP/dbus-address"
+  export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/dbus-address")
+  openbox --sm-disable >/dev/null 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for 10 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
+  setxkbmap -layout de
+  export LANG=de_DE.UTF-8 LANGUAGE=de
+  unset LC_ALL
+  unset QT_QPA_PLATFORM
+}
+
+# A fresh program folder with the program and an empty help file.
+make_program_folder() {
+  local folder=$1
+  mkdir -p "$folder"
+  cp "$E2E_PROGRAM" "$folder/fiskalo"
+  : >"$folder/kelta.chm"
+}
+
+# start_program FOLDER ARGS...: sets PROGRAM_PID
+start_program() {
+  local folder=$1; shift
+  "$folder/fiskalo" "$@" >>"$E2E_TMP/program-output.txt" 2>&1 &
+  PROGRAM_PID=$!
+  E2E_PIDS+=("$PROGRAM_PID")
+}
+
+program_running() {
+  [ -e "/proc/$PROGRAM_PID/stat" ] && ! grep -q ') Z ' "/proc/$PROGRAM_PID/stat"
+}
+
+# wait_for_program_end SECONDS: sets PROGRAM_STATUS
+wait_for_program_end() {
+  if wait_for "$1" sh -c "! [ -e /proc/$PROGRAM_PID/stat ] || grep -q ') Z ' /proc/$PROGRAM_PID/stat"; then
+    set +e; wait "$PROGRAM_PID"; PROGRAM_STATUS=$?; set -e
+  else
+    PROGRAM_STATUS=timeout
+  fi
+}
+
+window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
+# wait_window TITLE: sets WINDOW
+wait_window() {
+  wait_for 15 sh -c "xdotool search --onlyvisible --name '^$1\$' | grep -q ." ||
+    { e2e_fail "window '$1' did not appear"; return 1; }
+  WINDOW=$(window_id "$1")
+  sleep 0.2
+}
+
+# The height of the main window's menu bar: the client area below it is 85 pixels high.
+menu_height() {
+  local height
+  height=$(xwininfo -id "$1" | awk '/Height:/ {print $2}')
+  echo $((height - 85))
+}
+
+click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.1; }
+
+# read_field WINDOW X Y: the field's whole text through the clipboard
+read_field() {
+  click_at "$1" "$2" "$3"
+  xdotool key ctrl+a ctrl+c
+  sleep 0.15
+  xclip -o -selection clipboard 2>/dev/null || true
+}
+
+# type_into_field WINDOW X Y TEXT: replaces the field's text by typing
+type_into_field() {
+  click_at "$1" "$2" "$3"
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 12 "$4"
+  sleep 0.1
+}
+
+# The text of the message box that has the focus (Qt copies it with Ctrl+C).
+read_message_box() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || true
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key ctrl+c
+  sleep 0.15
+  xclip -o -selection clipboard 2>/dev/null || true
+}
+
+screenshot() { import -window "$1" "$E2E_ARTIFACTS/$2.png"; }

@@ -1,0 +1,299 @@
+// The calculator window: its three commands, messages, key filter, paste, marks and history.
+#include "FormFixture.h"
+#include "TestMain.h"
+#include "controls/TAdvEdit.h"
+#include "controls/TAdvEditBtn.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCompleter>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStringListModel>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString NetInvalid = "Der Wert im Feld \"Netto-Betrag\" ist nicht korrekt.";
+const QString GrossInvalid = "Der Wert im Feld \"Brutto-Betrag\" ist nicht korrekt.";
+const QString RateInvalid = "Der Wert im Feld \"Mehrwertsteuersatz\" ist nicht korrekt.";
+const QString GrossBelowNet =
+    "Der Wert im Feld \"Brutto-Betrag\" ist kleiner als der im Feld \"Netto-Betrag\". "
+    "Derartige Rechnungen werden nicht unterstützt.";
+const QString NetIsZero = "Der Wert im Feld \"Netto-Betrag\" ist 0 und kann damit nicht für die "
+                          "Berechnung des Prozentwertes verwendet werden (Division durch null!).";
+
+void TypeText(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    for (const QChar character : text) {
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(character),
+                            Qt::NoModifier);
+    }
+}
+
+QWidget* NextTabStop(QWidget* widget)
+{
+    QWidget* next = widget->nextInFocusChain();
+    while (next != widget && !(next->focusPolicy() & Qt::TabFocus)) {
+        next = next->nextInFocusChain();
+    }
+    return next;
+}
+
+} // namespace
+
+class CalculatorWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FormFixture> fixture;
+    TForm1* form = nullptr;
+
+private slots:
+    void init()
+    {
+        fixture = std::make_unique<FormFixture>();
+        form = &fixture->start();
+        fixture->messages.messages.clear();
+    }
+
+    void cleanup()
+    {
+        fixture.reset();
+        form = nullptr;
+    }
+
+    void windowHasTheDesignedControls()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Fiskalo 2.1"));
+        QCOMPARE(form->centralWidget()->size(), QSize(394, 85));
+        QCOMPARE(form->AdvEditBtn1->geometry(), QRect(8, 40, 105, 21));
+        QCOMPARE(form->AdvEditBtn2->geometry(), QRect(280, 40, 105, 21));
+        QCOMPARE(form->AdvEdit1->geometry(), QRect(184, 8, 81, 21));
+        QCOMPARE(form->AdvEditBtn3->geometry(), QRect(184, 32, 81, 21));
+        QCOMPARE(form->AdvEdit2->geometry(), QRect(184, 56, 81, 21));
+        QCOMPARE(form->AdvEditBtn1->metaObject()->className(), "TAdvEditBtn");
+        QCOMPARE(form->AdvEdit1->metaObject()->className(), "TAdvEdit");
+        QCOMPARE(form->AdvEdit1->label()->text(), QStringLiteral("MwSt:"));
+        QCOMPARE(form->AdvEditBtn3->label()->text(), QStringLiteral("Anteil:"));
+        QCOMPARE(form->AdvEdit2->label()->text(), QStringLiteral("Berechnet:"));
+        // Each label ends left of its field and stays clear of the amount fields.
+        for (TAdvEdit* field : {form->AdvEdit1, static_cast<TAdvEdit*>(form->AdvEditBtn3),
+                                form->AdvEdit2}) {
+            QVERIFY(field->label()->geometry().right() < field->x());
+            QVERIFY(field->label()->x() > form->AdvEditBtn1->geometry().right());
+        }
+        QCOMPARE(form->AdvEdit1->text(), QStringLiteral("19"));
+        QCOMPARE(form->AdvEdit1->suffix(), QStringLiteral(" %"));
+        QVERIFY(!form->AdvEditBtn3->editorEnabled());
+        QVERIFY(form->AdvEdit2->isReadOnly());
+        QWidget* expectedOrder[] = {form->AdvEditBtn1, form->AdvEditBtn2, form->AdvEdit1,
+                                    form->AdvEditBtn3, form->AdvEdit2};
+        for (int i = 0; i + 1 < 5; ++i) {
+            QCOMPARE(NextTabStop(expectedOrder[i]), expectedOrder[i + 1]);
+        }
+    }
+
+    void commands_data()
+    {
+        QTest::addColumn<int>("round");
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<QString>("gross");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QStringList>("expected"); // net, gross, share, result
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("gross from net") << 2 << "100" << "0" << "19" << 2
+                                        << QStringList{"100", "119,00", "19,00", "19"}
+                                        << QStringList{};
+        QTest::newRow("net from gross") << 2 << "0" << "119" << "19" << 1
+                                        << QStringList{"100,00", "119", "19,00", "19"}
+                                        << QStringList{};
+        QTest::newRow("rate from amounts") << 2 << "100" << "119" << "19" << 3
+                                           << QStringList{"100", "119", "19,00", "19,00"}
+                                           << QStringList{};
+        QTest::newRow("unrounded") << -1 << "100" << "0" << "19" << 2
+                                   << QStringList{"100", "119", "19", "19"} << QStringList{};
+        QTest::newRow("rate 7,5 shown plainly") << 2 << "100" << "0" << "7,5" << 2
+                                                << QStringList{"100", "107,50", "7,50", "7,5"}
+                                                << QStringList{};
+        QTest::newRow("net empty") << 2 << "" << "55" << "19" << 2
+                                   << QStringList{"", "55", "0", "0"} << QStringList{NetInvalid};
+        QTest::newRow("net and rate empty: only the net message")
+            << 2 << "" << "55" << "" << 2 << QStringList{"", "55", "0", "0"}
+            << QStringList{NetInvalid};
+        QTest::newRow("rate abc") << 2 << "100" << "55" << "abc" << 2
+                                  << QStringList{"100", "55", "0", "0"}
+                                  << QStringList{RateInvalid};
+        QTest::newRow("lone separator reads as 0") << 2 << "," << "0" << "19" << 2
+                                                   << QStringList{",", "0,00", "0,00", "19"}
+                                                   << QStringList{};
+        QTest::newRow("gross invalid") << 2 << "7" << "1,2,3" << "19" << 1
+                                       << QStringList{"7", "1,2,3", "0", "0"}
+                                       << QStringList{GrossInvalid};
+        QTest::newRow("rate empty in net command") << 2 << "7" << "119" << "" << 1
+                                                   << QStringList{"7", "119", "0", "0"}
+                                                   << QStringList{RateInvalid};
+        QTest::newRow("gross below net") << 2 << "120" << "100" << "19" << 3
+                                         << QStringList{"120", "100", "0", "0"}
+                                         << QStringList{GrossBelowNet};
+        QTest::newRow("equal amounts") << 2 << "100" << "100" << "19" << 3
+                                       << QStringList{"100", "100", "0,00", "0,00"}
+                                       << QStringList{};
+        QTest::newRow("net zero") << 2 << "0" << "50" << "19" << 3
+                                  << QStringList{"0", "50", "0", "0"} << QStringList{NetIsZero};
+        QTest::newRow("both zero") << 2 << "0" << "0" << "19" << 3
+                                   << QStringList{"0", "0", "0,00", "0,00"}
+                                   << QStringList{NetIsZero};
+        QTest::newRow("net invalid before gross in rate command")
+            << 2 << "x" << "y" << "19" << 3 << QStringList{"x", "y", "0", "0"}
+            << QStringList{NetInvalid};
+    }
+
+    void commands()
+    {
+        QFETCH(int, round);
+        QFETCH(QString, net);
+        QFETCH(QString, gross);
+        QFETCH(QString, rate);
+        QFETCH(int, button);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, messages);
+
+        fixture->settings.Round = round;
+        form->AdvEditBtn1->setText(net);
+        form->AdvEditBtn2->setText(gross);
+        form->AdvEdit1->setText(rate);
+        TAdvEditBtn* buttons[] = {form->AdvEditBtn1, form->AdvEditBtn2, form->AdvEditBtn3};
+        QTest::mouseClick(buttons[button - 1]->button(), Qt::LeftButton);
+
+        QCOMPARE(form->AdvEditBtn1->text(), expected[0]);
+        QCOMPARE(form->AdvEditBtn2->text(), expected[1]);
+        QCOMPARE(form->AdvEditBtn3->text(), expected[2]);
+        QCOMPARE(form->AdvEdit2->text(), expected[3]);
+        QCOMPARE(form->AdvEdit1->text(), rate); // no command writes the rate field
+        QStringList shown;
+        for (const auto& message : fixture->messages.messages) {
+            QCOMPARE(message.caption, std::string("Fehler"));
+            QVERIFY(message.icon == MessageIcon::Error);
+            shown << QString::fromStdString(message.text);
+        }
+        QCOMPARE(shown, messages);
+    }
+
+    void marksFollowTypingAndSuccessfulCommands()
+    {
+        TypeText(form->AdvEditBtn1, "100");
+        QVERIFY(form->AdvEditBtn1->isModified());
+        QCOMPARE(form->AdvEditBtn1->palette().color(QPalette::Text), QColor(Qt::red));
+
+        form->AdvEdit1->setText(QString());
+        QTest::mouseClick(form->AdvEditBtn2->button(), Qt::LeftButton);
+        QVERIFY2(form->AdvEditBtn1->isModified(), "a failed command keeps the mark");
+
+        form->AdvEdit1->setText(QStringLiteral("19"));
+        TypeText(form->AdvEdit1, "5");
+        QVERIFY(form->AdvEdit1->isModified());
+        QTest::mouseClick(form->AdvEditBtn2->button(), Qt::LeftButton);
+        QVERIFY(!form->AdvEditBtn1->isModified());
+        QVERIFY(!form->AdvEdit1->isModified());
+        QCOMPARE(form->AdvEditBtn1->palette().color(QPalette::Text),
+                 QApplication::palette().color(QPalette::Text));
+        QCOMPARE(form->AdvEditBtn2->text(), QStringLiteral("295"));
+    }
+
+    void keyFilterRefusesASecondSeparatorAndForeignCharacters()
+    {
+        form->AdvEdit1->setText(QStringLiteral("19,5"));
+        form->AdvEdit1->selectAll();
+        TypeText(form->AdvEdit1, ",");
+        QCOMPARE(form->AdvEdit1->text(), QStringLiteral("19,5"));
+
+        form->AdvEdit1->setText(QStringLiteral("195"));
+        form->AdvEdit1->end(false);
+        TypeText(form->AdvEdit1, ",a.- E2");
+        QCOMPARE(form->AdvEdit1->text(), QStringLiteral("195,2"));
+        QTest::keyClick(form->AdvEdit1, Qt::Key_Backspace);
+        QTest::keyClick(form->AdvEdit1, Qt::Key_Backspace);
+        TypeText(form->AdvEdit1, ",");
+        QCOMPARE(form->AdvEdit1->text(), QStringLiteral("195,"));
+    }
+
+    void readOnlyFieldsCannotBeTyped()
+    {
+        TypeText(form->AdvEditBtn3, "12");
+        TypeText(form->AdvEdit2, "12");
+        QCOMPARE(form->AdvEditBtn3->text(), QStringLiteral("0"));
+        QCOMPARE(form->AdvEdit2->text(), QStringLiteral("0"));
+    }
+
+    void pasteWithARefusedCharacterLeavesTheFieldUnchanged()
+    {
+        form->AdvEditBtn1->setText(QStringLiteral("5"));
+        form->AdvEditBtn1->setFocus();
+        form->AdvEditBtn1->end(false);
+        QApplication::clipboard()->setText(QStringLiteral("1 000"));
+        QTest::keyClick(form->AdvEditBtn1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("5"));
+        QVERIFY(!form->AdvEditBtn1->isModified());
+
+        QApplication::clipboard()->setText(QStringLiteral("0,25"));
+        QTest::keyClick(form->AdvEditBtn1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("50,25"));
+        QVERIFY(form->AdvEditBtn1->isModified());
+    }
+
+    void historyOffersTextsTheFieldHeldWhenLeft()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->activateWindow();
+        form->AdvEditBtn2->setFocus();
+        form->AdvEditBtn1->setFocus();
+        form->AdvEditBtn1->clear();
+        TypeText(form->AdvEditBtn1, "1234");
+        form->AdvEditBtn2->setFocus();
+        form->AdvEditBtn1->setFocus();
+        form->AdvEditBtn1->setText(QStringLiteral("  1234 "));
+        form->AdvEditBtn2->setFocus();
+        form->AdvEditBtn1->setFocus();
+        form->AdvEditBtn1->setText(QStringLiteral("987"));
+        form->AdvEditBtn2->setFocus();
+        QCOMPARE(form->AdvEditBtn1->history(), (QStringList{"0", "1234", "987"}));
+
+        form->AdvEditBtn1->setFocus();
+        form->AdvEditBtn1->clear();
+        TypeText(form->AdvEditBtn1, "12");
+        QCompleter* completer = form->AdvEditBtn1->completer();
+        QVERIFY(completer);
+        QCOMPARE(completer->completionCount(), 1);
+        QCOMPARE(completer->currentCompletion(), QStringLiteral("1234"));
+    }
+
+    void rateMinus100ReachesTheErrorHandlerAndTheProgramGoesOn()
+    {
+        fixture->settings.Round = 2;
+        form->AdvEditBtn2->setText(QStringLiteral("119"));
+        form->AdvEdit1->setText(QStringLiteral("-100"));
+        QTest::mouseClick(form->AdvEditBtn1->button(), Qt::LeftButton);
+
+        QCOMPARE(fixture->messages.messages.size(), size_t(1));
+        const RecordedMessage& box = fixture->messages.messages.front();
+        QCOMPARE(box.caption, std::string("Unerwarteter Fehler"));
+        QVERIFY(box.text.find("dem ObjektAdvEditBtn1 (TAdvEditBtn).") != std::string::npos);
+        QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("0"));
+        const std::string log = fixture->folder.read("ErrorLog.txt");
+        QVERIFY(log.find("Unerwarteter Fehler: \"") != std::string::npos);
+        QVERIFY(log.ends_with("\" (gemeldet von: AdvEditBtn1 (TAdvEditBtn))\r\n"));
+
+        form->AdvEdit1->setText(QStringLiteral("19"));
+        QTest::mouseClick(form->AdvEditBtn1->button(), Qt::LeftButton);
+        QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("100,00"));
+    }
+};
+
+FISKALO_GUI_TEST_MAIN(CalculatorWindowTest)
+#include "CalculatorWindowTest.moc"

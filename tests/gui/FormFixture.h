@@ -1,0 +1,61 @@
+// Builds the main window in a temporary program folder with recorded message boxes,
+// a fixed clock and German regional settings.
+#pragma once
+
+#include "app/Unit1.h"
+#include "common/Common.h"
+#include "platform/SystemColours.h"
+#include "support/FixedClock.h"
+#include "support/RecordingMessageService.h"
+#include "support/TemporaryFolder.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class FixedSystemColours final : public SystemColours {
+public:
+    Rgb systemColour(int index) const override
+    {
+        return {static_cast<uint8_t>(index), 0x22, 0x33};
+    }
+};
+
+struct FormFixture {
+    FormFixture()
+        : logs(folder.path(), RegionalSettings::German(),
+               std::make_shared<FixedClock>(2010, 12, 24, 14, 5, 9))
+    {
+        folder.write("kelta.chm", "");
+        logs.setStartLogDenied([this] { ++startLogDenials; });
+    }
+
+    // Starts the window; FormCreate runs inside.
+    TForm1& start()
+    {
+        FormServices services;
+        services.messages = &messages;
+        services.logs = &logs;
+        services.systemColours = &systemColours;
+        services.regional = RegionalSettings::German();
+        services.clock = std::make_shared<FixedClock>(2010, 12, 24, 14, 5, 9);
+        services.commonControlsVersion = [this] { return widgetsVersion; };
+        services.arguments = arguments;
+        services.programFolder = folder.path();
+        form = std::make_unique<TForm1>(settings, paths, std::move(services));
+        return *form;
+    }
+
+    std::string config() const { return folder.read("kelta.ini"); }
+
+    TemporaryFolder folder;
+    RecordingMessageService messages;
+    FixedSystemColours systemColours;
+    LogFiles logs;
+    int startLogDenials = 0;
+    LibraryVersion widgetsVersion{5, 82};
+    std::vector<std::string> arguments{"/opt/fiskalo/fiskalo"};
+    AppSettings settings;
+    ProgramPaths paths;
+    std::unique_ptr<TForm1> form;
+};

@@ -1,0 +1,330 @@
+// Start-up and closing of the main window against a real kelta.ini in a temporary folder.
+#include "FormFixture.h"
+#include "TestMain.h"
+#include "config/ProfileFile.h"
+#include "controls/TAdvEdit.h"
+#include "controls/TAdvEditBtn.h"
+
+#include <QTest>
+
+namespace {
+
+const std::string Stamp = "[24.12.2010, 14:05:09] ";
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void logSwitchIsMatchedInAnyCase_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("none") << QStringList{} << false;
+        QTest::newRow("/log") << QStringList{"/log"} << true;
+        QTest::newRow("/LOG after others") << QStringList{"x", "/LOG"} << true;
+        QTest::newRow("/Log") << QStringList{"/Log"} << true;
+        QTest::newRow("-log") << QStringList{"-log"} << false;
+        QTest::newRow("/logs") << QStringList{"/logs"} << false;
+    }
+
+    void logSwitchIsMatchedInAnyCase()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, logged);
+        FormFixture fixture;
+        for (const QString& argument : arguments) {
+            fixture.arguments.push_back(argument.toStdString());
+        }
+        QCOMPARE(fixture.start().LogEnabled(), logged);
+        QCOMPARE(fixture.folder.exists("StartLog.txt"), logged);
+    }
+
+    void normalStartWritesTheWholeStartLog()
+    {
+        FormFixture fixture;
+        fixture.arguments.push_back("/log");
+        fixture.start();
+        const std::string folder = fixture.folder.path();
+        const std::string expected =
+            Stamp + "Weise Hilfe-ID zu... ok\r\n" + Stamp + "Bestimme Pfadnamen...\r\n" +
+            "Programmverzeichnis ist: " + folder + "\r\n" + "-> Hilfedatei: " + folder +
+            "kelta.chm (vorhanden)\r\n" + "-> Konfigurationsdatei: " + folder +
+            "kelta.ini (nicht vorhanden)\r\n" + "ok\r\n" + Stamp +
+            "Prüfe COMCTL32.DLL-Version... Version 5.82... ok\r\n" + Stamp +
+            "Überprüfe Hilfedatei... ok\r\n" + Stamp + "Schreibe Sitzungsdaten...\r\n" +
+            "Version: 2.1\r\n" + "Name: Fiskalo\r\n" + "ok\r\n" + Stamp +
+            "Lade und setze Fenstereinstellungen... -1 -1 ok\r\n" + Stamp +
+            "Lade Einstellungen... ......ok\r\n" + "Startphase abgeschlossen.\r\n";
+        QCOMPARE(fixture.folder.read("StartLog.txt"), expected);
+        QVERIFY(fixture.messages.messages.empty());
+    }
+
+    void firstStartAndCloseWriteTheExampleFile()
+    {
+        FormFixture fixture;
+        TForm1& form = fixture.start();
+        QCOMPARE(form.pos(), QPoint(328, 224));
+        QCOMPARE(fixture.settings.Round, -1);
+        QCOMPARE(fixture.settings.HighlightChanges, std::string("255"));
+        QVERIFY(fixture.settings.KeepVAT);
+        QVERIFY(!fixture.settings.Foreground);
+        QVERIFY(!fixture.settings.MinimizeToTray);
+        QCOMPARE(fixture.settings.Dezimaltrennzeichen, std::string(","));
+        QCOMPARE(form.AdvEditBtn1->modifiedColor(), QColor(255, 0, 0));
+        form.close();
+        QCOMPARE(fixture.config(), std::string("[Info]\r\nVersion=2.1\r\nProgramm=Fiskalo\r\n"
+                                               "LastDate=24.12.2010\r\nLastTime=14:05:09\r\n"
+                                               "[MainWindow]\r\nx=328\r\ny=224\r\n"
+                                               "[Calculation]\r\nRound=-1\r\nVAT=19\r\n"
+                                               "[Common]\r\nHighlightChanges=255\r\nKeepVAT=1\r\n"
+                                               "Foreground=0\r\nMinimizeToTray=0\r\n"));
+    }
+
+    void commonControlsCheck_data()
+    {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<QString>("storedWarning"); // empty: key missing
+        QTest::addColumn<int>("answer");            // ConfirmAnswer
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("logLine");
+        QTest::addColumn<QString>("storedAfter");
+
+        const auto yes = int(ConfirmAnswer::Yes);
+        QTest::newRow("4.72 passes") << 4 << 72 << "" << yes << false
+                                     << "Version 4.72... ok\r\n" << "";
+        QTest::newRow("4.71 asked, yes") << 4 << 71 << "" << yes << true
+                                         << "Version 4.71... NICHT OK!!!\r\nBenutzerhinweis "
+                                            "erfolgt... ok\r\n"
+                                         << "";
+        QTest::newRow("4.71 asked, closed") << 4 << 71 << "" << int(ConfirmAnswer::Closed) << true
+                                            << "Benutzerhinweis erfolgt... ok\r\n" << "";
+        QTest::newRow("4.71 ignored") << 4 << 71 << "" << int(ConfirmAnswer::Ignore) << true
+                                      << "Benutzerhinweis erfolgt... ok\r\n" << "0";
+        QTest::newRow("unreadable, warning off")
+            << -1 << -1 << "0" << yes << false
+            << "Version -1.-1... NICHT OK!!!\r\nBenutzerhinweis ist abgeschaltet... ok\r\n"
+            << "0";
+        QTest::newRow("3.99 with warning 2") << 3 << 99 << "2" << yes << false
+                                             << "Benutzerhinweis ist abgeschaltet... ok\r\n"
+                                             << "2";
+    }
+
+    void commonControlsCheck()
+    {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(QString, storedWarning);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(QString, logLine);
+        QFETCH(QString, storedAfter);
+
+        FormFixture fixture;
+        fixture.arguments.push_back("/log");
+        fixture.widgetsVersion = {major, minor};
+        if (!storedWarning.isEmpty()) {
+            fixture.folder.write("kelta.ini", "[Einstellungen]\r\nComCtlWarning=" +
+                                                  storedWarning.toStdString() + "\r\n");
+        }
+        fixture.messages.answers.push_back(ConfirmAnswer(answer));
+        TForm1& form = fixture.start();
+
+        QCOMPARE(!fixture.messages.messages.empty() && fixture.messages.messages[0].confirmation,
+                 asked);
+        if (asked) {
+            const RecordedMessage& question = fixture.messages.messages[0];
+            QCOMPARE(question.caption, std::string("Bestätigen"));
+            QVERIFY(question.text.starts_with("Auf Ihrem Computer ist eine veraltete Version"));
+            QVERIFY(question.text.find("angezeigt wird)?\n\nÜbrigens:") != std::string::npos);
+        }
+        QVERIFY(fixture.folder.read("StartLog.txt").find(logLine.toStdString()) !=
+                std::string::npos);
+        QCOMPARE(QString::fromStdString(ReadProfileString(fixture.paths.ConfigFile,
+                                                          "Einstellungen", "ComCtlWarning", "",
+                                                          10)),
+                 storedAfter);
+        QVERIFY(!form.terminationRequested());
+        QCOMPARE(form.AdvEdit1->text(), QStringLiteral("19")); // the later steps ran
+    }
+
+    void answerNoEndsTheStartBeforeAnythingIsWritten()
+    {
+        FormFixture fixture;
+        fixture.arguments.push_back("/log");
+        fixture.widgetsVersion = {4, 0};
+        fixture.messages.answers.push_back(ConfirmAnswer::No);
+        TForm1& form = fixture.start();
+        QVERIFY(form.terminationRequested());
+        QVERIFY(!fixture.folder.exists("kelta.ini"));
+        QVERIFY(fixture.folder.read("StartLog.txt")
+                    .ends_with("Benutzerhinweis erfolgt... Programm abgebrochen\r\n"));
+        QCOMPARE(fixture.settings.Round, 0); // no setting was read
+    }
+
+    void missingHelpFileIsReportedAndStartGoesOn()
+    {
+        FormFixture fixture;
+        std::filesystem::remove(fixture.folder.file("kelta.chm"));
+        fixture.arguments.push_back("/log");
+        fixture.start();
+        const std::string help = fixture.folder.file("kelta.chm");
+        QCOMPARE(fixture.messages.messages.size(), size_t(1));
+        QCOMPARE(fixture.messages.messages[0].caption, std::string("Fehler"));
+        QVERIFY(fixture.messages.messages[0].icon == MessageIcon::Warning);
+        QCOMPARE(fixture.messages.messages[0].text,
+                 "Die Hilfedatei wurde nicht gefunden.\r\nGesucht wurde in:\r\n" + help +
+                     "\r\n\r\nSie können das Programm auch ohne diese Komponente verwenden, "
+                     "allerdings stehen Ihnen dann keine Hilfetexte zur Verfügung.");
+        QCOMPARE(fixture.folder.read("ErrorLog.txt"),
+                 Stamp + "Hilfedatei nicht gefunden. Pfad: " + help + "\r\n");
+        const std::string log = fixture.folder.read("StartLog.txt");
+        QVERIFY(log.find("(nicht vorhanden)\r\n-> Konfig") != std::string::npos);
+        QVERIFY(log.find("Überprüfe Hilfedatei... FEHLER: Hilfedatei nicht gefunden!\r\n") !=
+                std::string::npos);
+        QVERIFY(log.ends_with("Startphase abgeschlossen.\r\n"));
+    }
+
+    void dontLogTimeKeepsTheLastStart()
+    {
+        FormFixture fixture;
+        fixture.folder.write("kelta.ini", "[Einstellungen]\r\nDontLogTime=1\r\n[Info]\r\n"
+                                          "Version=1.0\r\nLastDate=01.01.2001\r\n");
+        fixture.start();
+        const std::string& config = fixture.paths.ConfigFile;
+        QCOMPARE(ReadProfileString(config, "Info", "LastDate", "", 99), std::string("01.01.2001"));
+        QCOMPARE(ReadProfileString(config, "Info", "LastTime", "-", 99), std::string("-"));
+        QCOMPARE(ReadProfileString(config, "Info", "Version", "", 99), std::string("2.1"));
+        QCOMPARE(ReadProfileString(config, "Info", "Programm", "", 99), std::string("Fiskalo"));
+    }
+
+    void storedSettingsAreApplied_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<bool>("onTop");
+        QTest::addColumn<bool>("highlighting");
+
+        QTest::newRow("KeepVAT 0 with VAT 7") << "[Common]\nKeepVAT=0\n[Calculation]\nVAT=7\n"
+                                              << "16" << QPoint(328, 224) << false << true;
+        QTest::newRow("KeepVAT 2 counts as off") << "[Common]\nKeepVAT=2\n"
+                                                 << "16" << QPoint(328, 224) << false << true;
+        QTest::newRow("VAT abc kept unchecked") << "[Calculation]\nVAT=abc\n"
+                                                << "abc" << QPoint(328, 224) << false << true;
+        QTest::newRow("VAT empty") << "[Calculation]\nVAT=\n"
+                                   << "" << QPoint(328, 224) << false << true;
+        QTest::newRow("position -1 / 100") << "[MainWindow]\nx=-1\ny=100\n"
+                                           << "19" << QPoint(328, 100) << false << true;
+        QTest::newRow("Foreground 1, highlighting none")
+            << "[Common]\nForeground=1\nHighlightChanges=none\n"
+            << "19" << QPoint(328, 224) << true << false;
+        QTest::newRow("Foreground 2") << "[Common]\nForeground=2\n"
+                                      << "19" << QPoint(328, 224) << false << true;
+    }
+
+    void storedSettingsAreApplied()
+    {
+        QFETCH(QString, ini);
+        QFETCH(QString, rate);
+        QFETCH(QPoint, position);
+        QFETCH(bool, onTop);
+        QFETCH(bool, highlighting);
+
+        FormFixture fixture;
+        fixture.folder.write("kelta.ini", ini.toStdString());
+        TForm1& form = fixture.start();
+        QCOMPARE(form.AdvEdit1->text(), rate);
+        QCOMPARE(form.pos(), position);
+        QCOMPARE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        QCOMPARE(form.AdvEdit1->showModified(), highlighting);
+        QVERIFY(fixture.messages.messages.empty());
+    }
+
+    void highlightColoursAreReadAsColourTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("clBlue") << "clBlue" << QColor(0, 0, 255);
+        QTest::newRow("hex") << "$00FF0000" << QColor(0, 0, 255);
+        QTest::newRow("decimal") << "16711680" << QColor(0, 0, 255);
+        QTest::newRow("system colour") << "clHighlight" << QColor(13, 0x22, 0x33);
+    }
+
+    void highlightColoursAreReadAsColourTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QColor, colour);
+        FormFixture fixture;
+        fixture.folder.write("kelta.ini", "[Common]\r\nHighlightChanges=" + text.toStdString());
+        TForm1& form = fixture.start();
+        for (TAdvEdit* field : {static_cast<TAdvEdit*>(form.AdvEditBtn1),
+                                static_cast<TAdvEdit*>(form.AdvEditBtn2), form.AdvEdit1}) {
+            QCOMPARE(field->modifiedColor(), colour);
+            QVERIFY(field->showModified());
+        }
+    }
+
+    void unusableHighlightTextStopsTheStartAndIsReported()
+    {
+        FormFixture fixture;
+        fixture.arguments.push_back("/log");
+        fixture.folder.write("kelta.ini", "[Common]\r\nHighlightChanges=NONE\r\nKeepVAT=1\r\n"
+                                          "Foreground=1\r\n[Calculation]\r\nRound=2\r\n");
+        TForm1& form = fixture.start();
+
+        QCOMPARE(fixture.messages.messages.size(), size_t(1));
+        const RecordedMessage& box = fixture.messages.messages[0];
+        QCOMPARE(box.caption, std::string("Unerwarteter Fehler"));
+        QVERIFY(box.text.find("NONE") != std::string::npos);
+        QVERIFY(box.text.find("dem ObjektForm1 (TForm1).") != std::string::npos);
+        QVERIFY(fixture.folder.read("ErrorLog.txt").ends_with("(gemeldet von: Form1 (TForm1))\r\n"));
+        QVERIFY(fixture.folder.read("StartLog.txt").ends_with("Lade Einstellungen... .."));
+
+        QCOMPARE(form.AdvEdit1->text(), QStringLiteral("0"));
+        QCOMPARE(fixture.settings.Round, 2);
+        QCOMPARE(fixture.settings.HighlightChanges, std::string("NONE"));
+        QVERIFY(!fixture.settings.KeepVAT);
+        QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+        form.close(); // the unread settings go back as off
+        const std::string& config = fixture.paths.ConfigFile;
+        QCOMPARE(ReadProfileString(config, "Common", "KeepVAT", "", 9), std::string("0"));
+        QCOMPARE(ReadProfileString(config, "Common", "Foreground", "", 9), std::string("0"));
+        QCOMPARE(ReadProfileString(config, "Common", "HighlightChanges", "", 99),
+                 std::string("NONE"));
+    }
+
+    void closingWritesTheRateOnlyWhileKept()
+    {
+        FormFixture fixture;
+        fixture.folder.write("kelta.ini", "[Calculation]\r\nVAT=7\r\n");
+        TForm1& form = fixture.start();
+        form.AdvEdit1->setText(QStringLiteral("7,5"));
+        form.move(40, 50);
+        form.close();
+        const std::string& config = fixture.paths.ConfigFile;
+        QCOMPARE(ReadProfileString(config, "Calculation", "VAT", "", 99), std::string("7,5"));
+        QCOMPARE(ReadProfileInt(config, "MainWindow", "x", 0), 40);
+        QCOMPARE(ReadProfileInt(config, "MainWindow", "y", 0), 50);
+
+        fixture.settings.KeepVAT = false;
+        form.AdvEdit1->setText(QStringLiteral("16"));
+        form.close();
+        QCOMPARE(ReadProfileString(config, "Calculation", "VAT", "", 99), std::string("7,5"));
+        QCOMPARE(ReadProfileString(config, "Common", "KeepVAT", "", 9), std::string("0"));
+    }
+
+    void versionTextNamesBetaAndAlpha()
+    {
+        QCOMPARE(BuildVersionText({"2", "1", "0", "0"}), std::string("2.1"));
+        QCOMPARE(BuildVersionText({"2", "1", "2", "0"}), std::string("2.1 beta 2"));
+        QCOMPARE(BuildVersionText({"2", "1", "3", "1"}), std::string("2.1 beta 3 alpha 1"));
+        QCOMPARE(BuildVersionText({"2", "1", "", "4"}), std::string("2.1 alpha 4"));
+    }
+};
+
+FISKALO_GUI_TEST_MAIN(StartupTest)
+#include "StartupTest.moc"

@@ -1,0 +1,19 @@
+// The main function of a window test: a TApplication on the offscreen platform.
+#pragma once
+
+#include "app/TApplication.h"
+
+#include <QTest>
+
+#include <cstdlib>
+
+#define FISKALO_GUI_TEST_MAIN(TestClass)                                                       \
+    int main(int argc, char** argv)                                                            \
+    {                                                                                          \
+        if (!std::getenv("QT_QPA_PLATFORM")) {                                                 \
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);                                       \
+        }                                                                                      \
+        TApplication application(argc, argv);                                                  \
+        TestClass test;                                                                        \
+        return QTest::qExec(&test, argc, argv);                                                \
+    }

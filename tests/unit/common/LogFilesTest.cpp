@@ -1,0 +1,138 @@
+// The start log and the error log on real files in a temporary program folder.
+#include "common/Common.h"
+#include "support/FixedClock.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char* Stamp = "[24.12.2010, 14:05:09] ";
+
+class LogFilesTest : public ::testing::Test {
+protected:
+    LogFiles logsIn(const std::string& folder)
+    {
+        return LogFiles(folder, RegionalSettings::German(),
+                        std::make_shared<FixedClock>(2010, 12, 24, 14, 5, 9));
+    }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(LogFilesTest, StartLogBuildsLinesFromStampedHeadsAndContinuations)
+{
+    LogFiles logs = logsIn(folder.path());
+    logs.StartLog("Weise Hilfe-ID zu... ", 0, 1);
+    logs.StartLog("ok", 0, 0);
+    logs.StartLog("\r\n", 0, 0);
+    logs.StartLog("", 0, 0);
+    logs.StartLog("", 0, 1);
+    EXPECT_EQ(folder.read("StartLog.txt"),
+              std::string(Stamp) + "Weise Hilfe-ID zu... ok\r\n" + Stamp);
+}
+
+TEST_F(LogFilesTest, StartLogGrowsAcrossRunsUnlessStartedNew)
+{
+    logsIn(folder.path()).StartLog("first run\r\n", 0, 0);
+    logsIn(folder.path()).StartLog("second run\r\n", 0, 0);
+    EXPECT_EQ(folder.read("StartLog.txt"), "first run\r\nsecond run\r\n");
+
+    logsIn(folder.path()).StartLog("fresh\r\n", 1, 0);
+    EXPECT_EQ(folder.read("StartLog.txt"), "fresh\r\n");
+}
+
+TEST_F(LogFilesTest, StartLogThatCannotBeOpenedReportsEveryEntry)
+{
+    LogFiles logs = logsIn(folder.file("missing-folder/"));
+    int denied = 0;
+    logs.setStartLogDenied([&] { ++denied; });
+    logs.StartLog("a", 0, 1);
+    logs.StartLog("b", 0, 0);
+    EXPECT_EQ(denied, 2);
+}
+
+TEST_F(LogFilesTest, FirstErrorOfARunReplacesThePreviousRunsLog)
+{
+    folder.write("ErrorLog.txt", "old run\r\n");
+    LogFiles logs = logsIn(folder.path());
+    EXPECT_TRUE(logs.ErrorLog("first"));
+    EXPECT_TRUE(logs.ErrorLog("second"));
+    EXPECT_EQ(folder.read("ErrorLog.txt"),
+              std::string(Stamp) + "first\r\n" + Stamp + "second\r\n");
+}
+
+TEST_F(LogFilesTest, ErrorLogIsCreatedWhenMissingAndKeepsEveryEntry)
+{
+    LogFiles logs = logsIn(folder.path());
+    EXPECT_TRUE(logs.ErrorLog(""));
+    EXPECT_TRUE(logs.ErrorLog("next"));
+    EXPECT_EQ(folder.read("ErrorLog.txt"), std::string(Stamp) + "\r\n" + Stamp + "next\r\n");
+}
+
+TEST_F(LogFilesTest, RunWithoutErrorsLeavesTheOldErrorLog)
+{
+    folder.write("ErrorLog.txt", "old run\r\n");
+    logsIn(folder.path()).StartLog("x", 0, 0);
+    EXPECT_EQ(folder.read("ErrorLog.txt"), "old run\r\n");
+}
+
+TEST_F(LogFilesTest, ErrorLogThatCannotBeOpenedAnswersFalseAndClearsTheFreshFlag)
+{
+    folder.write("ErrorLog.txt", "old run\r\n");
+    LogFiles logs = logsIn(folder.path());
+    std::filesystem::rename(folder.file("ErrorLog.txt"), folder.file("moved.txt"));
+    std::filesystem::create_directory(folder.file("ErrorLog.txt")); // a folder cannot be opened
+    EXPECT_FALSE(logs.ErrorLog("lost"));
+    std::filesystem::remove(folder.file("ErrorLog.txt"));
+    std::filesystem::rename(folder.file("moved.txt"), folder.file("ErrorLog.txt"));
+    EXPECT_TRUE(logs.ErrorLog("kept"));
+    EXPECT_EQ(folder.read("ErrorLog.txt"), std::string("old run\r\n") + Stamp + "kept\r\n");
+}
+
+TEST_F(LogFilesTest, LongEntriesAreCutToTheEntrySizeWithoutSplittingACharacter)
+{
+    LogFiles logs = logsIn(folder.path());
+    std::string text;
+    for (int i = 0; i < 5000; ++i) {
+        text += "ä";
+    }
+    logs.StartLog(text, 0, 1);
+    logs.ErrorLog(text);
+
+    const std::string startLog = folder.read("StartLog.txt");
+    EXPECT_EQ(startLog.size(), std::string(Stamp).size() + (4003 - 23) * 2);
+    EXPECT_TRUE(startLog.ends_with("ä"));
+
+    const std::string errorLog = folder.read("ErrorLog.txt");
+    EXPECT_TRUE(errorLog.ends_with("ä\r\n"));
+    EXPECT_EQ(errorLog.size(), std::string(Stamp).size() + (4003 - 23 - 2) * 2 + 2);
+}
+
+TEST_F(LogFilesTest, ConcurrentWritersNeverInterleaveTheirEntries)
+{
+    constexpr int EntriesPerWriter = 200;
+    const auto writer = [&](char letter) {
+        LogFiles logs = logsIn(folder.path());
+        for (int i = 0; i < EntriesPerWriter; ++i) {
+            logs.StartLog(std::string(3000, letter) + "\r\n", 0, 0);
+        }
+    };
+    std::thread first(writer, 'a');
+    std::thread second(writer, 'b');
+    first.join();
+    second.join();
+
+    const std::string content = folder.read("StartLog.txt");
+    ASSERT_EQ(content.size(), 2u * EntriesPerWriter * 3002);
+    for (size_t line = 0; line < content.size(); line += 3002) {
+        const char letter = content[line];
+        ASSERT_EQ(content.substr(line, 3000), std::string(3000, letter)) << "line at " << line;
+        ASSERT_EQ(content.substr(line + 3000, 2), "\r\n");
+    }
+}
+
+} // namespace

@@ -1,0 +1,294 @@
+// Writing the profile file: where lines go, what stays untouched, and writes that cannot happen.
+#include "TempFolder.h"
+#include "config/AppSettings.h"
+#include "config/ConfigKeys.h"
+#include "config/ProfileFile.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class ProfileWriteTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        m_path = pathOf("kelta.ini");
+    }
+
+    std::string m_path;
+};
+
+// The writes of a first start and close, in the program's order.
+void WriteFirstRun(const std::string& path)
+{
+    namespace K = ConfigKeys;
+    WriteProfileString(path, K::Info, K::Version, "2.1");
+    WriteProfileString(path, K::Info, K::Programm, K::ProgrammValue);
+    WriteProfileString(path, K::Info, K::LastDate, "24.12.2010");
+    WriteProfileString(path, K::Info, K::LastTime, "14:05:09");
+    WriteProfileInt(path, K::MainWindow, K::x, 328);
+    WriteProfileInt(path, K::MainWindow, K::y, 224);
+    WriteProfileInt(path, K::Calculation, K::Round, -1);
+    WriteProfileString(path, K::Common, K::HighlightChanges, "255");
+    WriteProfileBool(path, K::Common, K::KeepVAT, true);
+    WriteProfileString(path, K::Calculation, K::VAT, "19");
+    WriteProfileBool(path, K::Common, K::Foreground, false);
+    WriteProfileBool(path, K::Common, K::MinimizeToTray, false);
+}
+
+constexpr const char* FirstRunFile = "[Info]\r\n"
+                                     "Version=2.1\r\n"
+                                     "Programm=Fiskalo\r\n"
+                                     "LastDate=24.12.2010\r\n"
+                                     "LastTime=14:05:09\r\n"
+                                     "[MainWindow]\r\n"
+                                     "x=328\r\n"
+                                     "y=224\r\n"
+                                     "[Calculation]\r\n"
+                                     "Round=-1\r\n"
+                                     "VAT=19\r\n"
+                                     "[Common]\r\n"
+                                     "HighlightChanges=255\r\n"
+                                     "KeepVAT=1\r\n"
+                                     "Foreground=0\r\n"
+                                     "MinimizeToTray=0\r\n";
+
+TEST_F(ProfileWriteTest, FirstRunInEmptyFolderGivesTheExampleFile)
+{
+    WriteFirstRun(m_path);
+    EXPECT_EQ(readBytes(m_path), FirstRunFile);
+    EXPECT_THAT(folderEntries(), ElementsAre("kelta.ini")); // no temporary file left
+
+    WriteFirstRun(m_path); // the second run replaces every value in place
+    EXPECT_EQ(readBytes(m_path), FirstRunFile);
+}
+
+TEST_F(ProfileWriteTest, WrittenSettingsReadBackIntoTheRecord)
+{
+    namespace K = ConfigKeys;
+    WriteFirstRun(m_path);
+    AppSettings settings;
+    settings.Round = ReadProfileInt(m_path, K::Calculation, K::Round, K::DefaultRound);
+    settings.HighlightChanges =
+        ReadProfileString(m_path, K::Common, K::HighlightChanges, K::DefaultHighlightChanges,
+                          K::HighlightChangesBufferSize);
+    settings.KeepVAT = ReadProfileBool(m_path, K::Common, K::KeepVAT, K::DefaultKeepVAT);
+    settings.Foreground = ReadProfileBool(m_path, K::Common, K::Foreground, true);
+    settings.MinimizeToTray = ReadProfileBool(m_path, K::Common, K::MinimizeToTray, true);
+    EXPECT_EQ(settings.Round, -1);
+    EXPECT_EQ(settings.HighlightChanges, "255");
+    EXPECT_TRUE(settings.KeepVAT);
+    EXPECT_FALSE(settings.Foreground);
+    EXPECT_FALSE(settings.MinimizeToTray);
+}
+
+struct PlacementCase {
+    const char* title;
+    std::string before;
+    std::string section;
+    std::string key;
+    std::string value;
+    std::string after;
+};
+
+std::ostream& operator<<(std::ostream& out, const PlacementCase& placement)
+{
+    return out << placement.title;
+}
+
+class ProfileWritePlacementTest : public ProfileWriteTest,
+                                  public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(ProfileWritePlacementTest, ChangesOnlyTheOneLine)
+{
+    const PlacementCase& c = GetParam();
+    writeBytes(m_path, c.before);
+    EXPECT_TRUE(WriteProfileString(m_path, c.section, c.key, c.value));
+    EXPECT_EQ(readBytes(m_path), c.after);
+}
+
+// Comments, foreign sections, blank and odd lines, LF-only lines and Windows-1252 bytes.
+const std::string Mixed = "; Einstellungen von Fiskalo\r\n"
+                          "[Common]\r\n"
+                          "KeepVAT=1\n"
+                          "  odd line without equals\r\n"
+                          "Name=M\xFCller\r\n"
+                          "\r\n"
+                          "; about the plug-in\r\n"
+                          "\r\n"
+                          "[PlugIn Kasse]\r\n"
+                          "Pfad = C:\\Kasse\\ \r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileWritePlacementTest,
+    ::testing::Values(
+        PlacementCase{"replace in place keeps the line's own break", Mixed, "common", "KEEPVAT",
+                      "0",
+                      "; Einstellungen von Fiskalo\r\n[Common]\r\nKEEPVAT=0\n"
+                      "  odd line without equals\r\nName=M\xFCller\r\n\r\n; about the plug-in\r\n"
+                      "\r\n[PlugIn Kasse]\r\nPfad = C:\\Kasse\\ \r\n"},
+        PlacementCase{"new key after the section's last key, before blanks and comments", Mixed,
+                      "Common", "Foreground", "0",
+                      "; Einstellungen von Fiskalo\r\n[Common]\r\nKeepVAT=1\n"
+                      "  odd line without equals\r\nName=M\xFCller\r\nForeground=0\r\n\r\n"
+                      "; about the plug-in\r\n\r\n[PlugIn Kasse]\r\nPfad = C:\\Kasse\\ \r\n"},
+        PlacementCase{"new section at the end", Mixed, "Calculation", "VAT", "7,5",
+                      Mixed + "[Calculation]\r\nVAT=7,5\r\n"},
+        PlacementCase{"new section after a last line without a break", "[A]\r\nk=1", "B", "j", "2",
+                      "[A]\r\nk=1\r\n[B]\r\nj=2\r\n"},
+        PlacementCase{"new key after a last line without a break", "[A]\r\nk=1", "A", "j", "2",
+                      "[A]\r\nk=1\r\nj=2\r\n"},
+        PlacementCase{"new key into a section without keys", "[A]\r\n[B]\r\nk=1\r\n", "A", "j", "2",
+                      "[A]\r\nj=2\r\n[B]\r\nk=1\r\n"},
+        PlacementCase{"first of duplicated sections and keys",
+                      "[A]\r\nk=1\r\nk=2\r\n[a]\r\nk=3\r\n", "A", "k", "9",
+                      "[A]\r\nk=9\r\nk=2\r\n[a]\r\nk=3\r\n"},
+        PlacementCase{"key missing in the first of two sections goes there",
+                      "[A]\r\nk=1\r\n[A]\r\nj=3\r\n", "A", "j", "4",
+                      "[A]\r\nk=1\r\nj=4\r\n[A]\r\nj=3\r\n"},
+        PlacementCase{"byte-order mark and untouched lines kept", "\xEF\xBB\xBF[A]\r\nk=1\r\n", "A",
+                      "k", "2", "\xEF\xBB\xBF[A]\r\nk=2\r\n"},
+        PlacementCase{"umlauts written as UTF-8 beside Windows-1252 lines", "[A]\r\nalt=\xE4\r\n",
+                      "A", "neu", "ä", "[A]\r\nalt=\xE4\r\nneu=\xC3\xA4\r\n"},
+        PlacementCase{"empty value", "[Calculation]\r\nVAT=19\r\n", "Calculation", "VAT", "",
+                      "[Calculation]\r\nVAT=\r\n"},
+        PlacementCase{"blanks around names are dropped", "", " Common ", " KeepVAT\t", "1",
+                      "[Common]\r\nKeepVAT=1\r\n"}));
+
+TEST_F(ProfileWriteTest, MixedFileReadsBackAfterRewrite)
+{
+    writeBytes(m_path, Mixed);
+    ASSERT_TRUE(WriteProfileString(m_path, "Common", "Stadt", "Köln"));
+    EXPECT_EQ(ReadProfileString(m_path, "Common", "Name", "", 99), "Müller");
+    EXPECT_EQ(ReadProfileString(m_path, "Common", "Stadt", "", 99), "Köln");
+    EXPECT_EQ(ReadProfileString(m_path, "PlugIn Kasse", "Pfad", "", 99), "C:\\Kasse\\");
+}
+
+// A value must never be able to add lines, sections or keys of its own.
+TEST_F(ProfileWriteTest, LineBreaksInValueCannotAddLines)
+{
+    ASSERT_TRUE(WriteProfileString(m_path, "Calculation", "VAT", "7\r\n[Evil]\nx=1"));
+    EXPECT_EQ(readBytes(m_path), "[Calculation]\r\nVAT=7  [Evil] x=1\r\n");
+    EXPECT_EQ(ReadProfileInt(m_path, "Evil", "x", -1), -1);
+}
+
+TEST_F(ProfileWriteTest, NamesThatWouldNotReadBackAreRefused)
+{
+    writeBytes(m_path, "[A]\r\nk=1\r\n");
+    EXPECT_FALSE(WriteProfileString(m_path, "A", "a=b", "1"));
+    EXPECT_FALSE(WriteProfileString(m_path, "A", "", "1"));
+    EXPECT_FALSE(WriteProfileString(m_path, "A", ";k", "1"));
+    EXPECT_FALSE(WriteProfileString(m_path, "A]", "k", "1"));
+    EXPECT_FALSE(WriteProfileString(m_path, "A\r\n[B", "k", "1"));
+    EXPECT_EQ(readBytes(m_path), "[A]\r\nk=1\r\n");
+}
+
+TEST_F(ProfileWriteTest, KeepsModeOfExistingFile)
+{
+    writeBytes(m_path, "[A]\r\nk=1\r\n");
+    ASSERT_EQ(::chmod(m_path.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteProfileString(m_path, "A", "k", "2"));
+    struct stat info {};
+    ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(ProfileWriteTest, NewFileFollowsTheUmask)
+{
+    const mode_t previous = ::umask(022);
+    const bool written = WriteProfileString(m_path, "A", "k", "1");
+    ::umask(previous);
+    ASSERT_TRUE(written);
+    struct stat info {};
+    ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST_F(ProfileWriteTest, SymbolicLinkStaysALink)
+{
+    const std::string target = pathOf("real.ini");
+    writeBytes(target, "[A]\r\nk=1\r\n");
+    ASSERT_EQ(::symlink(target.c_str(), m_path.c_str()), 0);
+    ASSERT_TRUE(WriteProfileString(m_path, "A", "k", "2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+    EXPECT_EQ(readBytes(target), "[A]\r\nk=2\r\n");
+}
+
+TEST_F(ProfileWriteTest, MissingFolderIsNotCreated)
+{
+    const std::string path = pathOf("missing/kelta.ini");
+    EXPECT_FALSE(WriteProfileString(path, "A", "k", "1"));
+    EXPECT_TRUE(folderEntries().empty());
+}
+
+TEST_F(ProfileWriteTest, FolderInPlaceOfTheFileStaysAsItIs)
+{
+    ASSERT_EQ(::mkdir(m_path.c_str(), 0755), 0);
+    EXPECT_FALSE(WriteProfileString(m_path, "A", "k", "1"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_path));
+    EXPECT_TRUE(std::filesystem::is_empty(m_path));
+    EXPECT_THAT(folderEntries(), ElementsAre("kelta.ini"));
+}
+
+// Rewriting a file we refused to read would throw its content away.
+TEST_F(ProfileWriteTest, OversizedFileIsNotRewritten)
+{
+    writeBytes(m_path, "[A]\r\nk=1\r\n");
+    std::filesystem::resize_file(m_path, MaxProfileFileBytes + 1);
+    EXPECT_FALSE(WriteProfileString(m_path, "A", "k", "2"));
+    EXPECT_EQ(std::filesystem::file_size(m_path), MaxProfileFileBytes + 1);
+    std::string start(10, '\0');
+    const int fd = ::open(m_path.c_str(), O_RDONLY);
+    ASSERT_EQ(::pread(fd, start.data(), start.size(), 0), 10);
+    ::close(fd);
+    EXPECT_EQ(start, "[A]\r\nk=1\r\n");
+    EXPECT_THAT(folderEntries(), ElementsAre("kelta.ini"));
+}
+
+// A disk that fills up mid-write (simulated by a file size limit, which binds root as well):
+// the old file stays whole and the temporary file is removed.
+TEST_F(ProfileWriteTest, FailedWriteLeavesOldFileAndNoTemporary)
+{
+    const std::string original = "[A]\r\nk=1\r\n; " + std::string(200, 'x') + "\r\n";
+    writeBytes(m_path, original);
+
+    rlimit previousLimit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit smallLimit = previousLimit;
+    smallLimit.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &smallLimit), 0);
+    const bool written = WriteProfileString(m_path, "A", "k", "2");
+    ::setrlimit(RLIMIT_FSIZE, &previousLimit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readBytes(m_path), original);
+    EXPECT_THAT(folderEntries(), ElementsAre("kelta.ini"));
+}
+
+TEST_F(ProfileWriteTest, ReadOnlyFolderIsNotReported)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    writeBytes(m_path, "[A]\r\nk=1\r\n");
+    ASSERT_EQ(::chmod(m_folder.c_str(), 0555), 0);
+    const bool written = WriteProfileString(m_path, "A", "k", "2");
+    ::chmod(m_folder.c_str(), 0755);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readBytes(m_path), "[A]\r\nk=1\r\n");
+    EXPECT_THAT(folderEntries(), ElementsAre("kelta.ini"));
+}
+
+} // namespace
