@@ -45,6 +45,7 @@ TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services
     createMenu();
     connectHandlers();
     move(DesignLeft, DesignTop);
+    m_startPosition = pos();
     Guarded(this, [this] { FormCreate(); });
 }
 
@@ -162,6 +163,20 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
     Guarded(this, [this] { FormClose(); });
     event->accept();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_startPositionPending) {
+        m_startPositionPending = false;
+        // Some window managers place the client area, not the frame, at the position given
+        // before the window was mapped; once the frame is known, put the frame there, so the
+        // position written at closing comes back unchanged at the next start.
+        if (pos() != m_startPosition) {
+            move(m_startPosition);
+        }
+    }
 }
 
 void TForm1::startLog(std::string_view text, bool stamped)

@@ -66,6 +66,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
@@ -106,4 +107,7 @@ private:
     bool m_terminationRequested = false;
     bool m_firstActivation = true;
     int m_helpContext = 0;
+    // Where the window's frame must stand once the window manager has framed it.
+    QPoint m_startPosition;
+    bool m_startPositionPending = true;
 };

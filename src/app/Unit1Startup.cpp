@@ -188,6 +188,7 @@ void TForm1::loadWindowPosition()
     if (y != -1) {
         move(pos().x(), y);
     }
+    m_startPosition = pos();
     startLog("ok\r\n");
 }
 

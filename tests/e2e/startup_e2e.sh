@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# A newcomer's first start with "/log" and close with Alt+F4 in an empty program folder,
+# a second start that remembers the rate and the window position, and a program folder
+# that cannot be written.
+source "$(dirname "$0")/lib.sh"
+
+start_session
+folder="$E2E_TMP/program"
+make_program_folder "$folder"
+
+# First start: the rate typed before closing is kept.
+start_program "$folder" /log
+wait_window "Fiskalo 2.1"
+main=$WINDOW
+menu=$(menu_height "$main")
+first_position=$(xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,)
+type_into_field "$main" 215 $((menu + 18)) "7,5"
+screenshot "$main" first-start
+xdotool key alt+F4
+wait_for_program_end 15
+check "first run ended cleanly" "$PROGRAM_STATUS" "0"
+
+config=$(tr -d '\r' <"$folder/kelta.ini" | sed -E 's/^LastDate=[0-9]{2}\.[0-9]{2}\.[0-9]{4}$/LastDate=<date>/; s/^LastTime=[0-9]{2}:[0-9]{2}:[0-9]{2}$/LastTime=<time>/')
+expected_config="[Info]
+Version=2.1
+Programm=Fiskalo
+LastDate=<date>
+LastTime=<time>
+[MainWindow]
+x=328
+y=224
+[Calculation]
+Round=-1
+VAT=7,5
+[Common]
+HighlightChanges=255
+KeepVAT=1
+Foreground=0
+MinimizeToTray=0"
+check "kelta.ini after the first start and close" "$config" "$expected_config"
+check "kelta.ini uses CR LF" "$(grep -c $'\r$' "$folder/kelta.ini")" "16"
+
+log=$(tr -d '\r' <"$folder/StartLog.txt" | sed -E 's/^\[[0-9]{2}\.[0-9]{2}\.[0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2}\] /[stamp] /')
+qt_version=$(sed -n 's/.*Version \([0-9-]*\.[0-9-]*\)\.\.\. ok.*/\1/p' <<<"$log")
+expected_log="[stamp] Weise Hilfe-ID zu... ok
+[stamp] Bestimme Pfadnamen...
+Programmverzeichnis ist: $folder/
+-> Hilfedatei: $folder/kelta.chm (vorhanden)
+-> Konfigurationsdatei: $folder/kelta.ini (nicht vorhanden)
+ok
+[stamp] Prüfe COMCTL32.DLL-Version... Version $qt_version... ok
+[stamp] Überprüfe Hilfedatei... ok
+[stamp] Schreibe Sitzungsdaten...
+Version: 2.1
+Name: Fiskalo
+ok
+[stamp] Lade und setze Fenstereinstellungen... -1 -1 ok
+[stamp] Lade Einstellungen... ......ok
+Startphase abgeschlossen."
+check "StartLog.txt of a first start" "$log" "$expected_log"
+check "the widget library version is read" "$([[ $qt_version =~ ^6\.[0-9]+$ ]] && echo yes)" "yes"
+
+# Second start: the rate comes back and the window opens where it was.
+start_program "$folder"
+wait_window "Fiskalo 2.1"
+main=$WINDOW
+second_position=$(xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,)
+check "rate shown again" "$(read_field "$main" 215 $((menu + 18)))" "7,5"
+check "window where it was" "$second_position" "$first_position"
+xdotool key alt+F4
+wait_for_program_end 15
+check "second run ended cleanly" "$PROGRAM_STATUS" "0"
+check "position stays put across runs" "$(tr -d '\r' <"$folder/kelta.ini" | grep -E '^[xy]=' | paste -sd,)" "x=328,y=224"
+check "no start log without /log" "$(grep -c 'Startphase' "$folder/StartLog.txt")" "1"
+
+# A program folder nobody may write to: starts and closes without a crash. Root may
+# write anywhere, so the program runs as an unprivileged user here.
+if command -v setpriv >/dev/null && [ "$(id -u)" -eq 0 ]; then
+  locked="$E2E_TMP/locked"
+  make_program_folder "$locked"
+  chmod 755 "$E2E_TMP"
+  chmod 555 "$locked"
+  nobody_home="$E2E_TMP/nobody"
+  mkdir -p "$nobody_home/runtime" && chown -R nobody "$nobody_home" && chmod 700 "$nobody_home/runtime"
+  HOME="$nobody_home" XDG_RUNTIME_DIR="$nobody_home/runtime" \
+    setpriv --reuid=nobody --regid=nogroup --clear-groups "$locked/fiskalo" \
+    >>"$E2E_TMP/program-output.txt" 2>&1 &
+  PROGRAM_PID=$!
+  E2E_PIDS+=("$PROGRAM_PID")
+  if wait_window "Fiskalo 2.1"; then
+    locked_window=$WINDOW
+    screenshot "$locked_window" read-only-folder
+    xdotool key alt+F4
+  fi
+  wait_for_program_end 15
+  check "read-only folder: ended cleanly" "$PROGRAM_STATUS" "0"
+  check "read-only folder: nothing written" "$(ls "$locked" | paste -sd,)" "fiskalo,kelta.chm"
+fi
+e2e_finish
