@@ -22,11 +22,12 @@ inline void ShowException(const std::exception& failure) noexcept
     }
 }
 
-inline void ReportLogged(const std::string& name, const std::exception& failure) noexcept
+inline void ReportLogged(LogFiles& logs, const std::string& name,
+                         const std::exception& failure) noexcept
 {
     ShowException(failure);
     try {
-        ErrorLog(DialogFailureLogEntry(name, failure.what()));
+        logs.ErrorLog(DialogFailureLogEntry(name, failure.what()));
     } catch (...) {
     }
 }
@@ -35,15 +36,15 @@ inline void ReportLogged(const std::string& name, const std::exception& failure)
 // showing is shown and written to the error log under the dialog's name. afterClose
 // receives the dialog's result once the dialog is gone.
 template <typename Create, typename AfterClose>
-void Logged(const std::string& name, Create create, AfterClose afterClose) noexcept
+void Logged(LogFiles& logs, const std::string& name, Create create, AfterClose afterClose) noexcept
 {
     std::unique_ptr<QDialog> slot;
     try {
         slot = create();
     } catch (const std::exception& failure) {
-        ReportLogged(name, failure);
+        ReportLogged(logs, name, failure);
     } catch (...) {
-        ReportLogged(name, Exception("Unbekannter Fehler"));
+        ReportLogged(logs, name, Exception("Unbekannter Fehler"));
     }
     if (!slot) {
         return;
@@ -53,16 +54,16 @@ void Logged(const std::string& name, Create create, AfterClose afterClose) noexc
         slot.reset();
         afterClose(result);
     } catch (const std::exception& failure) {
-        ReportLogged(name, failure);
+        ReportLogged(logs, name, failure);
     } catch (...) {
-        ReportLogged(name, Exception("Unbekannter Fehler"));
+        ReportLogged(logs, name, Exception("Unbekannter Fehler"));
     }
 }
 
 template <typename Create>
-void Logged(const std::string& name, Create create) noexcept
+void Logged(LogFiles& logs, const std::string& name, Create create) noexcept
 {
-    Logged(name, create, [](int) {});
+    Logged(logs, name, create, [](int) {});
 }
 
 // Fills and shows an already created dialog in one guarded step; failures are shown,

@@ -11,8 +11,8 @@ struct DecimalDigits final {
     static constexpr int32_t kMaxDigits = 18;
 
     bool negative = false;
-    int32_t count = 0;    // significant digits held; 0 means the value is zero
-    int32_t exponent = 0; // decimal exponent of digits[0]
+    int32_t count = 0;            // significant digits held; 0 means the value is zero
+    int32_t exponent = 0;         // decimal exponent of digits[0]
     char digits[kMaxDigits] = {}; // '0' to '9'
 
     bool IsZero() const { return count == 0; }

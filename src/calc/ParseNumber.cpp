@@ -1,6 +1,5 @@
 // Text to number: the strict grammar of a calculator field, converted with correct rounding.
 #include "calc/VatMath.h"
-
 #include "common/Exceptions.h"
 
 #include <charconv>
@@ -100,7 +99,7 @@ double ParseNumber(std::string_view text, char decimalSeparator)
             negativeExponent = text[i] == '-';
             ++i;
         }
-        // No digits after "E" (or "E+") means the exponent 0, as the original read "12E".
+        // No digits after "E" (or "E+") means the exponent 0: "12E" reads as 12.
         while (i < size && IsDigit(text[i])) {
             if (typedExponent < kExponentCap) {
                 typedExponent = typedExponent * 10 + (text[i] - '0');

@@ -1,6 +1,5 @@
-// The VAT formulas in 80-bit extended precision, as the original computed them.
+// The VAT formulas in 80-bit extended precision: (119 / 100 - 1) * 100 gives the rate 19 exactly.
 #include "calc/VatMath.h"
-
 #include "common/Exceptions.h"
 
 #include <limits>

@@ -14,6 +14,7 @@
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);                                       \
         }                                                                                      \
         TApplication application(argc, argv);                                                  \
+        application.setTitle("Fiskalo");                                                       \
         TestClass test;                                                                        \
         return QTest::qExec(&test, argc, argv);                                                \
     }

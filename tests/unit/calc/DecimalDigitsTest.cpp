@@ -1,114 +1,108 @@
-// DecimalDigits: the 18-digit expansion and the digit rounding under everything else.
+// DecimalDigits: the 18-digit expansion of a double and the digit rounding built on it.
 #include "calc/DecimalDigits.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
-std::string Text(const DecimalDigits& number)
+std::string Held(const DecimalDigits& number)
 {
     return std::string(number.digits, number.digits + number.count);
 }
 
-TEST(DecimalDigits, ExactValueRoundedToEighteenDigits)
+struct ExpansionCase {
+    double value;
+    const char* digits; // trailing zeros dropped
+    int32_t exponent;
+};
+
+void PrintTo(const ExpansionCase& c, std::ostream* out)
 {
-    const DecimalDigits tenth = ToDecimalDigits(0.1); // 0.1000000000000000055511...
-    EXPECT_FALSE(tenth.negative);
-    EXPECT_EQ(Text(tenth), "100000000000000006");
-    EXPECT_EQ(tenth.exponent, -1);
-
-    const DecimalDigits price = ToDecimalDigits(-1.005); // 1.00499999999999989...
-    EXPECT_TRUE(price.negative);
-    EXPECT_EQ(Text(price), "100499999999999989");
-    EXPECT_EQ(price.exponent, 0);
-
-    EXPECT_EQ(Text(ToDecimalDigits(1000.005)), "1000005"); // 1000.0049999999999954...
-    EXPECT_EQ(ToDecimalDigits(1000.005).exponent, 3);
-    EXPECT_EQ(Text(ToDecimalDigits(0.125)), "125");
-    EXPECT_EQ(ToDecimalDigits(0.125).exponent, -1);
+    *out << std::hexfloat << c.value << std::defaultfloat << " (" << c.value << ")";
 }
 
-TEST(DecimalDigits, Integers)
+class ToDecimalDigitsCases : public testing::TestWithParam<ExpansionCase> {};
+
+TEST_P(ToDecimalDigitsCases, HoldsTheExactValueRoundedToEighteenDigits)
 {
-    EXPECT_EQ(Text(ToDecimalDigits(119)), "119");
-    EXPECT_EQ(ToDecimalDigits(119).exponent, 2);
-    EXPECT_EQ(Text(ToDecimalDigits(1000)), "1");
-    EXPECT_EQ(ToDecimalDigits(1000).exponent, 3);
-    EXPECT_EQ(Text(ToDecimalDigits(999999999999999)), "999999999999999");
-    EXPECT_EQ(Text(ToDecimalDigits(1e15)), "1");
-    EXPECT_EQ(ToDecimalDigits(1e15).exponent, 15);
-    EXPECT_EQ(Text(ToDecimalDigits(9007199254740993.0)), "9007199254740992");
-    EXPECT_EQ(Text(ToDecimalDigits(1e23)), "999999999999999916"); // 99999999999999991611392
-    EXPECT_EQ(ToDecimalDigits(1e23).exponent, 22);
+    const DecimalDigits number = ToDecimalDigits(GetParam().value);
+    EXPECT_EQ(Held(number), GetParam().digits);
+    EXPECT_EQ(number.exponent, GetParam().exponent);
+    EXPECT_EQ(number.negative, GetParam().value < 0);
 }
 
-TEST(DecimalDigits, ZeroAndExtremes)
+INSTANTIATE_TEST_SUITE_P(Values, ToDecimalDigitsCases,
+                         testing::ValuesIn(std::vector<ExpansionCase>{
+                             {0.1, "100000000000000006", -1},   // 0.1000000000000000055511...
+                             {-1.005, "100499999999999989", 0}, // 1.00499999999999989341...
+                             {1000.005, "1000005", 3},          // 1000.0049999999999954525...
+                             {0.125, "125", -1},                // exact
+                             {119, "119", 2},                   // integers take the integer path
+                             {1000, "1", 3},                    //
+                             {999999999999999, "999999999999999", 14},
+                             {1e15, "1", 15},
+                             {9007199254740993.0, "9007199254740992", 15},
+                             {1e23, "999999999999999916", 22}, // 99999999999999991611392
+                             {std::numeric_limits<double>::denorm_min(), "494065645841246544",
+                              -324},
+                             {std::numeric_limits<double>::max(), "179769313486231571", 308},
+                         }));
+
+TEST(ToDecimalDigits, ZeroHoldsNoDigitsButKeepsItsSign)
 {
     EXPECT_TRUE(ToDecimalDigits(0.0).IsZero());
+    EXPECT_FALSE(ToDecimalDigits(0.0).negative);
     EXPECT_TRUE(ToDecimalDigits(-0.0).IsZero());
     EXPECT_TRUE(ToDecimalDigits(-0.0).negative);
-    const DecimalDigits tiny = ToDecimalDigits(std::numeric_limits<double>::denorm_min());
-    EXPECT_EQ(Text(tiny), "494065645841246544");
-    EXPECT_EQ(tiny.exponent, -324);
-    const DecimalDigits huge = ToDecimalDigits(std::numeric_limits<double>::max());
-    EXPECT_EQ(Text(huge), "179769313486231571");
-    EXPECT_EQ(huge.exponent, 308);
 }
 
-DecimalDigits Make(const char* digits, int32_t exponent)
+struct RoundingCase {
+    const char* digits;
+    int32_t exponent;
+    int32_t keep;
+    const char* rounded; // empty: zero
+    int32_t roundedExponent;
+};
+
+void PrintTo(const RoundingCase& c, std::ostream* out)
 {
+    *out << c.digits << "E" << c.exponent << " keep " << c.keep;
+}
+
+class RoundToSignificantCases : public testing::TestWithParam<RoundingCase> {};
+
+TEST_P(RoundToSignificantCases, RoundsHalvesAwayFromZero)
+{
+    const RoundingCase& c = GetParam();
     DecimalDigits number;
-    number.count = static_cast<int32_t>(std::char_traits<char>::length(digits));
-    std::char_traits<char>::copy(number.digits, digits, number.count);
-    number.exponent = exponent;
-    return number;
+    number.count = static_cast<int32_t>(std::char_traits<char>::length(c.digits));
+    std::char_traits<char>::copy(number.digits, c.digits, number.count);
+    number.exponent = c.exponent;
+
+    RoundToSignificant(number, c.keep);
+    EXPECT_EQ(Held(number), c.rounded);
+    if (!number.IsZero()) {
+        EXPECT_EQ(number.exponent, c.roundedExponent);
+    }
 }
 
-TEST(DecimalDigits, RoundToSignificant)
-{
-    DecimalDigits number = Make("125", -1);
-    RoundToSignificant(number, 2);
-    EXPECT_EQ(Text(number), "13");
-
-    number = Make("124999999999999999", -1);
-    RoundToSignificant(number, 2);
-    EXPECT_EQ(Text(number), "12");
-
-    number = Make("999", 0);
-    RoundToSignificant(number, 2);
-    EXPECT_EQ(Text(number), "1");
-    EXPECT_EQ(number.exponent, 1);
-
-    number = Make("1204", 0);
-    RoundToSignificant(number, 3);
-    EXPECT_EQ(Text(number), "12"); // trailing zero dropped
-
-    number = Make("1296", 0);
-    RoundToSignificant(number, 3);
-    EXPECT_EQ(Text(number), "13");
-
-    number = Make("12", 0);
-    RoundToSignificant(number, 5);
-    EXPECT_EQ(Text(number), "12");
-}
-
-TEST(DecimalDigits, RoundAtOrAboveTheFirstDigit)
-{
-    DecimalDigits number = Make("5", -3);
-    RoundToSignificant(number, 0);
-    EXPECT_EQ(Text(number), "1");
-    EXPECT_EQ(number.exponent, -2);
-
-    number = Make("49", -3);
-    RoundToSignificant(number, 0);
-    EXPECT_TRUE(number.IsZero());
-
-    number = Make("9", -3);
-    RoundToSignificant(number, -1);
-    EXPECT_TRUE(number.IsZero());
-}
+INSTANTIATE_TEST_SUITE_P(Cases, RoundToSignificantCases,
+                         testing::ValuesIn(std::vector<RoundingCase>{
+                             {"125", -1, 2, "13", -1},
+                             {"124999999999999999", -1, 2, "12", -1},
+                             {"999", 0, 2, "1", 1},   // carry through every digit
+                             {"1204", 0, 3, "12", 0}, // trailing zero dropped
+                             {"1296", 0, 3, "13", 0},
+                             {"12", 0, 5, "12", 0}, // fewer digits than kept
+                             {"5", -3, 0, "1", -2}, // rounding above the first digit
+                             {"49", -3, 0, "", 0},
+                             {"9", -3, -1, "", 0},
+                         }));
 
 } // namespace

@@ -1,4 +1,5 @@
 // FormatAmount: fixed decimals, the 15-digit limit, exponent padding and odd settings.
+#include "LocaleGuard.h"
 #include "calc/VatMath.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,6 @@
 #include <limits>
 #include <ostream>
 #include <vector>
-
-#include "LocaleGuard.h"
 
 namespace {
 
@@ -137,10 +136,19 @@ INSTANTIATE_TEST_SUITE_P(NonFinite, FormatAmountCases,
                              {kInfinity, -1, "INF"},
                          }));
 
-const std::vector<double> kSomeValues = {119.0,     84.033613445378151, 0.00001234, 2e15,
-                                         -7.5,      0.0,                -0.0,       1e-300,
-                                         6e-19,     154.0432705552345,  999999999999999.5,
-                                         kInfinity, 123456789012.345678};
+const std::vector<double> kSomeValues = {119.0,
+                                         84.033613445378151,
+                                         0.00001234,
+                                         2e15,
+                                         -7.5,
+                                         0.0,
+                                         -0.0,
+                                         1e-300,
+                                         6e-19,
+                                         154.0432705552345,
+                                         999999999999999.5,
+                                         kInfinity,
+                                         123456789012.345678};
 
 TEST(FormatAmount, MinusOneAndBelowWriteThePlainForm)
 {

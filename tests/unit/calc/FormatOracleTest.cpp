@@ -1,5 +1,7 @@
 // FormatPlain and FormatAmount against the slow reference of FormatOracle.h on many values,
 // concentrated where rounding decisions are close.
+#include "FormatOracle.h"
+
 #include "calc/VatMath.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +15,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "FormatOracle.h"
 
 namespace {
 
@@ -86,9 +86,8 @@ TEST(FormatOracle, FormatAmountAgreesWithTheReference)
             std::isfinite(value) ? oracle::Eighteen(value) : oracle::Decimal();
         for (int32_t round : {2, kRounds[i % kRoundCount], kRounds[(i + 4) % kRoundCount],
                               kRounds[(i + 8) % kRoundCount]}) {
-            const std::string expected = std::isfinite(value)
-                                             ? oracle::Amount(digits, round, ',')
-                                             : oracle::NonFinite(value);
+            const std::string expected = std::isfinite(value) ? oracle::Amount(digits, round, ',')
+                                                              : oracle::NonFinite(value);
             ASSERT_EQ(FormatAmount(value, round, ','), expected)
                 << std::hexfloat << value << " round " << round;
         }

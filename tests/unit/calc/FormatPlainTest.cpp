@@ -1,4 +1,5 @@
 // FormatPlain: fixed and exponent form, rounding on 18 digits, boundaries, odd values.
+#include "LocaleGuard.h"
 #include "calc/VatMath.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,6 @@
 #include <limits>
 #include <ostream>
 #include <vector>
-
-#include "LocaleGuard.h"
 
 namespace {
 
@@ -19,8 +18,8 @@ struct PlainCase {
 
 void PrintTo(const PlainCase& c, std::ostream* out)
 {
-    *out << std::hexfloat << c.value << std::defaultfloat << " (" << c.value << ") -> \""
-         << c.text << '"';
+    *out << std::hexfloat << c.value << std::defaultfloat << " (" << c.value << ") -> \"" << c.text
+         << '"';
 }
 
 class FormatPlainCases : public testing::TestWithParam<PlainCase> {};

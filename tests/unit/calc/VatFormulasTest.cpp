@@ -1,6 +1,5 @@
 // The VAT formulas: extended precision, the order of operations and the division by zero.
 #include "calc/VatMath.h"
-
 #include "common/Exceptions.h"
 
 #include <gtest/gtest.h>
