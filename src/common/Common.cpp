@@ -14,13 +14,17 @@ constexpr std::string_view LineEnd = "\r\n";
 LogFiles::LogFiles(std::string folder, RegionalSettings regional,
                    std::shared_ptr<const Clock> clock)
     : m_folder(std::move(folder)), m_regional(std::move(regional)), m_clock(std::move(clock))
-{
-}
+{}
 
 std::string LogFiles::TimeStamp() const
 {
     const std::tm now = m_clock->localNow();
-    return "[" + FormatShortDate(now, m_regional) + ", " + FormatLongTime(now, m_regional) + "] ";
+    std::string stamp = "[";
+    stamp += FormatShortDate(now, m_regional);
+    stamp += ", ";
+    stamp += FormatLongTime(now, m_regional);
+    stamp += "] ";
+    return stamp;
 }
 
 void LogFiles::StartLog(std::string_view text, int startNew, int stamped)
@@ -28,10 +32,8 @@ void LogFiles::StartLog(std::string_view text, int startNew, int stamped)
     const std::string path = m_folder + "StartLog.txt";
     std::string entry = stamped != 0 ? TimeStamp() : std::string();
     entry += text;
-    const auto mode =
-        startNew == 1 && FileExists(path) ? AppendMode::EmptyFirst : AppendMode::Keep;
-    if (!AppendLocked(path, CutToCharacters(entry, MaxEntryCharacters), mode) &&
-        m_startLogDenied) {
+    const auto mode = startNew == 1 && FileExists(path) ? AppendMode::EmptyFirst : AppendMode::Keep;
+    if (!AppendLocked(path, CutToCharacters(entry, MaxEntryCharacters), mode) && m_startLogDenied) {
         m_startLogDenied();
     }
 }
@@ -39,8 +41,8 @@ void LogFiles::StartLog(std::string_view text, int startNew, int stamped)
 bool LogFiles::ErrorLog(std::string_view text)
 {
     const std::string path = m_folder + "ErrorLog.txt";
-    const auto mode = m_errorLogFresh && FileExists(path) ? AppendMode::EmptyFirst
-                                                          : AppendMode::Keep;
+    const auto mode =
+        m_errorLogFresh && FileExists(path) ? AppendMode::EmptyFirst : AppendMode::Keep;
     m_errorLogFresh = false;
     // The text is cut rather than the line end, so every entry stays one line.
     std::string entry = TimeStamp();

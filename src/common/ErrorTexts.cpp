@@ -16,8 +16,7 @@ std::string UnexpectedErrorMessage(std::string_view exceptionMessage, const Send
     return text;
 }
 
-std::string UnexpectedErrorLogEntry(std::string_view exceptionMessage,
-                                    const SenderIdentity& sender)
+std::string UnexpectedErrorLogEntry(std::string_view exceptionMessage, const SenderIdentity& sender)
 {
     std::string entry = "Unerwarteter Fehler: \"";
     entry += exceptionMessage;

@@ -196,8 +196,7 @@ void TAdvEdit::keyPressEvent(QKeyEvent* event)
 void TAdvEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     // The X11 selection paste goes through the same check as every other paste.
-    if (event->button() == Qt::MiddleButton &&
-        QApplication::clipboard()->supportsSelection()) {
+    if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
         pasteText(QApplication::clipboard()->text(QClipboard::Selection));
         event->accept();
         return;
@@ -231,11 +230,12 @@ void TAdvEdit::paintEvent(QPaintEvent* event)
     }
     QStyleOptionFrame option;
     initStyleOption(&option);
-    const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+    const QRect area = style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, this)
                            .marginsRemoved(textMargins());
     QPainter painter(this);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   QPalette::Text));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
     painter.setClipRect(area);
     const int textWidth = fontMetrics().horizontalAdvance(displayText());
     QRect suffixArea = area.adjusted(textWidth + 2, 0, 0, 0); // 2: the line edit's own indent

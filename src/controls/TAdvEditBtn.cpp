@@ -20,6 +20,5 @@ void TAdvEditBtn::resizeEvent(QResizeEvent* event)
 {
     TAdvEdit::resizeEvent(event);
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    m_button->setGeometry(width() - frame - ButtonWidth, frame, ButtonWidth,
-                          height() - 2 * frame);
+    m_button->setGeometry(width() - frame - ButtonWidth, frame, ButtonWidth, height() - 2 * frame);
 }

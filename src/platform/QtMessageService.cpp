@@ -3,10 +3,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QShortcut>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 namespace {
 
@@ -65,8 +65,8 @@ void QtMessageService::showMessage(const std::string& caption, const std::string
 
 ConfirmAnswer QtMessageService::confirm(const std::string& caption, const std::string& text)
 {
-    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption),
-                    DisplayText(text), QMessageBox::NoButton, nullptr);
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), DisplayText(text),
+                    QMessageBox::NoButton, nullptr);
     box.setTextFormat(Qt::PlainText);
     auto* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     auto* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);

@@ -80,8 +80,8 @@ private slots:
         QCOMPARE(form->AdvEditBtn3->label()->text(), QStringLiteral("Anteil:"));
         QCOMPARE(form->AdvEdit2->label()->text(), QStringLiteral("Berechnet:"));
         // Each label ends left of its field and stays clear of the amount fields.
-        for (TAdvEdit* field : {form->AdvEdit1, static_cast<TAdvEdit*>(form->AdvEditBtn3),
-                                form->AdvEdit2}) {
+        for (TAdvEdit* field :
+             {form->AdvEdit1, static_cast<TAdvEdit*>(form->AdvEditBtn3), form->AdvEdit2}) {
             QVERIFY(field->label()->geometry().right() < field->x());
             QVERIFY(field->label()->x() > form->AdvEditBtn1->geometry().right());
         }
@@ -106,51 +106,70 @@ private slots:
         QTest::addColumn<QStringList>("expected"); // net, gross, share, result
         QTest::addColumn<QStringList>("messages");
 
-        QTest::newRow("gross from net") << 2 << "100" << "0" << "19" << 2
-                                        << QStringList{"100", "119,00", "19,00", "19"}
-                                        << QStringList{};
-        QTest::newRow("net from gross") << 2 << "0" << "119" << "19" << 1
-                                        << QStringList{"100,00", "119", "19,00", "19"}
-                                        << QStringList{};
-        QTest::newRow("rate from amounts") << 2 << "100" << "119" << "19" << 3
-                                           << QStringList{"100", "119", "19,00", "19,00"}
-                                           << QStringList{};
-        QTest::newRow("unrounded") << -1 << "100" << "0" << "19" << 2
-                                   << QStringList{"100", "119", "19", "19"} << QStringList{};
-        QTest::newRow("rate 7,5 shown plainly") << 2 << "100" << "0" << "7,5" << 2
-                                                << QStringList{"100", "107,50", "7,50", "7,5"}
-                                                << QStringList{};
-        QTest::newRow("net empty") << 2 << "" << "55" << "19" << 2
-                                   << QStringList{"", "55", "0", "0"} << QStringList{NetInvalid};
+        QTest::newRow("gross from net")
+            << 2 << "100"
+            << "0"
+            << "19" << 2 << QStringList{"100", "119,00", "19,00", "19"} << QStringList{};
+        QTest::newRow("net from gross")
+            << 2 << "0"
+            << "119"
+            << "19" << 1 << QStringList{"100,00", "119", "19,00", "19"} << QStringList{};
+        QTest::newRow("rate from amounts")
+            << 2 << "100"
+            << "119"
+            << "19" << 3 << QStringList{"100", "119", "19,00", "19,00"} << QStringList{};
+        QTest::newRow("unrounded")
+            << -1 << "100"
+            << "0"
+            << "19" << 2 << QStringList{"100", "119", "19", "19"} << QStringList{};
+        QTest::newRow("rate 7,5 shown plainly")
+            << 2 << "100"
+            << "0"
+            << "7,5" << 2 << QStringList{"100", "107,50", "7,50", "7,5"} << QStringList{};
+        QTest::newRow("net empty")
+            << 2 << ""
+            << "55"
+            << "19" << 2 << QStringList{"", "55", "0", "0"} << QStringList{NetInvalid};
         QTest::newRow("net and rate empty: only the net message")
-            << 2 << "" << "55" << "" << 2 << QStringList{"", "55", "0", "0"}
-            << QStringList{NetInvalid};
-        QTest::newRow("rate abc") << 2 << "100" << "55" << "abc" << 2
-                                  << QStringList{"100", "55", "0", "0"}
+            << 2 << ""
+            << "55"
+            << "" << 2 << QStringList{"", "55", "0", "0"} << QStringList{NetInvalid};
+        QTest::newRow("rate abc") << 2 << "100"
+                                  << "55"
+                                  << "abc" << 2 << QStringList{"100", "55", "0", "0"}
                                   << QStringList{RateInvalid};
-        QTest::newRow("lone separator reads as 0") << 2 << "," << "0" << "19" << 2
-                                                   << QStringList{",", "0,00", "0,00", "19"}
-                                                   << QStringList{};
-        QTest::newRow("gross invalid") << 2 << "7" << "1,2,3" << "19" << 1
-                                       << QStringList{"7", "1,2,3", "0", "0"}
-                                       << QStringList{GrossInvalid};
-        QTest::newRow("rate empty in net command") << 2 << "7" << "119" << "" << 1
-                                                   << QStringList{"7", "119", "0", "0"}
-                                                   << QStringList{RateInvalid};
-        QTest::newRow("gross below net") << 2 << "120" << "100" << "19" << 3
-                                         << QStringList{"120", "100", "0", "0"}
-                                         << QStringList{GrossBelowNet};
-        QTest::newRow("equal amounts") << 2 << "100" << "100" << "19" << 3
-                                       << QStringList{"100", "100", "0,00", "0,00"}
-                                       << QStringList{};
-        QTest::newRow("net zero") << 2 << "0" << "50" << "19" << 3
-                                  << QStringList{"0", "50", "0", "0"} << QStringList{NetIsZero};
-        QTest::newRow("both zero") << 2 << "0" << "0" << "19" << 3
-                                   << QStringList{"0", "0", "0,00", "0,00"}
-                                   << QStringList{NetIsZero};
+        QTest::newRow("lone separator reads as 0")
+            << 2 << ","
+            << "0"
+            << "19" << 2 << QStringList{",", "0,00", "0,00", "19"} << QStringList{};
+        QTest::newRow("gross invalid")
+            << 2 << "7"
+            << "1,2,3"
+            << "19" << 1 << QStringList{"7", "1,2,3", "0", "0"} << QStringList{GrossInvalid};
+        QTest::newRow("rate empty in net command")
+            << 2 << "7"
+            << "119"
+            << "" << 1 << QStringList{"7", "119", "0", "0"} << QStringList{RateInvalid};
+        QTest::newRow("gross below net")
+            << 2 << "120"
+            << "100"
+            << "19" << 3 << QStringList{"120", "100", "0", "0"} << QStringList{GrossBelowNet};
+        QTest::newRow("equal amounts")
+            << 2 << "100"
+            << "100"
+            << "19" << 3 << QStringList{"100", "100", "0,00", "0,00"} << QStringList{};
+        QTest::newRow("net zero") << 2 << "0"
+                                  << "50"
+                                  << "19" << 3 << QStringList{"0", "50", "0", "0"}
+                                  << QStringList{NetIsZero};
+        QTest::newRow("both zero")
+            << 2 << "0"
+            << "0"
+            << "19" << 3 << QStringList{"0", "0", "0,00", "0,00"} << QStringList{NetIsZero};
         QTest::newRow("net invalid before gross in rate command")
-            << 2 << "x" << "y" << "19" << 3 << QStringList{"x", "y", "0", "0"}
-            << QStringList{NetInvalid};
+            << 2 << "x"
+            << "y"
+            << "19" << 3 << QStringList{"x", "y", "0", "0"} << QStringList{NetInvalid};
     }
 
     void commands()

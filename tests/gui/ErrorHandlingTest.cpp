@@ -102,7 +102,8 @@ private slots:
     {
         bool afterClose = false;
         DialogLaunch::Logged(
-            fixture->logs, "About", []() -> std::unique_ptr<QDialog> { throw Exception("Ressource fehlt"); },
+            fixture->logs, "About",
+            []() -> std::unique_ptr<QDialog> { throw Exception("Ressource fehlt"); },
             [&](int) { afterClose = true; });
         QVERIFY(!afterClose);
         QCOMPARE(shown().size(), size_t(1));

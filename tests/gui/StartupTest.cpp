@@ -93,23 +93,25 @@ private slots:
         QTest::addColumn<QString>("storedAfter");
 
         const auto yes = int(ConfirmAnswer::Yes);
-        QTest::newRow("4.72 passes") << 4 << 72 << "" << yes << false
-                                     << "Version 4.72... ok\r\n" << "";
+        QTest::newRow("4.72 passes") << 4 << 72 << "" << yes << false << "Version 4.72... ok\r\n"
+                                     << "";
         QTest::newRow("4.71 asked, yes") << 4 << 71 << "" << yes << true
                                          << "Version 4.71... NICHT OK!!!\r\nBenutzerhinweis "
                                             "erfolgt... ok\r\n"
                                          << "";
         QTest::newRow("4.71 asked, closed") << 4 << 71 << "" << int(ConfirmAnswer::Closed) << true
-                                            << "Benutzerhinweis erfolgt... ok\r\n" << "";
+                                            << "Benutzerhinweis erfolgt... ok\r\n"
+                                            << "";
         QTest::newRow("4.71 ignored") << 4 << 71 << "" << int(ConfirmAnswer::Ignore) << true
-                                      << "Benutzerhinweis erfolgt... ok\r\n" << "0";
+                                      << "Benutzerhinweis erfolgt... ok\r\n"
+                                      << "0";
         QTest::newRow("unreadable, warning off")
             << -1 << -1 << "0" << yes << false
             << "Version -1.-1... NICHT OK!!!\r\nBenutzerhinweis ist abgeschaltet... ok\r\n"
             << "0";
-        QTest::newRow("3.99 with warning 2") << 3 << 99 << "2" << yes << false
-                                             << "Benutzerhinweis ist abgeschaltet... ok\r\n"
-                                             << "2";
+        QTest::newRow("3.99 with warning 2")
+            << 3 << 99 << "2" << yes << false << "Benutzerhinweis ist abgeschaltet... ok\r\n"
+            << "2";
     }
 
     void commonControlsCheck()
@@ -142,9 +144,8 @@ private slots:
         }
         QVERIFY(fixture.folder.read("StartLog.txt").find(logLine.toStdString()) !=
                 std::string::npos);
-        QCOMPARE(QString::fromStdString(ReadProfileString(fixture.paths.ConfigFile,
-                                                          "Einstellungen", "ComCtlWarning", "",
-                                                          10)),
+        QCOMPARE(QString::fromStdString(ReadProfileString(fixture.paths.ConfigFile, "Einstellungen",
+                                                          "ComCtlWarning", "", 10)),
                  storedAfter);
         QVERIFY(!form.terminationRequested());
         QCOMPARE(form.AdvEdit1->text(), QStringLiteral("19")); // the later steps ran
@@ -280,7 +281,8 @@ private slots:
         QCOMPARE(box.caption, std::string("Unerwarteter Fehler"));
         QVERIFY(box.text.find("NONE") != std::string::npos);
         QVERIFY(box.text.find("dem ObjektForm1 (TForm1).") != std::string::npos);
-        QVERIFY(fixture.folder.read("ErrorLog.txt").ends_with("(gemeldet von: Form1 (TForm1))\r\n"));
+        QVERIFY(
+            fixture.folder.read("ErrorLog.txt").ends_with("(gemeldet von: Form1 (TForm1))\r\n"));
         QVERIFY(fixture.folder.read("StartLog.txt").ends_with("Lade Einstellungen... .."));
 
         QCOMPARE(form.AdvEdit1->text(), QStringLiteral("0"));

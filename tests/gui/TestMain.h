@@ -7,14 +7,14 @@
 
 #include <cstdlib>
 
-#define FISKALO_GUI_TEST_MAIN(TestClass)                                                       \
-    int main(int argc, char** argv)                                                            \
-    {                                                                                          \
-        if (!std::getenv("QT_QPA_PLATFORM")) {                                                 \
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);                                       \
-        }                                                                                      \
-        TApplication application(argc, argv);                                                  \
-        application.setTitle("Fiskalo");                                                       \
-        TestClass test;                                                                        \
-        return QTest::qExec(&test, argc, argv);                                                \
+#define FISKALO_GUI_TEST_MAIN(TestClass)                                                           \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        if (!std::getenv("QT_QPA_PLATFORM")) {                                                     \
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);                                           \
+        }                                                                                          \
+        TApplication application(argc, argv);                                                      \
+        application.setTitle("Fiskalo");                                                           \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

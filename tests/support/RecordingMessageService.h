@@ -17,8 +17,7 @@ struct RecordedMessage {
 
 class RecordingMessageService final : public MessageService {
 public:
-    void showMessage(const std::string& caption, const std::string& text,
-                     MessageIcon icon) override
+    void showMessage(const std::string& caption, const std::string& text, MessageIcon icon) override
     {
         messages.push_back({caption, text, icon, false});
     }

@@ -8,7 +8,8 @@ namespace {
 TEST(ErrorTexts, ApplicationSenderWithoutNameIsNamedByItsClassAlone)
 {
     const SenderIdentity application{"", "TApplication"};
-    const std::string message = UnexpectedErrorMessage("Gleitkommadivision durch Null", application);
+    const std::string message =
+        UnexpectedErrorMessage("Gleitkommadivision durch Null", application);
     EXPECT_TRUE(message.starts_with("Es ist ein nicht erwarteter Fehler aufgetreten. Nachfolgend "
                                     "sehen Sie die Meldung vom System:\n\nGleitkommadivision "
                                     "durch Null\n\nGemeldet wurde der Fehler von dem Objekt "

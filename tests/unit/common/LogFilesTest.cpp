@@ -61,8 +61,7 @@ TEST_F(LogFilesTest, FirstErrorOfARunReplacesThePreviousRunsLog)
     LogFiles logs = logsIn(folder.path());
     EXPECT_TRUE(logs.ErrorLog("first"));
     EXPECT_TRUE(logs.ErrorLog("second"));
-    EXPECT_EQ(folder.read("ErrorLog.txt"),
-              std::string(Stamp) + "first\r\n" + Stamp + "second\r\n");
+    EXPECT_EQ(folder.read("ErrorLog.txt"), std::string(Stamp) + "first\r\n" + Stamp + "second\r\n");
 }
 
 TEST_F(LogFilesTest, ErrorLogIsCreatedWhenMissingAndKeepsEveryEntry)
