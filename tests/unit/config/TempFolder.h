@@ -1,5 +1,7 @@
-// A fresh temporary folder per test, removed with everything in it afterwards.
+// A test fixture on a fresh temporary folder, with byte-exact file helpers.
 #pragma once
+
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +14,6 @@
 
 class TempFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fiskalo-config-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
     std::string pathOf(const std::string& name) const { return (m_folder / name).string(); }
 
     static void writeBytes(const std::string& path, const std::string& bytes)
@@ -49,5 +38,6 @@ protected:
         return names;
     }
 
-    std::filesystem::path m_folder;
+    TemporaryFolder m_temporary;
+    std::filesystem::path m_folder{m_temporary.path()};
 };
