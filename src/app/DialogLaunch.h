@@ -3,8 +3,8 @@
 
 #include "app/TApplication.h"
 #include "common/Common.h"
-#include "common/Exceptions.h"
 #include "common/ErrorTexts.h"
+#include "common/Exceptions.h"
 
 #include <QDialog>
 
@@ -68,8 +68,7 @@ void Logged(LogFiles& logs, const std::string& name, Create create) noexcept
 
 // Fills and shows an already created dialog in one guarded step; failures are shown,
 // not logged. Creation lies outside, so its failure reaches the exception event.
-template <typename Fill>
-void Unlogged(std::unique_ptr<QDialog> dialog, Fill fill) noexcept
+template <typename Fill> void Unlogged(std::unique_ptr<QDialog> dialog, Fill fill) noexcept
 {
     try {
         fill(*dialog);

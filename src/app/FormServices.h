@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class LibraryLoader;
 class LogFiles;
 class MessageService;
 class SystemColours;
@@ -24,4 +25,5 @@ struct FormServices {
     std::function<LibraryVersion()> commonControlsVersion;
     std::vector<std::string> arguments; // element 0 is the program's own path
     std::string programFolder;          // the running program's folder, ending in "/"
+    LibraryLoader* libraries = nullptr; // plug-in loading; none loaded without it
 };

@@ -5,8 +5,7 @@
 
 #include <utility>
 
-template <typename Handler>
-void Guarded(const QObject* sender, Handler&& handler) noexcept
+template <typename Handler> void Guarded(const QObject* sender, Handler&& handler) noexcept
 {
     try {
         std::forward<Handler>(handler)();

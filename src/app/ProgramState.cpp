@@ -4,7 +4,9 @@
 std::string BuildVersionText(const ProgramVersion& version)
 {
     std::string text = version.mainVersion + "." + version.subVersion;
-    const auto counts = [](const std::string& part) { return !part.empty() && part != "0"; };
+    const auto counts = [](const std::string& part) {
+        return !part.empty() && part != "0";
+    };
     if (counts(version.betaVersion)) {
         text += " beta " + version.betaVersion;
     }

@@ -32,8 +32,7 @@ QFont DesignFont(int pixelSize)
 
 } // namespace
 
-TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services,
-               QWidget* parent)
+TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services, QWidget* parent)
     : QMainWindow(parent), m_settings(settings), m_paths(paths), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -99,8 +98,8 @@ void TForm1::createControls()
     AdvEdit2->setSuffix(QStringLiteral(" %"));
     AdvEdit2->setReadOnly(true);
 
-    for (TAdvEdit* field : {static_cast<TAdvEdit*>(AdvEditBtn1),
-                            static_cast<TAdvEdit*>(AdvEditBtn2), AdvEdit1}) {
+    for (TAdvEdit* field :
+         {static_cast<TAdvEdit*>(AdvEditBtn1), static_cast<TAdvEdit*>(AdvEditBtn2), AdvEdit1}) {
         field->setShowModified(true);
         field->setLookupHistory(true);
     }
@@ -121,6 +120,11 @@ void TForm1::createMenu()
     Beenden1->setStatusTip(QStringLiteral("Beendet das Programm"));
     Beenden1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     Beenden1->setShortcutContext(Qt::WindowShortcut);
+
+    addin1 = menuBar()->addMenu(QStringLiteral("PlugIns"));
+    addin1->setObjectName(QStringLiteral("addin1"));
+    addin1->setToolTipsVisible(true);
+    addin1->menuAction()->setVisible(false);
 }
 
 void TForm1::connectHandlers()
@@ -142,9 +146,8 @@ void TForm1::connectHandlers()
 
 void TForm1::AppException(const SenderIdentity& sender, const std::exception& failure)
 {
-    m_services.messages->showMessage("Unerwarteter Fehler",
-                                     UnexpectedErrorMessage(failure.what(), sender),
-                                     MessageIcon::Error);
+    m_services.messages->showMessage(
+        "Unerwarteter Fehler", UnexpectedErrorMessage(failure.what(), sender), MessageIcon::Error);
     m_services.logs->ErrorLog(UnexpectedErrorLogEntry(failure.what(), sender));
 }
 

@@ -4,10 +4,14 @@
 #include "app/FormServices.h"
 #include "app/ProgramState.h"
 #include "common/ErrorTexts.h"
+#include "plugins/PluginHost.h"
+#include "plugins/QtPluginMenu.h"
+#include "plugins/Unit_dll_liste.h"
 
 #include <QMainWindow>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -38,6 +42,7 @@ public:
     TAdvEdit* AdvEdit2 = nullptr;       // computed rate
     QMenu* Datei1 = nullptr;
     QAction* Beenden1 = nullptr;
+    QMenu* addin1 = nullptr; // "PlugIns", hidden until a library is loaded
 
     const std::string& VersionText() const { return m_versionText; }
     bool LogEnabled() const { return m_logEnabled; }
@@ -64,8 +69,14 @@ public:
 
     void Beenden1Click(QObject* sender);
 
+    // Plug-ins: the host, the first activation and the "PlugIns" menu's entries.
+    PluginHost& PlugIns() { return m_plugIns; }
+    void FormActivate();
+    void PlugInMenuClick(QAction* sender);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -86,11 +97,15 @@ private:
     void loadWindowPosition();
     void loadSettings();
     void applyHighlighting();
+    void loadPlugIns();
 
     // Closing.
     void FormCloseQuery(bool& canClose);
     void FormClose();
     void writeSettings();
+    void closePlugIns();
+    // The main window as plug-ins receive it.
+    void* pluginWindow();
 
     std::optional<double> parseField(const std::string& text, const std::string& failureMessage);
     void startLog(std::string_view text, bool stamped = false);
@@ -110,4 +125,7 @@ private:
     // Where the window's frame must stand once the window manager has framed it.
     QPoint m_startPosition;
     bool m_startPositionPending = true;
+    PluginHost m_plugIns{m_services.libraries};
+    std::unique_ptr<QtPluginMenu> m_pluginMenu;
+    TDLLListState m_dllListState;
 };

@@ -1,6 +1,5 @@
 // The three calculation commands and the key filter of the main window.
 #include "app/Unit1.h"
-
 #include "calc/VatMath.h"
 #include "common/Exceptions.h"
 #include "controls/TAdvEdit.h"
@@ -43,8 +42,7 @@ QString TForm1::ValidCharSet() const
     return QStringLiteral("0123456789") + separator.left(1);
 }
 
-std::optional<double> TForm1::parseField(const std::string& text,
-                                         const std::string& failureMessage)
+std::optional<double> TForm1::parseField(const std::string& text, const std::string& failureMessage)
 {
     try {
         return ParseNumber(text, m_services.regional.decimalSeparator);

@@ -1,6 +1,5 @@
 // Closing the main window: asking, then writing the settings back.
 #include "app/Unit1.h"
-
 #include "config/ConfigKeys.h"
 #include "config/ProfileFile.h"
 #include "controls/TAdvEdit.h"
@@ -9,12 +8,14 @@ namespace Keys = ConfigKeys;
 
 void TForm1::FormCloseQuery(bool& canClose)
 {
-    canClose = true;
+    // A refusal cancels the close before anything is written.
+    canClose = m_plugIns.DoCanClose(pluginWindow(), 0);
 }
 
 void TForm1::FormClose()
 {
     writeSettings();
+    closePlugIns();
 }
 
 void TForm1::writeSettings()

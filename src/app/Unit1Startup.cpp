@@ -1,7 +1,6 @@
 // FormCreate: the start-up sequence of the main window, one short step after another.
-#include "app/Unit1.h"
-
 #include "app/TApplication.h"
+#include "app/Unit1.h"
 #include "common/Common.h"
 #include "config/ColourText.h"
 #include "config/ConfigKeys.h"
@@ -59,6 +58,7 @@ void TForm1::FormCreate()
     writeSessionData();
     loadWindowPosition();
     loadSettings();
+    loadPlugIns();
     startLog("Startphase abgeschlossen.\r\n");
 }
 
@@ -71,10 +71,10 @@ void TForm1::buildVersionText()
 void TForm1::installErrorHandler()
 {
     if (TApplication* application = TApplication::instance()) {
-        application->setOnException([this](const SenderIdentity& sender,
-                                           const std::exception& failure) {
-            AppException(sender, failure);
-        });
+        application->setOnException(
+            [this](const SenderIdentity& sender, const std::exception& failure) {
+                AppException(sender, failure);
+            });
     }
 }
 
@@ -102,8 +102,8 @@ void TForm1::determinePaths()
     startLog("-> Hilfedatei: " + m_paths.HelpFile + " (" + Presence(m_paths.HelpFile) +
              "vorhanden)\r\n");
     m_paths.ConfigFile = m_paths.ProgramFolder + "kelta.ini";
-    startLog("-> Konfigurationsdatei: " + m_paths.ConfigFile + " (" +
-             Presence(m_paths.ConfigFile) + "vorhanden)\r\n");
+    startLog("-> Konfigurationsdatei: " + m_paths.ConfigFile + " (" + Presence(m_paths.ConfigFile) +
+             "vorhanden)\r\n");
     startLog("ok\r\n");
 }
 
@@ -197,14 +197,13 @@ void TForm1::loadSettings()
     const std::string& config = m_paths.ConfigFile;
     startLog("Lade Einstellungen... ", true);
 
-    m_settings.Dezimaltrennzeichen =
-        ReadProfileString(config, Keys::Einstellungen, Keys::Dezimaltrennzeichen,
-                          std::string(1, m_services.regional.decimalSeparator),
-                          Keys::DezimaltrennzeichenBufferSize);
+    m_settings.Dezimaltrennzeichen = ReadProfileString(
+        config, Keys::Einstellungen, Keys::Dezimaltrennzeichen,
+        std::string(1, m_services.regional.decimalSeparator), Keys::DezimaltrennzeichenBufferSize);
     const QString validChars = ValidCharSet();
-    for (TAdvEdit* field : {static_cast<TAdvEdit*>(AdvEditBtn1),
-                            static_cast<TAdvEdit*>(AdvEditBtn2),
-                            static_cast<TAdvEdit*>(AdvEditBtn3), AdvEdit1, AdvEdit2}) {
+    for (TAdvEdit* field :
+         {static_cast<TAdvEdit*>(AdvEditBtn1), static_cast<TAdvEdit*>(AdvEditBtn2),
+          static_cast<TAdvEdit*>(AdvEditBtn3), AdvEdit1, AdvEdit2}) {
         field->setValidChars(validChars);
     }
     startLog(".");

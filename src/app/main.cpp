@@ -2,10 +2,13 @@
 #include "app/TApplication.h"
 #include "app/Unit1.h"
 #include "common/Common.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/ProgramLocation.h"
 #include "platform/QtLibraryVersion.h"
 #include "platform/QtMessageService.h"
 #include "platform/QtSystemColours.h"
+
+#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +30,7 @@ int Run(int argc, char** argv)
     TApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Fiskalo"));
     application.setTitle("Fiskalo");
+    TApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/fiskalo.png")));
 
     QtMessageService messages;
     application.setMessageService(&messages);
@@ -49,6 +53,8 @@ int Run(int argc, char** argv)
     services.commonControlsVersion = RunningWidgetsVersion;
     services.arguments.assign(argv, argv + argc);
     services.programFolder = logs.folder();
+    DlLibraryLoader libraries;
+    services.libraries = &libraries;
 
     AppSettings settings;
     ProgramPaths paths;

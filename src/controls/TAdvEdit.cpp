@@ -206,13 +206,32 @@ void TAdvEdit::mouseReleaseEvent(QMouseEvent* event)
 
 void TAdvEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = createStandardContextMenu();
-    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        connect(paste, &QAction::triggered, this,
-                [this] { pasteText(QApplication::clipboard()->text()); });
-    }
+    // Our own German menu, so that its paste goes through the character check too.
+    auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool editable = !isReadOnly();
+    const auto add = [&](const QString& text, const QKeySequence& keys, bool enabled,
+                         auto handler) {
+        QAction* action = menu->addAction(text, this, handler);
+        action->setShortcut(keys);
+        action->setEnabled(enabled);
+    };
+    add(QStringLiteral("&Rückgängig"), QKeySequence::Undo, editable && isUndoAvailable(),
+        &QLineEdit::undo);
+    add(QStringLiteral("&Wiederherstellen"), QKeySequence::Redo, editable && isRedoAvailable(),
+        &QLineEdit::redo);
+    menu->addSeparator();
+    add(QStringLiteral("&Ausschneiden"), QKeySequence::Cut, editable && hasSelectedText(),
+        &QLineEdit::cut);
+    add(QStringLiteral("&Kopieren"), QKeySequence::Copy, hasSelectedText(), &QLineEdit::copy);
+    add(QStringLiteral("&Einfügen"), QKeySequence::Paste,
+        editable && !QApplication::clipboard()->text().isEmpty(),
+        [this] { pasteText(QApplication::clipboard()->text()); });
+    add(QStringLiteral("&Löschen"), QKeySequence(), editable && hasSelectedText(),
+        [this] { del(); });
+    menu->addSeparator();
+    add(QStringLiteral("Alles &markieren"), QKeySequence::SelectAll, !text().isEmpty(),
+        &QLineEdit::selectAll);
     menu->popup(event->globalPos());
 }
 

@@ -56,6 +56,8 @@ Name: Fiskalo
 ok
 [stamp] Lade und setze Fenstereinstellungen... -1 -1 ok
 [stamp] Lade Einstellungen... ......ok
+[stamp] Lade PlugIns... PlugIns sind aktiviert
+ok
 Startphase abgeschlossen."
 check "StartLog.txt of a first start" "$log" "$expected_log"
 check "the widget library version is read" "$([[ $qt_version =~ ^6\.[0-9]+$ ]] && echo yes)" "yes"

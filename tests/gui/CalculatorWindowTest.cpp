@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
@@ -263,6 +265,32 @@ private slots:
         QTest::keyClick(form->AdvEditBtn1, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("50,25"));
         QVERIFY(form->AdvEditBtn1->isModified());
+    }
+
+    void contextMenuPasteIsCheckedLikeEveryPaste()
+    {
+        form->AdvEdit1->setText(QStringLiteral("19"));
+        form->AdvEdit1->end(false);
+        const auto pasteFromMenu = [this](const QString& clipboard) {
+            QApplication::clipboard()->setText(clipboard);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    form->AdvEdit1->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(form->AdvEdit1, &event);
+            QMenu* menu = form->AdvEdit1->findChild<QMenu*>();
+            QVERIFY(menu);
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QStringLiteral("&Einfügen")) {
+                    action->trigger();
+                }
+            }
+            menu->close();
+            delete menu;
+        };
+        pasteFromMenu(QStringLiteral("%"));
+        QCOMPARE(form->AdvEdit1->text(), QStringLiteral("19"));
+        pasteFromMenu(QStringLiteral(",5"));
+        QCOMPARE(form->AdvEdit1->text(), QStringLiteral("19,5"));
+        QVERIFY(form->AdvEdit1->isModified());
     }
 
     void historyOffersTextsTheFieldHeldWhenLeft()

@@ -4,6 +4,7 @@
 
 #include "app/Unit1.h"
 #include "common/Common.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/SystemColours.h"
 #include "support/FixedClock.h"
 #include "support/RecordingMessageService.h"
@@ -15,10 +16,7 @@
 
 class FixedSystemColours final : public SystemColours {
 public:
-    Rgb systemColour(int index) const override
-    {
-        return {static_cast<uint8_t>(index), 0x22, 0x33};
-    }
+    Rgb systemColour(int index) const override { return {static_cast<uint8_t>(index), 0x22, 0x33}; }
 };
 
 struct FormFixture {
@@ -39,9 +37,12 @@ struct FormFixture {
         services.systemColours = &systemColours;
         services.regional = RegionalSettings::German();
         services.clock = std::make_shared<FixedClock>(2010, 12, 24, 14, 5, 9);
-        services.commonControlsVersion = [this] { return widgetsVersion; };
+        services.commonControlsVersion = [this] {
+            return widgetsVersion;
+        };
         services.arguments = arguments;
         services.programFolder = folder.path();
+        services.libraries = &libraries;
         form = std::make_unique<TForm1>(settings, paths, std::move(services));
         return *form;
     }
@@ -52,6 +53,7 @@ struct FormFixture {
     RecordingMessageService messages;
     FixedSystemColours systemColours;
     LogFiles logs;
+    DlLibraryLoader libraries;
     int startLogDenials = 0;
     LibraryVersion widgetsVersion{5, 82};
     std::vector<std::string> arguments{"/opt/fiskalo/fiskalo"};

@@ -56,7 +56,9 @@ private slots:
             "Überprüfe Hilfedatei... ok\r\n" + Stamp + "Schreibe Sitzungsdaten...\r\n" +
             "Version: 2.1\r\n" + "Name: Fiskalo\r\n" + "ok\r\n" + Stamp +
             "Lade und setze Fenstereinstellungen... -1 -1 ok\r\n" + Stamp +
-            "Lade Einstellungen... ......ok\r\n" + "Startphase abgeschlossen.\r\n";
+            "Lade Einstellungen... ......ok\r\n" + Stamp +
+            "Lade PlugIns... PlugIns sind aktiviert\r\n" + "ok\r\n" +
+            "Startphase abgeschlossen.\r\n";
         QCOMPARE(fixture.folder.read("StartLog.txt"), expected);
         QVERIFY(fixture.messages.messages.empty());
     }

@@ -1,0 +1,190 @@
+/* The contract between Fiskalo and its plug-in libraries: include this and nothing else. */
+#ifndef FISKALO_PLUGIN_H
+#define FISKALO_PLUGIN_H
+
+/*
+ * WHAT A PLUG-IN IS
+ *
+ * A plug-in is a Linux shared object (ELF, same architecture as the fiskalo binary) that
+ * carries a Windows-style file name. Fiskalo looks for it at start-up in two places:
+ *
+ *   1. the program folder (the folder of the fiskalo binary): files named "PLUGIN??.DLL",
+ *      that is "PLUGIN", exactly two further characters, ".DLL";
+ *   2. the subfolder "PLUGINS" of the program folder: every file ending in ".DLL".
+ *
+ * Letter case is ignored everywhere ("plugin07.dll", "Plugins/Foo.Dll" are found). Within
+ * each place the files load in the order of their upper-cased names (byte order), the
+ * program folder before "PLUGINS", so the load order is the same on every file system. If
+ * several folders spell "PLUGINS" in different case, only the first in byte order of its
+ * name is searched ("PLUGINS" before "Plugins" before "plugins"). At most 100 libraries
+ * load; further files are ignored. A file that dlopen() rejects (not a shared object,
+ * missing dependency, unresolved symbol: the host loads with RTLD_NOW | RTLD_LOCAL) is
+ * skipped silently. Loading runs your library's constructors; do no work there.
+ *
+ * Build it with "-shared -fPIC", name the output file as above (no "lib" prefix, ".DLL"
+ * suffix) and export the entry points below with default visibility. With CMake:
+ *
+ *     add_library(myplugin MODULE myplugin.c)
+ *     set_target_properties(myplugin PROPERTIES PREFIX "" OUTPUT_NAME PLUGIN42 SUFFIX ".DLL")
+ *
+ * CALLING RULES (the same for every entry point)
+ *
+ * - Every entry point is optional. A library that exports none of them is still loaded,
+ *   listed in "PlugIns > Installierte PlugIns..." with "?" in its text columns, and
+ *   receives no calls. The host looks each name up with dlsym() at every single call (it
+ *   caches nothing), by the exact name below: leading underscore, letter case as written.
+ * - Functions use the platform's C calling convention: declare them extern "C" in C++
+ *   (this header does that for you). Integers are int32_t. Texts are NUL-terminated UTF-8.
+ * - Every call comes from the host's single user-interface thread, one call at a time.
+ *   Do not call back into the host from another thread.
+ * - The host catches nothing around your calls: never let a C++ exception leave an entry
+ *   point, and do not crash; both take the whole program down.
+ *
+ * TEXTS
+ *
+ * - "Text in" arguments (const char*) belong to the host. Read them; do not write them.
+ *   The texts of the _Inform... calls and the configuration path stay valid and unchanged
+ *   until the library is unloaded, so you may keep the pointers.
+ * - "Text out" arguments (char*) are host buffers of FISKALO_MENU_TEXT_SIZE (500) or
+ *   FISKALO_INFO_TEXT_SIZE (1000) bytes. Write a NUL-terminated text of at most size - 1
+ *   bytes and return. The host copies the text at once; do not keep the pointer. The host
+ *   clears each buffer before the call and puts a NUL into its last byte after the call,
+ *   so an unterminated text is cut, never overread.
+ *
+ * ORDER OF CALLS
+ *
+ *   1. After all libraries are loaded, each of these goes to every library (in load
+ *      order) before the next one starts: _InformFullVersion(1), _InformProgrammName
+ *      ("Fiskalo"), _InformProgrammInternalName("KELTA"), _InformProgrammVersion("2.1"),
+ *      _InformProgrammArt(1), _InformPlugInRevision(1, 2).
+ *   2. _GetDLLMenu, library after library.
+ *   3. _DoCreate to every library. Last call of the start-up.
+ *   4. _DoFirstActivate to every library when the main window is first activated; once.
+ *   5. While the program runs, on the user's action: _DoMenuClick of the library whose
+ *      menu entry was picked; _DoIdentName, _DoIdentVersion, _DoDesignedFor, _DoLicence of
+ *      every library each time the installed plug-ins dialog opens; _DoShowAbout of the
+ *      library whose "About" button was clicked in that dialog.
+ *   6. Each time the user asks to close the main window: _DoCanClose to the libraries in
+ *      load order until one refuses. A refusal keeps the window open; the libraries after
+ *      the refusing one are not asked. The user may try again later; everyone is asked again.
+ *   7. When the main window closes: the host writes its settings, sends _DoClose to every
+ *      library, removes the plug-in menu entries and unloads every library (dlclose). No
+ *      call follows _DoClose: destroy everything you created (windows, timers, objects
+ *      parented to the main window) in _DoClose, because your code is gone afterwards.
+ *
+ * When the user has switched plug-ins off ("noDLL=1" in section [Einstellungen] of
+ * kelta.ini), nothing is loaded and none of these calls happens.
+ *
+ * THE WINDOW ARGUMENT
+ *
+ * "window" is the host's main window as an opaque pointer. It is a QMainWindow* (Qt 6,
+ * Widgets) for a plug-in built against the same Qt as the host; anyone else treats it as
+ * an opaque value. It stays the same for the whole run.
+ *
+ * THE CONFIGURATION PATH
+ *
+ * "configPath" is the full path of the host's configuration file kelta.ini in the program
+ * folder, e.g. "/opt/fiskalo/kelta.ini". You may keep your own settings there in a section
+ * of your own, or next to it. The pointer and its text stay the same while you are loaded.
+ */
+
+#include <stdint.h>
+
+/* Size in bytes of each of the two buffers of _GetDLLMenu. */
+#define FISKALO_MENU_TEXT_SIZE 500
+/* Size in bytes of the buffer of _DoIdentName, _DoIdentVersion, _DoDesignedFor, _DoLicence. */
+#define FISKALO_INFO_TEXT_SIZE 1000
+
+/* The values the host passes. */
+#define FISKALO_FULL_VERSION 1    /* _InformFullVersion */
+#define FISKALO_PROGRAMM_ART 1    /* _InformProgrammArt: the kind of host program */
+#define FISKALO_PLUGIN_REVISION 2 /* second argument of _InformPlugInRevision */
+
+#ifdef __cplusplus
+#define FISKALO_PLUGIN_EXTERN_C extern "C"
+#else
+#define FISKALO_PLUGIN_EXTERN_C
+#endif
+
+/* Put this in front of the definition of each entry point you export. */
+#define FISKALO_PLUGIN_EXPORT FISKALO_PLUGIN_EXTERN_C __attribute__((visibility("default")))
+
+/* The type of each entry point, as the host calls it. */
+typedef void (*FiskaloInformFullVersion)(int32_t version);
+typedef void (*FiskaloInformText)(const char* text);
+typedef void (*FiskaloInformProgrammArt)(int32_t kind);
+typedef void (*FiskaloInformPlugInRevision)(int32_t first, int32_t second);
+typedef void (*FiskaloGetDLLMenu)(char* caption, char* hint);
+typedef void (*FiskaloWindowNotification)(void* window, int32_t reserved, const char* configPath);
+typedef unsigned char (*FiskaloDoCanClose)(void* window, int32_t reserved, const char* configPath);
+typedef void (*FiskaloDoMenuClick)(void* window, const char* configPath);
+typedef void (*FiskaloInfoText)(char* text);
+typedef void (*FiskaloDoShowAbout)(const char* configPath);
+
+/*
+ * The entry points. Define those you need with exactly these names and types:
+ *
+ *     FISKALO_PLUGIN_EXPORT void _DoCreate(void* window, int32_t reserved,
+ *                                          const char* configPath) { ... }
+ *
+ * Define FISKALO_PLUGIN_NO_PROTOTYPES before including this header to leave the
+ * declarations out (for instance to return a wider integer from _DoCanClose).
+ */
+#ifndef FISKALO_PLUGIN_NO_PROTOTYPES
+
+/* Told once after loading. Missing: the call is skipped. */
+FISKALO_PLUGIN_EXPORT void _InformFullVersion(int32_t version);           /* always 1 */
+FISKALO_PLUGIN_EXPORT void _InformProgrammName(const char* name);         /* "Fiskalo" */
+FISKALO_PLUGIN_EXPORT void _InformProgrammInternalName(const char* name); /* "KELTA" */
+FISKALO_PLUGIN_EXPORT void _InformProgrammVersion(const char* version);   /* "2.1" */
+FISKALO_PLUGIN_EXPORT void _InformProgrammArt(int32_t kind);              /* always 1 */
+/* The plug-in interface revision of the host: first is 1, second is 2, in that order. */
+FISKALO_PLUGIN_EXPORT void _InformPlugInRevision(int32_t first, int32_t second);
+
+/*
+ * Your entry in the host's "PlugIns" menu: write the caption and the hint (shown as the
+ * entry's status tip and tooltip) into the two 500-byte buffers. An "&" marks the next
+ * letter as the access key, "&&" gives a literal "&". If you leave the caption empty the
+ * host shows your library's file name instead. Missing: no menu entry. Each library owns
+ * at most one entry.
+ */
+FISKALO_PLUGIN_EXPORT void _GetDLLMenu(char* caption, char* hint);
+
+/* Notifications; "reserved" is always 0. Missing: skipped. */
+FISKALO_PLUGIN_EXPORT void _DoCreate(void* window, int32_t reserved, const char* configPath);
+FISKALO_PLUGIN_EXPORT void _DoFirstActivate(void* window, int32_t reserved, const char* configPath);
+FISKALO_PLUGIN_EXPORT void _DoClose(void* window, int32_t reserved, const char* configPath);
+
+/*
+ * May the main window close? Return nonzero to consent, 0 to refuse. The host reads only
+ * the lowest 8 bits of the returned value: a plug-in declaring a wider return type and
+ * returning, say, 0x100 refuses. Missing: counts as consent.
+ */
+FISKALO_PLUGIN_EXPORT unsigned char _DoCanClose(void* window, int32_t reserved,
+                                                const char* configPath);
+
+/* The user picked your menu entry. Missing: the click does nothing. */
+FISKALO_PLUGIN_EXPORT void _DoMenuClick(void* window, const char* configPath);
+
+/*
+ * Texts for the installed plug-ins dialog, each into a 1000-byte buffer that holds "?"
+ * when you are called; write nothing to keep "?". Missing: "?" is shown.
+ *   _DoIdentName:    your plug-in's name      (column "Identifikation")
+ *   _DoIdentVersion: your version, short      (column "V.")
+ *   _DoDesignedFor:  the program it is for    (column "Erstellt für")
+ *   _DoLicence:      your licence text        (column "Lizenz", shown unchanged)
+ */
+FISKALO_PLUGIN_EXPORT void _DoIdentName(char* text);
+FISKALO_PLUGIN_EXPORT void _DoIdentVersion(char* text);
+FISKALO_PLUGIN_EXPORT void _DoDesignedFor(char* text);
+FISKALO_PLUGIN_EXPORT void _DoLicence(char* text);
+
+/*
+ * Show your own about box (modal; the host waits). Exporting it makes your "About"
+ * button in the installed plug-ins dialog active. Missing: the button is drawn inactive.
+ */
+FISKALO_PLUGIN_EXPORT void _DoShowAbout(const char* configPath);
+
+#endif /* FISKALO_PLUGIN_NO_PROTOTYPES */
+
+#endif /* FISKALO_PLUGIN_H */

@@ -1,0 +1,97 @@
+// The main window's side of the plug-ins: loading at start-up, first activation, the
+// "PlugIns" menu's clicks and the release at closing.
+#include "app/DialogLaunch.h"
+#include "app/Guard.h"
+#include "app/Unit1.h"
+#include "config/ConfigKeys.h"
+#include "config/ProfileFile.h"
+#include "plugins/QtPluginMenu.h"
+#include "plugins/Unit_dll_liste.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+
+namespace Keys = ConfigKeys;
+
+namespace {
+
+// What the libraries are told about their host; the version is a fixed text on purpose.
+constexpr int32_t FullVersion = 1;
+constexpr std::string_view ProgrammName = "Fiskalo";
+constexpr std::string_view ProgrammInternalName = "KELTA";
+constexpr std::string_view ProgrammVersion = "2.1";
+constexpr int32_t ProgrammArt = 1;
+constexpr int32_t RevisionFirst = 1;
+constexpr int32_t RevisionSecond = 2;
+
+} // namespace
+
+void* TForm1::pluginWindow()
+{
+    return static_cast<void*>(static_cast<QMainWindow*>(this));
+}
+
+void TForm1::loadPlugIns()
+{
+    startLog("Lade PlugIns... ", true);
+    const bool disabled = ReadProfileInt(m_paths.ConfigFile, Keys::Einstellungen, Keys::noDLL,
+                                         Keys::DefaultNoDLL) == 1;
+    m_plugIns.SetPlugInsDisabled(disabled);
+    startLog(disabled ? "PlugIns sind deaktiviert\r\n" : "PlugIns sind aktiviert\r\n");
+
+    m_pluginMenu = std::make_unique<QtPluginMenu>(*addin1, [this](QAction* entry) {
+        Guarded(entry, [this, entry] { PlugInMenuClick(entry); });
+    });
+    m_plugIns.LoadPlugIns(m_paths.ProgramFolder, m_paths.ConfigFile);
+    m_plugIns.InformFullVersion(FullVersion);
+    m_plugIns.InformProgrammName(ProgrammName);
+    m_plugIns.InformProgrammInternalName(ProgrammInternalName);
+    m_plugIns.InformProgrammVersion(ProgrammVersion);
+    m_plugIns.InformProgrammArt(ProgrammArt);
+    m_plugIns.InformPlugInRevision(RevisionFirst, RevisionSecond);
+    m_plugIns.BuildPlugInMenu(*m_pluginMenu);
+    m_plugIns.DoCreate(pluginWindow(), 0);
+    startLog("ok\r\n");
+}
+
+bool TForm1::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        Guarded(this, [this] { FormActivate(); });
+    }
+    return QMainWindow::event(event);
+}
+
+void TForm1::FormActivate()
+{
+    if (!m_firstActivation) {
+        return;
+    }
+    // Cleared before the call: a plug-in that opens a window in it reactivates us when
+    // that window closes, and must not be notified a second time.
+    m_firstActivation = false;
+    m_plugIns.DoFirstActivate(pluginWindow(), 0);
+}
+
+void TForm1::PlugInMenuClick(QAction* sender)
+{
+    const int32_t tag = sender->data().toInt();
+    if (tag != InstalledPlugInsTag) {
+        m_plugIns.PlugInMenuClick(tag, pluginWindow());
+        return;
+    }
+    // Created outside the guarded block: a failure here goes to the exception event.
+    auto dialog = std::make_unique<TDLLList>(m_plugIns, m_dllListState, this);
+    DialogLaunch::Unlogged(std::move(dialog),
+                           [](QDialog& list) { static_cast<TDLLList&>(list).Fill(); });
+}
+
+void TForm1::closePlugIns()
+{
+    m_plugIns.DoClose(pluginWindow(), 0);
+    if (m_pluginMenu) {
+        m_plugIns.FreePlugInMenu(*m_pluginMenu);
+    }
+    m_plugIns.UnloadPlugIns();
+}

@@ -1,0 +1,31 @@
+// Loading shared libraries, looking up their exported names and releasing them.
+#pragma once
+
+#include <string>
+
+// The operating system's dynamic-library facility behind an interface, so the plug-in
+// host can be tested with a fake.
+class LibraryLoader {
+public:
+    using Handle = void*; // opaque; nullptr stands for "not loaded"
+
+    virtual ~LibraryLoader() = default;
+
+    // Loads the library at path; nullptr when it cannot be loaded (never throws for that).
+    virtual Handle load(const std::string& path) = 0;
+    // The address of an exported name, nullptr when the library does not export it.
+    virtual void* symbol(Handle library, const char* name) = 0;
+    virtual void release(Handle library) = 0;
+    // The file path of the loaded module as the system reports it; empty when unknown.
+    virtual std::string modulePath(Handle library) = 0;
+};
+
+// dlopen with RTLD_NOW | RTLD_LOCAL: unresolved symbols fail the load instead of a later
+// call, and one plug-in's names never satisfy another's.
+class DlLibraryLoader final : public LibraryLoader {
+public:
+    Handle load(const std::string& path) override;
+    void* symbol(Handle library, const char* name) override;
+    void release(Handle library) override;
+    std::string modulePath(Handle library) override;
+};

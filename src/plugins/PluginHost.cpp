@@ -1,0 +1,362 @@
+// Discovery, the notifications in load order and the tables of the plug-in host.
+#define FISKALO_PLUGIN_NO_PROTOTYPES
+#include "plugins/PluginHost.h"
+
+#include "fiskalo_plugin.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr std::string_view ProgramFolderPattern = "PLUGIN??.DLL";
+constexpr std::string_view PluginsFolderName = "PLUGINS";
+constexpr std::string_view DllSuffix = ".DLL";
+
+// _DoCanClose answers in one byte; read a whole register and keep its lowest byte, so
+// a library that returns a wider integer is judged by that byte alone.
+using DoCanCloseWide = std::intptr_t (*)(void*, int32_t, const char*);
+
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string UpperAscii(std::string_view text)
+{
+    std::string result(text);
+    std::ranges::transform(result, result.begin(), [](char c) { return UpperAscii(c); });
+    return result;
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() &&
+           UpperAscii(text.substr(text.size() - suffix.size())) == UpperAscii(suffix);
+}
+
+bool IsContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Every entry of the folder (files, folders, links alike) in load order; none when the
+// folder cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        names.push_back(entry->path().filename().string());
+    }
+    SortInLoadOrder(names);
+    return names;
+}
+
+// The text of a host buffer: never read past its end, even without a NUL from the library.
+std::string TerminatedText(std::vector<char>& buffer)
+{
+    buffer.back() = '\0';
+    return std::string(buffer.data());
+}
+
+} // namespace
+
+bool MatchesPluginPattern(std::string_view name, std::string_view pattern)
+{
+    std::size_t at = 0;
+    for (const char wanted : pattern) {
+        if (at >= name.size()) {
+            return false;
+        }
+        if (wanted == '?') {
+            // One character, which in UTF-8 may take several bytes.
+            ++at;
+            while (at < name.size() && IsContinuationByte(name[at])) {
+                ++at;
+            }
+        } else if (UpperAscii(name[at++]) != UpperAscii(wanted)) {
+            return false;
+        }
+    }
+    return at == name.size();
+}
+
+void SortInLoadOrder(std::vector<std::string>& names)
+{
+    std::ranges::sort(names, [](const std::string& left, const std::string& right) {
+        const std::string upperLeft = UpperAscii(left);
+        const std::string upperRight = UpperAscii(right);
+        return upperLeft != upperRight ? upperLeft < upperRight : left < right;
+    });
+}
+
+PluginHost::PluginHost(LibraryLoader* loader) : m_loader(loader) {}
+
+PluginHost::~PluginHost()
+{
+    if (m_loader != nullptr) {
+        for (const Library& library : m_libraries) {
+            m_loader->release(library.handle);
+        }
+    }
+}
+
+void PluginHost::LoadPlugIns(const std::string& programFolder, const std::string& configFile)
+{
+    if (m_disabled) {
+        return;
+    }
+    UnloadPlugIns(); // a second load must not leak the first one's handles
+    m_configFile = configFile;
+    if (m_loader == nullptr) {
+        return;
+    }
+    m_libraries.reserve(MaxPlugIns);
+    loadMatching(programFolder, ProgramFolderPattern, false);
+
+    // Letter case is ignored for the folder as for the files; of several spellings the
+    // first in byte order is searched, so "PLUGINS" wins where it exists.
+    std::vector<std::string> spellings;
+    for (const std::string& name : FolderEntries(programFolder)) {
+        std::error_code error;
+        if (UpperAscii(name) == PluginsFolderName &&
+            std::filesystem::is_directory(programFolder + name, error)) {
+            spellings.push_back(name);
+        }
+    }
+    if (!spellings.empty()) {
+        loadMatching(programFolder + *std::ranges::min_element(spellings) + "/", DllSuffix, true);
+    }
+}
+
+void PluginHost::loadMatching(const std::string& folder, std::string_view pattern, bool anyDll)
+{
+    for (const std::string& name : FolderEntries(folder)) {
+        const bool matches =
+            anyDll ? EndsWithIgnoringCase(name, pattern) : MatchesPluginPattern(name, pattern);
+        if (!matches || m_libraries.size() >= MaxPlugIns) {
+            continue; // past the limit the search runs on but loads nothing
+        }
+        if (LibraryLoader::Handle handle = m_loader->load(folder + name)) {
+            m_libraries.push_back({handle, name});
+        }
+    }
+}
+
+void* PluginHost::lookUp(std::size_t index, const char* name) const
+{
+    // Looked up at every call: nothing is cached.
+    return m_loader->symbol(m_libraries[index].handle, name);
+}
+
+template <typename Function, typename... Arguments>
+void PluginHost::notifyAll(const char* name, Arguments... arguments)
+{
+    if (m_disabled) {
+        return;
+    }
+    for (std::size_t index = 0; index < m_libraries.size(); ++index) {
+        if (void* address = lookUp(index, name)) {
+            reinterpret_cast<Function>(address)(arguments...);
+        }
+    }
+}
+
+const char* PluginHost::keep(std::string_view text)
+{
+    return m_informTexts.emplace_back(text).c_str();
+}
+
+void PluginHost::InformFullVersion(int32_t version)
+{
+    notifyAll<FiskaloInformFullVersion>("_InformFullVersion", version);
+}
+
+void PluginHost::InformProgrammName(std::string_view name)
+{
+    if (!m_disabled) {
+        notifyAll<FiskaloInformText>("_InformProgrammName", keep(name));
+    }
+}
+
+void PluginHost::InformProgrammInternalName(std::string_view name)
+{
+    if (!m_disabled) {
+        notifyAll<FiskaloInformText>("_InformProgrammInternalName", keep(name));
+    }
+}
+
+void PluginHost::InformProgrammVersion(std::string_view version)
+{
+    if (!m_disabled) {
+        notifyAll<FiskaloInformText>("_InformProgrammVersion", keep(version));
+    }
+}
+
+void PluginHost::InformProgrammArt(int32_t kind)
+{
+    notifyAll<FiskaloInformProgrammArt>("_InformProgrammArt", kind);
+}
+
+void PluginHost::InformPlugInRevision(int32_t first, int32_t second)
+{
+    notifyAll<FiskaloInformPlugInRevision>("_InformPlugInRevision", first, second);
+}
+
+void PluginHost::BuildPlugInMenu(PluginMenu& menu)
+{
+    if (m_disabled) {
+        return;
+    }
+    m_menuItems.clear();
+    m_menuItems.reserve(m_libraries.size() + 2);
+    std::vector<char> caption(MenuTextSize);
+    std::vector<char> hint(MenuTextSize);
+    for (std::size_t index = 0; index < m_libraries.size(); ++index) {
+        void* address = lookUp(index, "_GetDLLMenu");
+        if (address == nullptr) {
+            continue;
+        }
+        // Cleared first: a library that writes nothing leaves empty texts, not garbage.
+        std::ranges::fill(caption, '\0');
+        std::ranges::fill(hint, '\0');
+        reinterpret_cast<FiskaloGetDLLMenu>(address)(caption.data(), hint.data());
+        std::string captionText = TerminatedText(caption);
+        if (captionText.empty()) {
+            // An entry without a caption could not be seen or picked.
+            captionText = m_libraries[index].fileName;
+        }
+        menu.show();
+        m_menuItems.push_back(
+            menu.addEntry(captionText, TerminatedText(hint), static_cast<int32_t>(index)));
+    }
+    if (!m_libraries.empty()) {
+        menu.show();
+        m_menuItems.push_back(menu.addSeparator());
+        m_menuItems.push_back(menu.addEntry(std::string(InstalledPlugInsCaption),
+                                            std::string(InstalledPlugInsHint),
+                                            InstalledPlugInsTag));
+    }
+}
+
+void PluginHost::DoCreate(void* window, int32_t value)
+{
+    notifyAll<FiskaloWindowNotification>("_DoCreate", window, value, ConfigFile());
+}
+
+void PluginHost::DoFirstActivate(void* window, int32_t value)
+{
+    notifyAll<FiskaloWindowNotification>("_DoFirstActivate", window, value, ConfigFile());
+}
+
+bool PluginHost::DoCanClose(void* window, int32_t value)
+{
+    if (m_disabled) {
+        return true;
+    }
+    for (std::size_t index = 0; index < m_libraries.size(); ++index) {
+        if (void* address = lookUp(index, "_DoCanClose")) {
+            const std::intptr_t answer =
+                reinterpret_cast<DoCanCloseWide>(address)(window, value, ConfigFile());
+            if ((answer & 0xFF) == 0) {
+                return false; // the rest are not asked
+            }
+        }
+    }
+    return true;
+}
+
+void PluginHost::DoClose(void* window, int32_t value)
+{
+    notifyAll<FiskaloWindowNotification>("_DoClose", window, value, ConfigFile());
+}
+
+void PluginHost::PlugInMenuClick(int32_t tag, void* window)
+{
+    if (m_disabled || tag < 0 || static_cast<std::size_t>(tag) >= m_libraries.size()) {
+        return;
+    }
+    if (void* address = lookUp(static_cast<std::size_t>(tag), "_DoMenuClick")) {
+        reinterpret_cast<FiskaloDoMenuClick>(address)(window, ConfigFile());
+    }
+}
+
+void PluginHost::FreePlugInMenu(PluginMenu& menu)
+{
+    if (m_disabled || m_menuItems.empty()) {
+        return;
+    }
+    for (auto item = m_menuItems.rbegin(); item != m_menuItems.rend(); ++item) {
+        menu.remove(*item);
+    }
+    for (PluginMenu::Item item : m_menuItems) {
+        menu.free(item);
+    }
+    m_menuItems.clear();
+}
+
+void PluginHost::UnloadPlugIns()
+{
+    if (m_disabled) {
+        return;
+    }
+    for (const Library& library : m_libraries) {
+        m_loader->release(library.handle);
+    }
+    m_libraries.clear();
+    m_informTexts.clear();
+}
+
+std::string PluginHost::askText(std::size_t index, const char* name, std::vector<char>& buffer)
+{
+    std::ranges::fill(buffer, '\0');
+    std::ranges::copy(NoInformation, buffer.begin());
+    if (void* address = lookUp(index, name)) {
+        reinterpret_cast<FiskaloInfoText>(address)(buffer.data());
+    }
+    return TerminatedText(buffer);
+}
+
+PluginDescription PluginHost::DescribePlugIn(std::size_t index)
+{
+    PluginDescription description;
+    if (index >= PlugInCount()) {
+        return description;
+    }
+    std::vector<char> buffer(InfoTextSize);
+    description.identName = askText(index, "_DoIdentName", buffer);
+    description.identVersion = askText(index, "_DoIdentVersion", buffer);
+    description.filePath = m_loader->modulePath(m_libraries[index].handle);
+    if (description.filePath.empty()) {
+        description.filePath = NoInformation;
+    } else if (description.filePath.size() > InfoTextSize - 1) {
+        std::size_t cut = InfoTextSize - 1;
+        while (cut > 0 && IsContinuationByte(description.filePath[cut])) {
+            --cut; // never inside a character
+        }
+        description.filePath.resize(cut);
+    }
+    description.designedFor = askText(index, "_DoDesignedFor", buffer);
+    description.licence = askText(index, "_DoLicence", buffer);
+    description.hasAbout = lookUp(index, "_DoShowAbout") != nullptr;
+    return description;
+}
+
+bool PluginHost::HasAbout(std::size_t index)
+{
+    return index < PlugInCount() && lookUp(index, "_DoShowAbout") != nullptr;
+}
+
+void PluginHost::ShowAbout(std::size_t index)
+{
+    if (index >= PlugInCount()) {
+        return;
+    }
+    if (void* address = lookUp(index, "_DoShowAbout")) {
+        reinterpret_cast<FiskaloDoShowAbout>(address)(ConfigFile());
+    }
+}

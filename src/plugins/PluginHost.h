@@ -1,0 +1,126 @@
+// The plug-in host: finds, loads, notifies and releases the plug-in libraries.
+#pragma once
+
+#include "platform/DynamicLibrary.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The "PlugIns" menu as the host sees it; the window side implements it with real entries.
+class PluginMenu {
+public:
+    using Item = void*;
+
+    virtual ~PluginMenu() = default;
+
+    virtual void show() = 0;
+    // Appends an entry with a click handler; tag is a library index or InstalledPlugInsTag.
+    virtual Item addEntry(const std::string& caption, const std::string& hint, int32_t tag) = 0;
+    virtual Item addSeparator() = 0;
+    // Takes the entry out of the menu.
+    virtual void remove(Item item) = 0;
+    // Destroys an entry taken out before.
+    virtual void free(Item item) = 0;
+};
+
+// Tag of the entry "Installierte PlugIns..."; library entries carry the library's index.
+inline constexpr int32_t InstalledPlugInsTag = -1;
+inline constexpr std::size_t MaxPlugIns = 100;
+inline constexpr std::size_t MenuTextSize = 500;
+inline constexpr std::size_t InfoTextSize = 1000;
+inline constexpr std::string_view NoInformation = "?";
+inline constexpr std::string_view InstalledPlugInsCaption = "Installierte PlugIns...";
+inline constexpr std::string_view InstalledPlugInsHint = "Informationen über installierte PlugIns";
+
+// What a library tells about itself, in the columns of the installed plug-ins dialog.
+struct PluginDescription {
+    std::string identName;
+    std::string identVersion;
+    std::string filePath;
+    std::string designedFor;
+    std::string licence;
+    bool hasAbout = false;
+};
+
+// Does name match a pattern of "?" (one character) and literal characters, ignoring
+// letter case? Used for "PLUGIN??.DLL"; "*" is not supported.
+bool MatchesPluginPattern(std::string_view name, std::string_view pattern);
+
+// The names in the order the libraries load: by upper-cased name, then by the name itself.
+void SortInLoadOrder(std::vector<std::string>& names);
+
+class PluginHost final {
+public:
+    // loader may be null: then nothing is ever loaded.
+    explicit PluginHost(LibraryLoader* loader);
+    // Releases libraries that UnloadPlugIns did not (the window was never closed).
+    ~PluginHost();
+    PluginHost(const PluginHost&) = delete;
+    PluginHost& operator=(const PluginHost&) = delete;
+
+    // When set, every operation returns at once and DoCanClose consents.
+    void SetPlugInsDisabled(bool disabled) { m_disabled = disabled; }
+    bool PlugInsDisabled() const { return m_disabled; }
+
+    // Loads "PLUGIN??.DLL" from programFolder (ending in "/"), then "*.DLL" from its
+    // subfolder "PLUGINS", at most MaxPlugIns. configFile is kept unchanged in a buffer of
+    // the host and passed to the libraries until UnloadPlugIns.
+    void LoadPlugIns(const std::string& programFolder, const std::string& configFile);
+
+    // The texts are copied and stay valid for the libraries until UnloadPlugIns.
+    void InformFullVersion(int32_t version);
+    void InformProgrammName(std::string_view name);
+    void InformProgrammInternalName(std::string_view name);
+    void InformProgrammVersion(std::string_view version);
+    void InformProgrammArt(int32_t kind);
+    void InformPlugInRevision(int32_t first, int32_t second);
+
+    void BuildPlugInMenu(PluginMenu& menu);
+
+    // window is the main window as the opaque pointer the libraries receive.
+    void DoCreate(void* window, int32_t value);
+    void DoFirstActivate(void* window, int32_t value);
+    bool DoCanClose(void* window, int32_t value);
+    void DoClose(void* window, int32_t value);
+
+    // A library's menu entry was picked; tag is the entry's tag.
+    void PlugInMenuClick(int32_t tag, void* window);
+
+    void FreePlugInMenu(PluginMenu& menu);
+    void UnloadPlugIns();
+
+    std::size_t PlugInCount() const { return m_disabled ? 0 : m_libraries.size(); }
+    std::size_t PlugInMenuCount() const { return m_menuItems.size(); }
+    // The buffer passed to the libraries; empty text before loading.
+    const char* ConfigFile() const { return m_configFile.c_str(); }
+
+    // Asks the library at index for its four texts and finds its file path.
+    PluginDescription DescribePlugIn(std::size_t index);
+    bool HasAbout(std::size_t index);
+    // Calls the library's _DoShowAbout when it exports one.
+    void ShowAbout(std::size_t index);
+
+private:
+    struct Library {
+        LibraryLoader::Handle handle = nullptr;
+        std::string fileName; // as found, shown when its menu caption is empty
+    };
+
+    void loadMatching(const std::string& folder, std::string_view pattern, bool anyDll);
+    void* lookUp(std::size_t index, const char* name) const;
+    template <typename Function, typename... Arguments>
+    void notifyAll(const char* name, Arguments... arguments);
+    std::string askText(std::size_t index, const char* name, std::vector<char>& buffer);
+    const char* keep(std::string_view text);
+
+    LibraryLoader* m_loader;
+    bool m_disabled = false;
+    std::vector<Library> m_libraries;
+    std::vector<PluginMenu::Item> m_menuItems; // sized for every library plus two
+    std::string m_configFile;
+    std::deque<std::string> m_informTexts; // stable addresses while loaded
+};

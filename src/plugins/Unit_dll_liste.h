@@ -1,0 +1,87 @@
+// The installed plug-ins dialog TDLLList: one row per loaded library with its About button.
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+class PluginHost;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// The dialog's state that outlives each opening, kept for the whole run.
+struct TDLLListState {
+    int PressedRow = -1; // grid row whose About button is held down
+    int HintColumn = -1; // cell for which the hint was set up last
+    int HintRow = -1;
+};
+
+// Grid coordinates as the dialog counts them: row 0 is the header row, row i + 1 belongs
+// to the library at place i; -1 where there is no cell.
+struct GridCell {
+    int column = -1;
+    int row = -1;
+    bool operator==(const GridCell&) const = default;
+};
+
+inline constexpr int AboutColumn = 5;
+inline constexpr int DLLListColumnCount = 6;
+
+// Width of a column: the share of the client width, rounded down, less the line width.
+int DLLListColumnWidth(int column, int clientWidth, int lineWidth);
+
+// The hint for a cell of the grid (GridCell{} for none) holding cellText.
+QString DLLListHint(GridCell cell, const QString& cellText);
+
+struct ColourFill {
+    QRect rect;
+    QColor colour;
+    bool operator==(const ColourFill&) const = default;
+};
+// The fills that draw an About button into cell, in painting order.
+std::vector<ColourFill> AboutButtonFills(const QRect& cell, bool active, bool pressed);
+
+class TDLLList final : public QDialog {
+    Q_OBJECT
+
+public:
+    TDLLList(PluginHost& host, TDLLListState& state, QWidget* parent = nullptr);
+
+    QFrame* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QTableWidget* StringGrid1 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+    // Fills the grid from the libraries and sets the column widths; runs before showing.
+    void Fill();
+
+    // The text of a cell in the dialog's coordinates; empty where there is none.
+    QString cellText(GridCell cell) const;
+    int rowCount() const; // the header row included
+    // The cell under a point given in StringGrid1's coordinates, and back.
+    GridCell cellAt(QPoint gridPosition) const;
+    QRect cellRect(GridCell cell) const;
+    const TDLLListState& state() const { return m_state; }
+
+    // The grid's mouse handlers; positions in StringGrid1's coordinates.
+    void StringGrid1MouseDown(QPoint gridPosition);
+    void StringGrid1MouseMove(QPoint gridPosition);
+    void StringGrid1MouseUp(QPoint gridPosition);
+    void Button1Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setColumnWidths();
+    int gridClientWidth() const;
+    void repaintGrid();
+
+    PluginHost& m_host;
+    TDLLListState& m_state;
+};

@@ -1,0 +1,449 @@
+// The plug-ins in the main window and the installed plug-ins dialog, with real test plug-ins.
+#include "FormFixture.h"
+#include "TestMain.h"
+#include "plugins/Unit_dll_liste.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <sstream>
+#include <stdlib.h>
+
+namespace {
+
+const std::string Built = FISKALO_TEST_PLUGIN_DIR;
+
+struct PluginFixture : FormFixture {
+    PluginFixture() { ::setenv("FISKALO_PLUGIN_TRACE", folder.file("trace.txt").c_str(), 1); }
+    ~PluginFixture() { ::unsetenv("FISKALO_PLUGIN_TRACE"); }
+
+    void install(const std::string& built, const std::string& as)
+    {
+        std::filesystem::create_directories(std::filesystem::path(folder.file(as)).parent_path());
+        std::filesystem::copy_file(Built + built, folder.file(as));
+    }
+
+    // The trace lines of one entry point, without the library's name where only one counts.
+    std::vector<std::string> trace(const std::string& entryPoint = {}) const
+    {
+        std::vector<std::string> lines;
+        std::istringstream text(folder.read("trace.txt"));
+        for (std::string line; std::getline(text, line);) {
+            if (entryPoint.empty() || line.find(" " + entryPoint) != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+    std::string window() const
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%p",
+                      static_cast<void*>(static_cast<QMainWindow*>(form.get())));
+        return text;
+    }
+
+    QList<QAction*> entries() const { return form->addin1->actions(); }
+};
+
+QStringList Texts(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (const QAction* action : actions) {
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return texts;
+}
+
+// Holds the dialog open on screen with its grid filled.
+struct OpenList {
+    explicit OpenList(TForm1& form, TDLLListState& state) : list(form.PlugIns(), state, &form)
+    {
+        list.Fill();
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+    }
+    QPoint centre(GridCell cell) const { return list.cellRect(cell).center(); }
+    // Sends a real mouse event to the surface under a point of the grid.
+    void mouse(QEvent::Type type, GridCell cell)
+    {
+        QWidget* surface = cell.row == 0 ? list.StringGrid1->horizontalHeader()->viewport()
+                                         : list.StringGrid1->viewport();
+        const QPoint at = surface->mapFrom(list.StringGrid1, centre(cell));
+        if (type == QEvent::MouseButtonPress) {
+            QTest::mousePress(surface, Qt::LeftButton, {}, at);
+        } else {
+            QTest::mouseRelease(surface, Qt::LeftButton, {}, at);
+        }
+    }
+    TDLLList list;
+};
+
+} // namespace
+
+class PluginWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void menuListsLibrariesInLoadOrderThenSeparatorAndDialogEntry()
+    {
+        PluginFixture fixture;
+        fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        fixture.install("NONE.DLL", "PLUGIN02.DLL");
+        fixture.install("TRACE.DLL", "PLUGINS/B.DLL");
+        TForm1& form = fixture.start();
+
+        QVERIFY(form.addin1->menuAction()->isVisible());
+        QCOMPARE(form.menuBar()->actions().indexOf(form.addin1->menuAction()),
+                 form.menuBar()->actions().indexOf(form.Datei1->menuAction()) + 1);
+        QCOMPARE(Texts(fixture.entries()), (QStringList{"&Trace PLUGIN01.DLL", "&Trace B.DLL", "-",
+                                                        "Installierte PlugIns..."}));
+        QCOMPARE(fixture.entries()[1]->statusTip(), QStringLiteral("Protokoll von B.DLL"));
+        QCOMPARE(fixture.entries()[3]->statusTip(),
+                 QStringLiteral("Informationen über installierte PlugIns"));
+
+        fixture.entries()[1]->trigger();
+        QCOMPARE(fixture.trace("_DoMenuClick").size(), size_t(1));
+        QVERIFY(fixture.trace("_DoMenuClick")[0].starts_with(
+            "B.DLL _DoMenuClick " + fixture.window() + " " + fixture.paths.ConfigFile));
+    }
+
+    void menuStaysHiddenWithoutLibraries_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("noDLL"); // empty: key missing
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("no library") << false << "" << false;
+        QTest::newRow("noDLL=1") << true << "1" << false;
+        QTest::newRow("noDLL=2") << true << "2" << true;
+        QTest::newRow("key missing") << true << "" << true;
+    }
+
+    void menuStaysHiddenWithoutLibraries()
+    {
+        QFETCH(bool, installed);
+        QFETCH(QString, noDLL);
+        QFETCH(bool, visible);
+        PluginFixture fixture;
+        fixture.arguments.push_back("/log");
+        if (installed) {
+            fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        }
+        if (!noDLL.isEmpty()) {
+            fixture.folder.write("kelta.ini",
+                                 "[Einstellungen]\r\nnoDLL=" + noDLL.toStdString() + "\r\n");
+        }
+        TForm1& form = fixture.start();
+        QCOMPARE(form.addin1->menuAction()->isVisible(), visible);
+        QCOMPARE(!fixture.trace("_DoCreate").empty(), visible);
+        const std::string state = noDLL == "1" ? "deaktiviert" : "aktiviert";
+        QVERIFY(fixture.folder.read("StartLog.txt")
+                    .ends_with("Lade PlugIns... PlugIns sind " + state +
+                               "\r\nok\r\nStartphase abgeschlossen.\r\n"));
+    }
+
+    void startupCallsInOrderWithTheMainWindow()
+    {
+        PluginFixture fixture;
+        fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        fixture.start();
+        const std::string config = fixture.paths.ConfigFile;
+        const std::vector<std::string> lines = fixture.trace();
+        QCOMPARE(lines.size(), size_t(8));
+        QCOMPARE(lines[0], std::string("PLUGIN01.DLL _InformFullVersion 1"));
+        QCOMPARE(lines[1], std::string("PLUGIN01.DLL _InformProgrammName Fiskalo"));
+        QCOMPARE(lines[2], std::string("PLUGIN01.DLL _InformProgrammInternalName KELTA"));
+        QCOMPARE(lines[3], std::string("PLUGIN01.DLL _InformProgrammVersion 2.1"));
+        QCOMPARE(lines[4], std::string("PLUGIN01.DLL _InformProgrammArt 1"));
+        QCOMPARE(lines[5], std::string("PLUGIN01.DLL _InformPlugInRevision 1 2"));
+        QCOMPARE(lines[6], std::string("PLUGIN01.DLL _GetDLLMenu"));
+        QVERIFY(lines[7].starts_with("PLUGIN01.DLL _DoCreate " + fixture.window() + " 0 " + config +
+                                     " "));
+    }
+
+    void firstActivationNotifiesOnce()
+    {
+        PluginFixture fixture;
+        fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        TForm1& form = fixture.start();
+        QVERIFY(fixture.trace("_DoFirstActivate").empty());
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_COMPARE(fixture.trace("_DoFirstActivate").size(), size_t(1));
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(fixture.trace("_DoFirstActivate").size(), size_t(1));
+    }
+
+    void refusedCloseWritesNothingAndKeepsTheWindow()
+    {
+        PluginFixture fixture;
+        fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        fixture.install("TRACE.DLL", "PLUGIN02.DLL");
+        fixture.install("TRACE.DLL", "PLUGIN03.DLL");
+        TForm1& form = fixture.start();
+        form.show();
+        const std::string before = fixture.config();
+        fixture.folder.write("PLUGIN02.DLL.refuse", "");
+
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        QCOMPARE(fixture.config(), before);
+        QCOMPARE(fixture.trace("_DoCanClose").size(), size_t(2)); // PLUGIN03 not asked
+        QVERIFY(fixture.trace("_DoClose").empty());
+
+        std::filesystem::remove(fixture.folder.file("PLUGIN02.DLL.refuse"));
+        QVERIFY(form.close());
+        QVERIFY(fixture.config() != before);
+        const std::vector<std::string> closes = fixture.trace("_DoClose");
+        QCOMPARE(closes.size(), size_t(3));
+        for (const std::string& line : closes) {
+            QVERIFY2(line.ends_with("settings-written"), line.c_str());
+        }
+        QVERIFY(form.addin1->actions().isEmpty());
+        QCOMPARE(form.PlugIns().PlugInCount(), size_t(0));
+    }
+
+    void dialogListsEveryLibrary()
+    {
+        PluginFixture fixture;
+        fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        fixture.install("NONE.DLL", "PLUGIN02.DLL");
+        fixture.install("TRACE.DLL", "PLUGINS/C.DLL");
+        TForm1& form = fixture.start();
+        TDLLListState state;
+        OpenList open(form, state);
+        TDLLList& list = open.list;
+
+        QCOMPARE(list.objectName(), QStringLiteral("DLLList"));
+        QCOMPARE(list.rowCount(), 4);
+        const QStringList headers{"Identifikation", "V.",     "Dateiname",
+                                  "Erstellt für",   "Lizenz", "Info"};
+        for (int column = 0; column < 6; ++column) {
+            QCOMPARE(list.cellText({column, 0}), headers[column]);
+        }
+        QCOMPARE(list.cellText({0, 1}), QStringLiteral("Trace PLUGIN01.DLL"));
+        QCOMPARE(list.cellText({1, 1}), QStringLiteral("1.0"));
+        QCOMPARE(list.cellText({4, 1}), QStringLiteral("Nur für Tests"));
+        for (int column : {0, 1, 3, 4}) {
+            QCOMPARE(list.cellText({column, 2}), QStringLiteral("?"));
+        }
+        QCOMPARE(list.cellText({2, 2}),
+                 QString::fromStdString(fixture.folder.file("PLUGIN02.DLL")));
+        QCOMPARE(list.cellText({2, 3}),
+                 QString::fromStdString(fixture.folder.file("PLUGINS/C.DLL")));
+        QCOMPARE(list.cellText({5, 1}), QStringLiteral("0"));
+        QCOMPARE(list.cellText({5, 2}), QStringLiteral("-1"));
+        QCOMPARE(list.cellText({5, 3}), QStringLiteral("2"));
+        // The texts were asked for anew, with "?" in the buffer.
+        QCOMPARE(fixture.trace("_DoIdentName")[0], std::string("PLUGIN01.DLL _DoIdentName ?"));
+    }
+
+    void columnWidthsFollowTheClientWidth_data()
+    {
+        QTest::addColumn<int>("libraries");
+        QTest::newRow("one row") << 1;
+        QTest::newRow("rows beyond the visible height") << 12;
+    }
+
+    void columnWidthsFollowTheClientWidth()
+    {
+        QFETCH(int, libraries);
+        PluginFixture fixture;
+        for (int i = 0; i < libraries; ++i) {
+            fixture.install("NONE.DLL", "PLUGINS/" + std::to_string(10 + i) + ".DLL");
+        }
+        TForm1& form = fixture.start();
+        TDLLListState state;
+        OpenList open(form, state);
+        // Computed before showing; must match the client width the grid really has.
+        const int client = open.list.StringGrid1->viewport()->width();
+        for (int column = 0; column < 6; ++column) {
+            QCOMPARE(open.list.StringGrid1->columnWidth(column),
+                     DLLListColumnWidth(column, client, 1));
+        }
+    }
+
+    void columnWidthFormula()
+    {
+        const int expected[] = {176, 28, 117, 87, 117, 58};
+        for (int column = 0; column < 6; ++column) {
+            QCOMPARE(DLLListColumnWidth(column, 593, 1), expected[column]);
+        }
+        QCOMPARE(DLLListColumnWidth(0, 600, 1), 179); // 180 exactly, not 179.99...
+    }
+
+    void hints_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("no cell") << -1 << -1 << ""
+                                 << "PlugIns";
+        QTest::newRow("active About") << 5 << 1 << "0"
+                                      << "About-Dialog des PlugIns";
+        QTest::newRow("inactive About") << 5 << 2 << "-1"
+                                        << "About-Dialog des PlugIns (nicht vorhanden)";
+        QTest::newRow("header Info") << 5 << 0 << "Info"
+                                     << "About-Dialog des PlugIns";
+        QTest::newRow("header") << 2 << 0 << "Dateiname"
+                                << "Dateiname";
+        QTest::newRow("own text") << 4 << 1 << "GPL"
+                                  << "GPL";
+        QTest::newRow("no information")
+            << 0 << 2 << "?"
+            << "Das PlugIn stellt keine Informationen für dieses Feld bereit.";
+    }
+
+    void hints()
+    {
+        QFETCH(int, column);
+        QFETCH(int, row);
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+        QCOMPARE(DLLListHint({column, row}, text), hint);
+    }
+
+    void mouseMoveSetsTheHintOfTheCellUnderThePointer()
+    {
+        PluginFixture fixture;
+        fixture.install("NONE.DLL", "PLUGIN01.DLL");
+        TForm1& form = fixture.start();
+        TDLLListState state;
+        OpenList open(form, state);
+        QWidget* cells = open.list.StringGrid1->viewport();
+        QTest::mouseMove(cells, cells->mapFrom(open.list.StringGrid1, open.centre({0, 1})));
+        QTRY_COMPARE(
+            open.list.StringGrid1->toolTip(),
+            QStringLiteral("Das PlugIn stellt keine Informationen für dieses Feld bereit."));
+        QCOMPARE(state.HintColumn, 0);
+        QCOMPARE(state.HintRow, 1);
+        open.list.StringGrid1MouseMove(open.centre({5, 1}));
+        QCOMPARE(open.list.StringGrid1->toolTip(),
+                 QStringLiteral("About-Dialog des PlugIns (nicht vorhanden)"));
+        open.list.StringGrid1MouseMove(QPoint(300, 170)); // below the only row
+        QCOMPARE(open.list.StringGrid1->toolTip(), QStringLiteral("PlugIns"));
+        QCOMPARE(state.HintRow, -1);
+    }
+
+    void aboutButtonCallsOnlyWhenReleasedOnTheSameCell()
+    {
+        PluginFixture fixture;
+        fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        fixture.install("NONE.DLL", "PLUGIN02.DLL");
+        fixture.install("TRACE.DLL", "PLUGIN03.DLL");
+        TForm1& form = fixture.start();
+        TDLLListState state;
+        OpenList open(form, state);
+
+        open.mouse(QEvent::MouseButtonPress, {5, 3});
+        QCOMPARE(state.PressedRow, 3);
+        open.mouse(QEvent::MouseButtonRelease, {5, 3});
+        QCOMPARE(state.PressedRow, -1);
+        QCOMPARE(fixture.trace("_DoShowAbout").size(), size_t(1));
+        QVERIFY(fixture.trace("_DoShowAbout")[0].starts_with("PLUGIN03.DLL _DoShowAbout " +
+                                                             fixture.paths.ConfigFile));
+
+        // Pressed, then released elsewhere: cancelled.
+        open.mouse(QEvent::MouseButtonPress, {5, 1});
+        open.mouse(QEvent::MouseButtonRelease, {4, 1});
+        open.mouse(QEvent::MouseButtonPress, {5, 1});
+        open.mouse(QEvent::MouseButtonRelease, {5, 3});
+        // Inactive button and the header: nothing.
+        open.mouse(QEvent::MouseButtonPress, {5, 2});
+        open.mouse(QEvent::MouseButtonRelease, {5, 2});
+        open.mouse(QEvent::MouseButtonPress, {5, 0});
+        QCOMPARE(state.PressedRow, -1);
+        open.mouse(QEvent::MouseButtonRelease, {5, 0});
+        QCOMPARE(fixture.trace("_DoShowAbout").size(), size_t(1));
+    }
+
+    void pressedRowOutlivesTheDialog()
+    {
+        PluginFixture fixture;
+        fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        TForm1& form = fixture.start();
+        TDLLListState state;
+        {
+            OpenList open(form, state);
+            open.mouse(QEvent::MouseButtonPress, {5, 1});
+        }
+        QCOMPARE(state.PressedRow, 1);
+        OpenList reopened(form, state);
+        reopened.mouse(QEvent::MouseButtonRelease, {5, 1});
+        QCOMPARE(fixture.trace("_DoShowAbout").size(), size_t(1));
+    }
+
+    void aboutButtonFills()
+    {
+        const QRect cell(10, 20, 58, 20); // right 68, bottom 40, both excluded
+        const QColor black(0, 0, 0), gray(128, 128, 128), white(255, 255, 255),
+            silver(192, 192, 192);
+        QCOMPARE(AboutButtonFills(cell, true, false),
+                 (std::vector<ColourFill>{{QRect(10, 20, 58, 20), black},
+                                          {QRect(11, 21, 55, 17), white},
+                                          {QRect(12, 22, 55, 17), gray},
+                                          {QRect(12, 22, 53, 15), silver}}));
+        QCOMPARE(AboutButtonFills(cell, true, true)[1].colour, gray);
+        QCOMPARE(AboutButtonFills(cell, true, true)[2].colour, white);
+        QCOMPARE(AboutButtonFills(cell, false, false),
+                 (std::vector<ColourFill>{{QRect(10, 20, 58, 20), white}}));
+    }
+
+    void aboutButtonsArePaintedOverColumnFive()
+    {
+        PluginFixture fixture;
+        fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        fixture.install("NONE.DLL", "PLUGIN02.DLL");
+        TForm1& form = fixture.start();
+        TDLLListState state;
+        OpenList open(form, state);
+        const QImage shot = open.list.StringGrid1->grab().toImage();
+        const QRect active = open.list.cellRect({5, 1});
+        const QRect inactive = open.list.cellRect({5, 2});
+        const qreal ratio = shot.devicePixelRatio();
+        const auto pixel = [&](QPoint at) {
+            return shot.pixelColor((at * ratio));
+        };
+        QCOMPARE(pixel(active.topLeft()), QColor(0, 0, 0));
+        QCOMPARE(pixel(active.topLeft() + QPoint(5, 15)), QColor(192, 192, 192));
+        QCOMPARE(pixel(inactive.topLeft() + QPoint(2, 15)), QColor(255, 255, 255));
+    }
+
+    void installedEntryOpensTheDialogModally()
+    {
+        PluginFixture fixture;
+        fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        TForm1& form = fixture.start();
+        int rows = 0;
+        QTimer::singleShot(0, [&] {
+            auto* list = qobject_cast<TDLLList*>(QApplication::activeModalWidget());
+            if (list != nullptr) {
+                rows = list->rowCount();
+                list->Button1->click();
+            }
+        });
+        fixture.entries().last()->trigger();
+        QCOMPARE(rows, 2);
+        QVERIFY(form.findChild<TDLLList*>() == nullptr); // freed after closing
+        QCOMPARE(fixture.trace("_DoIdentName").size(), size_t(1));
+    }
+};
+
+FISKALO_GUI_TEST_MAIN(PluginWindowTest)
+#include "PluginWindowTest.moc"

@@ -1,0 +1,388 @@
+// The plug-in host's logic against a fake loader: discovery, limit, notifications, menu.
+#include "FakeLibraries.h"
+#include "support/TemporaryFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+void* const Window = reinterpret_cast<void*>(0x5150);
+
+class PluginHostTest : public testing::Test {
+protected:
+    void SetUp() override { Calls().clear(); }
+
+    void file(const std::string& relativePath)
+    {
+        std::filesystem::create_directories(
+            std::filesystem::path(folder.file(relativePath)).parent_path());
+        folder.write(relativePath, "");
+    }
+
+    // The host's start-up sequence up to the creation notification.
+    void start()
+    {
+        host.LoadPlugIns(folder.path(), config);
+        host.InformFullVersion(1);
+        host.InformProgrammName("Fiskalo");
+        host.InformProgrammInternalName("KELTA");
+        host.InformProgrammVersion("2.1");
+        host.InformProgrammArt(1);
+        host.InformPlugInRevision(1, 2);
+        host.BuildPlugInMenu(menu);
+        host.DoCreate(Window, 0);
+    }
+
+    std::vector<std::string> loadedRelative() const
+    {
+        std::vector<std::string> names;
+        for (const std::string& path : loader.loadedNames()) {
+            names.push_back(path.substr(folder.path().size()));
+        }
+        return names;
+    }
+
+    std::vector<int> askedToClose() const
+    {
+        std::vector<int> asked;
+        for (const RecordedCall& call : Calls()) {
+            if (call.name == "_DoCanClose") {
+                asked.push_back(call.library);
+            }
+        }
+        return asked;
+    }
+
+    TemporaryFolder folder;
+    std::string config = folder.file("kelta.ini");
+    FakeLoader loader;
+    PluginHost host{&loader};
+    RecordingMenu menu;
+};
+
+// Discovery: which files load, in which order.
+struct DiscoveryCase {
+    const char* name;
+    std::vector<std::string> files; // relative to the program folder
+    std::vector<std::string> loaded;
+};
+
+class DiscoveryTest : public PluginHostTest, public testing::WithParamInterface<DiscoveryCase> {};
+
+TEST_P(DiscoveryTest, LoadsMatchingFilesInOrder)
+{
+    for (const std::string& name : GetParam().files) {
+        file(name);
+    }
+    host.LoadPlugIns(folder.path(), config);
+    EXPECT_EQ(loadedRelative(), GetParam().loaded);
+    EXPECT_EQ(host.PlugInCount(), GetParam().loaded.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, DiscoveryTest,
+    testing::Values(DiscoveryCase{"ProgramFolderThenPluginsEachByUpperCasedName",
+                                  {"PLUGINS/b.dll", "PLUGIN02.DLL", "PLUGINS/A.DLL", "plugin01.dll",
+                                   "PLUGIN_A.DLL", "PLUGINS/c.txt"},
+                                  {"plugin01.dll", "PLUGIN02.DLL", "PLUGIN_A.DLL", "PLUGINS/A.DLL",
+                                   "PLUGINS/b.dll"}},
+                    DiscoveryCase{"ExactlyTwoCharactersBetweenPluginAndDll",
+                                  {"PLUGIN1.DLL", "PLUGIN123.DLL", "PLUGIN12.DLLX", "XPLUGIN12.DLL",
+                                   "PLUGIN12.dll", "PLUGINÄ1.DLL", "PLUGIN12.SO"},
+                                  {"PLUGIN12.dll", "PLUGINÄ1.DLL"}},
+                    DiscoveryCase{"FolderNameInAnyCase", {"plugins/x.DLL"}, {"plugins/x.DLL"}},
+                    DiscoveryCase{"OfSeveralSpellingsOnlyUpperCase",
+                                  {"Plugins/a.DLL", "PLUGINS/b.DLL", "plugins/c.DLL"},
+                                  {"PLUGINS/b.DLL"}},
+                    DiscoveryCase{
+                        "NoPluginsFolder", {"PLUGIN01.DLL", "other/x.DLL"}, {"PLUGIN01.DLL"}},
+                    DiscoveryCase{"SubfoldersOfPluginsAreNotSearched",
+                                  {"PLUGINS/deeper/x.DLL", "PLUGINS/y.dll.bak"},
+                                  {}}),
+    [](const testing::TestParamInfo<DiscoveryCase>& info) { return info.param.name; });
+
+TEST_F(PluginHostTest, FileNamedPluginsIsNotAFolder)
+{
+    folder.write("PLUGINS", "");
+    host.LoadPlugIns(folder.path(), config);
+    EXPECT_THAT(loader.attempts, IsEmpty());
+}
+
+TEST_F(PluginHostTest, FailedLoadsLeaveNoGapAndDoNotCountTowardsTheLimit)
+{
+    for (int i = 0; i < 100; ++i) {
+        file("PLUGIN" + std::string(1, char('A' + i / 10)) + std::to_string(i % 10) + ".DLL");
+    }
+    file("PLUGINS/A.DLL");
+    file("PLUGINS/B.DLL");
+    file("PLUGINS/C.DLL");
+    loader.refused = {"PLUGINA0.DLL", "A.DLL"};
+
+    host.LoadPlugIns(folder.path(), config);
+
+    ASSERT_EQ(host.PlugInCount(), 100u);
+    const std::vector<std::string> loaded = loadedRelative();
+    EXPECT_EQ(loaded.front(), "PLUGINA1.DLL");
+    EXPECT_EQ(loaded.back(), "PLUGINS/B.DLL"); // the 100th; C is beyond the limit
+    // Beyond the limit nothing more is even tried.
+    EXPECT_EQ(loader.attempts.back(), folder.file("PLUGINS/B.DLL"));
+}
+
+TEST_F(PluginHostTest, NotificationsReachEveryLibraryInLoadOrderWithTheirArguments)
+{
+    file("PLUGIN01.DLL");
+    file("PLUGIN02.DLL");
+    file("PLUGIN03.DLL");
+    loader.exports["PLUGIN01.DLL"] = FakeExports<1>::All();
+    loader.exports["PLUGIN03.DLL"] = FakeExports<3>::All(); // 02 exports nothing
+    start();
+
+    const std::string window = Pointer(Window) + " 0 " + config + " " + Pointer(host.ConfigFile());
+    std::vector<RecordedCall> expected;
+    for (const auto& [name, arguments] : std::vector<std::pair<std::string, std::string>>{
+             {"_InformFullVersion", "1"},
+             {"_InformProgrammName", "Fiskalo"},
+             {"_InformProgrammInternalName", "KELTA"},
+             {"_InformProgrammVersion", "2.1"},
+             {"_InformProgrammArt", "1"},
+             {"_InformPlugInRevision", "1 2"},
+             {"_GetDLLMenu", "|"}, // both buffers arrive empty
+             {"_DoCreate", window}}) {
+        expected.push_back({1, name, arguments});
+        expected.push_back({3, name, arguments});
+    }
+    EXPECT_EQ(Calls(), expected);
+}
+
+TEST_F(PluginHostTest, EntryPointsAreLookedUpAtEveryCall)
+{
+    file("PLUGIN01.DLL");
+    host.LoadPlugIns(folder.path(), config);
+    host.DoClose(Window, 0);
+    EXPECT_THAT(Calls(), IsEmpty());
+    loader.libraries[0]->symbols["_DoClose"] = FakeExports<1>::All()["_DoClose"];
+    const int lookupsBefore = loader.lookups;
+    host.DoClose(Window, 0);
+    EXPECT_EQ(loader.lookups, lookupsBefore + 1);
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].name, "_DoClose");
+}
+
+TEST_F(PluginHostTest, ConfigurationPathIsTheHostsOwnUnchangedCopy)
+{
+    const std::string longFolder = std::string(300, 'k') + "/";
+    std::string configFile = folder.path() + longFolder + "kelta.ini";
+    file("PLUGIN01.DLL");
+    loader.exports["PLUGIN01.DLL"] = FakeExports<1>::All();
+    host.LoadPlugIns(folder.path(), configFile);
+    const std::string passed = configFile;
+    configFile.assign("changed by the caller");
+
+    host.DoCreate(Window, 0);
+    host.DoFirstActivate(Window, 0);
+    host.DoCanClose(Window, 0);
+    host.DoClose(Window, 0);
+    host.PlugInMenuClick(0, Window);
+    host.ShowAbout(0);
+
+    ASSERT_EQ(Calls().size(), 6u);
+    for (const RecordedCall& call : Calls()) {
+        EXPECT_NE(call.arguments.find(passed), std::string::npos) << call.name;
+    }
+    // The same buffer every time, so a library may keep the pointer.
+    EXPECT_EQ(Calls()[0].arguments, Calls()[3].arguments);
+}
+
+// DoCanClose: asked in load order up to the first refusal; only the lowest byte counts.
+struct CloseCase {
+    const char* name;
+    std::vector<std::map<std::string, void*>> libraries;
+    bool mayClose;
+    std::vector<int> asked;
+};
+
+class CloseQueryTest : public PluginHostTest, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseQueryTest, AsksUntilTheFirstRefusal)
+{
+    for (std::size_t i = 0; i < GetParam().libraries.size(); ++i) {
+        const std::string name = "PLUGIN0" + std::to_string(i) + ".DLL";
+        file(name);
+        loader.exports[name] = GetParam().libraries[i];
+    }
+    host.LoadPlugIns(folder.path(), config);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Calls().clear();
+        EXPECT_EQ(host.DoCanClose(Window, 0), GetParam().mayClose);
+        EXPECT_EQ(askedToClose(), GetParam().asked) << "attempt " << attempt;
+    }
+}
+
+const std::map<std::string, void*> None;
+std::map<std::string, void*> CanClose(void* function)
+{
+    return {{"_DoCanClose", function}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CloseQueryTest,
+    testing::Values(
+        CloseCase{"SecondRefusesThirdIsNotAsked",
+                  {FakeExports<0>::All(), CanClose((void*)&FakeExports<1, 0>::DoCanClose),
+                   FakeExports<2>::All()},
+                  false,
+                  {0, 1}},
+        CloseCase{"WideValueWithZeroLowByteRefuses",
+                  {CanClose((void*)&FakeExports<0, 0x100>::DoCanClose), FakeExports<1>::All()},
+                  false,
+                  {0}},
+        CloseCase{"AnyNonzeroLowByteConsents",
+                  {CanClose((void*)&FakeExports<0, 0x1FF>::DoCanClose),
+                   CanClose((void*)&FakeExports<1, -1>::DoCanClose)},
+                  true,
+                  {0, 1}},
+        CloseCase{"MissingEntryPointConsents", {None, FakeExports<1>::All()}, true, {1}},
+        CloseCase{"NoLibraries", {}, true, {}}),
+    [](const testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
+TEST_F(PluginHostTest, MenuHasOneEntryPerOfferingLibraryThenSeparatorAndInstalledEntry)
+{
+    file("PLUGIN01.DLL");
+    file("PLUGIN02.DLL");
+    file("PLUGIN03.DLL");
+    loader.exports["PLUGIN01.DLL"] = FakeExports<1>::All();
+    loader.exports["PLUGIN03.DLL"] = FakeExports<3>::All();
+    start();
+
+    EXPECT_TRUE(menu.shown);
+    using Entry = RecordingMenu::Entry;
+    EXPECT_THAT(menu.entries,
+                ElementsAre(Entry{"&Eintrag 1", "Hinweis 1", 0},
+                            Entry{"&Eintrag 3", "Hinweis 3", 2}, Entry{"-", "", 0},
+                            Entry{"Installierte PlugIns...",
+                                  "Informationen über installierte PlugIns", InstalledPlugInsTag}));
+    EXPECT_EQ(host.PlugInMenuCount(), 4u);
+
+    host.FreePlugInMenu(menu);
+    EXPECT_THAT(menu.operations, ElementsAre("remove 4", "remove 3", "remove 2", "remove 1",
+                                             "free 1", "free 2", "free 3", "free 4"));
+    EXPECT_EQ(host.PlugInMenuCount(), 0u);
+}
+
+TEST_F(PluginHostTest, NoLibraryLeavesTheMenuHidden)
+{
+    start();
+    EXPECT_FALSE(menu.shown);
+    EXPECT_THAT(menu.entries, IsEmpty());
+    host.FreePlugInMenu(menu);
+    EXPECT_THAT(menu.operations, IsEmpty());
+}
+
+TEST_F(PluginHostTest, MenuHoldsEveryEntryWithAHundredOfferingLibraries)
+{
+    for (int i = 0; i < 100; ++i) {
+        const std::string name =
+            "PLUGIN" + std::string(1, char('A' + i / 10)) + std::to_string(i % 10) + ".DLL";
+        file(name);
+        loader.exports[name] = FakeExports<0>::All();
+    }
+    start();
+    EXPECT_EQ(menu.entries.size(), 102u);
+    EXPECT_EQ(host.PlugInMenuCount(), 102u);
+    EXPECT_EQ(menu.entries[99].tag, 99);
+}
+
+TEST_F(PluginHostTest, MenuClickGoesToTheEntrysLibraryOnly)
+{
+    file("PLUGIN01.DLL");
+    file("PLUGIN02.DLL");
+    loader.exports["PLUGIN01.DLL"] = FakeExports<1>::All();
+    loader.exports["PLUGIN02.DLL"] = FakeExports<2>::All();
+    host.LoadPlugIns(folder.path(), config);
+    for (int32_t tag : {1, InstalledPlugInsTag, 2, 100}) {
+        host.PlugInMenuClick(tag, Window);
+    }
+    EXPECT_THAT(Calls(),
+                ElementsAre(RecordedCall{2, "_DoMenuClick", Pointer(Window) + " " + config}));
+}
+
+TEST_F(PluginHostTest, DescriptionAsksInColumnOrderWithQuestionMarksPrefilled)
+{
+    file("PLUGIN01.DLL");
+    file("PLUGIN02.DLL");
+    loader.exports["PLUGIN01.DLL"] = FakeExports<1>::All();
+    host.LoadPlugIns(folder.path(), config);
+
+    const PluginDescription full = host.DescribePlugIn(0);
+    EXPECT_THAT(Calls(), ElementsAre(RecordedCall{1, "_DoIdentName", "?"},
+                                     RecordedCall{1, "_DoIdentVersion", "?"},
+                                     RecordedCall{1, "_DoDesignedFor", "?"},
+                                     RecordedCall{1, "_DoLicence", "?"}));
+    EXPECT_EQ(full.identName, "Name 1");
+    EXPECT_EQ(full.identVersion, "Version 1");
+    EXPECT_EQ(full.filePath, folder.file("PLUGIN01.DLL"));
+    EXPECT_EQ(full.designedFor, "Fuer 1");
+    EXPECT_EQ(full.licence, "Lizenz 1");
+    EXPECT_TRUE(full.hasAbout);
+
+    const PluginDescription bare = host.DescribePlugIn(1);
+    EXPECT_EQ(bare.identName, "?");
+    EXPECT_EQ(bare.identVersion, "?");
+    EXPECT_EQ(bare.filePath, folder.file("PLUGIN02.DLL"));
+    EXPECT_EQ(bare.designedFor, "?");
+    EXPECT_EQ(bare.licence, "?");
+    EXPECT_FALSE(bare.hasAbout);
+}
+
+TEST_F(PluginHostTest, SwitchedOffHostDoesNothingAndConsents)
+{
+    file("PLUGIN01.DLL");
+    loader.exports["PLUGIN01.DLL"] = FakeExports<1, 0>::All(); // would refuse
+    host.SetPlugInsDisabled(true);
+    start();
+    host.DoFirstActivate(Window, 0);
+    EXPECT_TRUE(host.DoCanClose(Window, 0));
+    host.DoClose(Window, 0);
+    host.FreePlugInMenu(menu);
+    host.UnloadPlugIns();
+
+    EXPECT_THAT(loader.attempts, IsEmpty());
+    EXPECT_THAT(Calls(), IsEmpty());
+    EXPECT_FALSE(menu.shown);
+    EXPECT_EQ(host.PlugInCount(), 0u);
+}
+
+TEST_F(PluginHostTest, UnloadReleasesEveryLibraryInLoadOrderAndCallsNothing)
+{
+    file("PLUGIN01.DLL");
+    file("PLUGINS/X.DLL");
+    loader.exports["PLUGIN01.DLL"] = FakeExports<1>::All();
+    host.LoadPlugIns(folder.path(), config);
+    host.UnloadPlugIns();
+    EXPECT_THAT(loader.released,
+                ElementsAre(folder.file("PLUGIN01.DLL"), folder.file("PLUGINS/X.DLL")));
+    EXPECT_THAT(Calls(), IsEmpty());
+    EXPECT_EQ(host.PlugInCount(), 0u);
+    host.DoClose(Window, 0); // nothing left to call
+    EXPECT_THAT(Calls(), IsEmpty());
+}
+
+TEST(PluginHostLifetime, LibrariesNotUnloadedAreReleasedWithTheHost)
+{
+    TemporaryFolder folder;
+    folder.write("PLUGIN01.DLL", "");
+    FakeLoader loader;
+    {
+        PluginHost host(&loader);
+        host.LoadPlugIns(folder.path(), folder.file("kelta.ini"));
+    }
+    EXPECT_THAT(loader.released, ElementsAre(folder.file("PLUGIN01.DLL")));
+}
+
+} // namespace
