@@ -13,8 +13,9 @@ start_program "$folder" /log
 wait_window "Fiskalo 2.1"
 main=$WINDOW
 menu=$(menu_height "$main")
-first_position=$(xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,)
 type_into_field "$main" 215 $((menu + 18)) "7,5"
+# Measured once the window has been activated and the window manager has framed it.
+first_position=$(xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,)
 screenshot "$main" first-start
 xdotool key alt+F4
 wait_for_program_end 15
@@ -66,8 +67,8 @@ check "the widget library version is read" "$([[ $qt_version =~ ^6\.[0-9]+$ ]] &
 start_program "$folder"
 wait_window "Fiskalo 2.1"
 main=$WINDOW
-second_position=$(xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,)
 check "rate shown again" "$(read_field "$main" 215 $((menu + 18)))" "7,5"
+second_position=$(xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,)
 check "window where it was" "$second_position" "$first_position"
 xdotool key alt+F4
 wait_for_program_end 15
