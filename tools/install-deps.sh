@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-l10n-tools
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libgl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip openbox trayer x11-utils x11-xkb-utils imagemagick
