@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds number_bench in a Release build without sanitizers, runs it and prints how long
 # ParseNumber, FormatPlain and FormatAmount take relative to strtod and snprintf("%.17g").
-# Usage: bench/number_ratios.sh [build folder]   (default: build-calc-release)
+# Usage: bench/number_ratios.sh [build folder]   (default: build-release)
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_dir=${1:-$source_dir/build-calc-release}
+build_dir=${1:-$source_dir/build-release}
 
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DFISKALO_SANITIZE=OFF \
       -DFISKALO_BUILD_BENCHMARKS=ON >/dev/null
@@ -13,7 +13,7 @@ cmake --build "$build_dir" --target number_bench -j2 >/dev/null
 
 result=$(mktemp)
 trap 'rm -f "$result"' EXIT
-"$build_dir/bin/number_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+"$build_dir/bench/number_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_out="$result" --benchmark_out_format=json
 
 python3 - "$result" <<'PY'
