@@ -48,7 +48,7 @@ int Run(int argc, char** argv)
     services.messages = &messages;
     services.logs = &logs;
     services.systemColours = &systemColours;
-    services.regional = ReadRegionalSettings();
+    services.regional = logs.regionalSettings(); // read once, for the logs and the window
     services.clock = std::make_shared<SystemClock>();
     services.commonControlsVersion = RunningWidgetsVersion;
     services.arguments.assign(argv, argv + argc);

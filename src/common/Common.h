@@ -21,6 +21,7 @@ public:
     void setStartLogDenied(std::function<void()> handler) { m_startLogDenied = std::move(handler); }
     void setRegionalSettings(const RegionalSettings& regional) { m_regional = regional; }
     const std::string& folder() const { return m_folder; }
+    const RegionalSettings& regionalSettings() const { return m_regional; }
 
     void StartLog(std::string_view text, int startNew, int stamped);
     bool ErrorLog(std::string_view text);
