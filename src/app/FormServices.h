@@ -28,4 +28,6 @@ struct FormServices {
     std::string programFolder;          // the running program's folder, ending in "/"
     LibraryLoader* libraries = nullptr; // plug-in loading; none loaded without it
     Clipboard* clipboard = nullptr;
+    // Whether the desktop offers a tray; asked at each hiding.
+    std::function<bool()> systemTrayAvailable;
 };

@@ -45,6 +45,7 @@ struct FormFixture {
         services.programFolder = folder.path();
         services.libraries = &libraries;
         services.clipboard = clipboard;
+        services.systemTrayAvailable = [this] { return trayAvailable; };
         form = std::make_unique<TForm1>(settings, paths, std::move(services));
         return *form;
     }
@@ -58,6 +59,7 @@ struct FormFixture {
     DlLibraryLoader libraries;
     QtClipboard systemClipboard;
     Clipboard* clipboard = &systemClipboard;
+    bool trayAvailable = true;
     int startLogDenials = 0;
     LibraryVersion widgetsVersion{5, 82};
     std::vector<std::string> arguments{"/opt/fiskalo/fiskalo"};
