@@ -12,6 +12,7 @@
 #include <vector>
 
 class Clipboard;
+class HelpViewer;
 class LibraryLoader;
 class LogFiles;
 class MessageService;
@@ -28,6 +29,7 @@ struct FormServices {
     std::string programFolder;          // the running program's folder, ending in "/"
     LibraryLoader* libraries = nullptr; // plug-in loading; none loaded without it
     Clipboard* clipboard = nullptr;
+    HelpViewer* help = nullptr; // the help window; no help without it
     // Whether the desktop offers a tray; asked at each hiding.
     std::function<bool()> systemTrayAvailable;
 };

@@ -1,4 +1,5 @@
 // What the main window tells a newcomer and a screen reader, and its keyboard access.
+#include "app/Guard.h"
 #include "app/Unit1.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
@@ -45,6 +46,12 @@ void TForm1::describeControls()
     DescribeButton(AdvEditBtn3, QStringLiteral("Anteil berechnen"),
                    QStringLiteral("Anteil und Mehrwertsteuersatz aus Netto- und Brutto-Betrag "
                                   "berechnen"));
+
+    // F1 opens the window's help topic.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    help->setObjectName(QStringLiteral("HelpShortcut"));
+    QObject::connect(help, &QShortcut::activated, this,
+                     [this] { Guarded(this, [this] { Inhalt1Click(Inhalt1); }); });
 
     // F10 opens the first menu, as on every Linux desktop.
     auto* openMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);

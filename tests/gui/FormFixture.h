@@ -45,7 +45,10 @@ struct FormFixture {
         services.programFolder = folder.path();
         services.libraries = &libraries;
         services.clipboard = clipboard;
-        services.systemTrayAvailable = [this] { return trayAvailable; };
+        services.help = help;
+        services.systemTrayAvailable = [this] {
+            return trayAvailable;
+        };
         form = std::make_unique<TForm1>(settings, paths, std::move(services));
         return *form;
     }
@@ -60,6 +63,7 @@ struct FormFixture {
     QtClipboard systemClipboard;
     Clipboard* clipboard = &systemClipboard;
     bool trayAvailable = true;
+    HelpViewer* help = nullptr;
     int startLogDenials = 0;
     LibraryVersion widgetsVersion{5, 82};
     std::vector<std::string> arguments{"/opt/fiskalo/fiskalo"};
