@@ -2,6 +2,7 @@
 #include "app/TApplication.h"
 #include "app/Unit1.h"
 #include "common/Common.h"
+#include "help/HelpWindow.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/ProgramLocation.h"
@@ -68,6 +69,8 @@ int Run(int argc, char** argv)
 
     AppSettings settings;
     ProgramPaths paths;
+    HelpWindowViewer help([&paths] { return paths.HelpFile; });
+    services.help = &help;
     try {
         TForm1 form(settings, paths, std::move(services));
         if (form.terminationRequested()) {
