@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+class EmbeddedResource;
 class LibraryLoader;
 class LogFiles;
 class MessageService;
 class SystemColours;
+class SystemInfoSource;
+class UrlOpener;
 
 struct FormServices {
     MessageService* messages = nullptr;
@@ -26,4 +29,8 @@ struct FormServices {
     std::vector<std::string> arguments; // element 0 is the program's own path
     std::string programFolder;          // the running program's folder, ending in "/"
     LibraryLoader* libraries = nullptr; // plug-in loading; none loaded without it
+    // The about box and the update wizard; without them the real ones are used.
+    UrlOpener* urls = nullptr;
+    const SystemInfoSource* systemInfo = nullptr;
+    std::function<std::unique_ptr<EmbeddedResource>()> termsDocument;
 };

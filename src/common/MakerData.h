@@ -20,8 +20,9 @@ inline constexpr std::string_view Country = "Deutschland";
 
 // The notice of the maker's rights on the about box's first page.
 inline constexpr std::string_view RightsNotice =
-    "Fiskalo 2 &copy; 2010 Fiskalo-Projekt. Alle Rechte vorbehalten.";
+    "Fiskalo 2 © 2010 Fiskalo-Projekt. Alle Rechte vorbehalten.";
 // The line naming the program and its maker on the about box's second page.
-inline constexpr std::string_view MakerLine = "<b>Fiskalo 2</b> wird vom Fiskalo-Projekt entwickelt.";
+inline constexpr std::string_view MakerLine =
+    "<b>Fiskalo 2</b> wird vom Fiskalo-Projekt entwickelt.";
 
 } // namespace MakerData

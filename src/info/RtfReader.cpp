@@ -4,10 +4,9 @@
 
 #include "config/TextEncoding.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
+#include <iconv.h>
 #include <map>
 #include <optional>
 

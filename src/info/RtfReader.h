@@ -21,7 +21,7 @@ struct RtfCharFormat {
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    int halfPoints = 24; // \fs, the font size in half points
+    int halfPoints = 24;  // \fs, the font size in half points
     std::string fontName; // empty: the reader's default font
     bool hasColour = false;
     RtfColour colour;

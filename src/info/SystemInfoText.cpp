@@ -39,7 +39,9 @@ std::string CommonControlsText(int32_t major, int32_t minor)
     if (major < 0 || minor < 0 || major > 0xFFFF || minor > 0xFFFF) {
         return Unknown;
     }
-    const auto packed = [](uint32_t high, uint32_t low) { return high << 16 | low; };
+    const auto packed = [](uint32_t high, uint32_t low) {
+        return high << 16 | low;
+    };
     const uint32_t version = packed(static_cast<uint32_t>(major), static_cast<uint32_t>(minor));
     std::string note;
     if (version == packed(4, 70)) {
@@ -131,8 +133,8 @@ std::string LanguageText(const std::string& fullName, const std::string& abbrevi
     return fullName + " (" + abbreviation + "; " + nativeName + ")";
 }
 
-std::string CopiedRowsText(const std::vector<std::pair<std::string, std::string>>& rows,
-                           int first, int last)
+std::string CopiedRowsText(const std::vector<std::pair<std::string, std::string>>& rows, int first,
+                           int last)
 {
     std::string text;
     const int count = static_cast<int>(rows.size());

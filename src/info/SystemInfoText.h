@@ -23,5 +23,5 @@ std::string PlatformText(uint32_t platformId);
 std::string LanguageText(const std::string& fullName, const std::string& abbreviation,
                          const std::string& nativeName);
 // The clipboard text of rows first..last of a two-column table: label ": " value "\r\n" each.
-std::string CopiedRowsText(const std::vector<std::pair<std::string, std::string>>& rows,
-                           int first, int last);
+std::string CopiedRowsText(const std::vector<std::pair<std::string, std::string>>& rows, int first,
+                           int last);

@@ -1,21 +1,20 @@
 // Reads the facts of the about box's table from Linux.
 #include "platform/SystemInfo.h"
 
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
-#include <limits.h>
+#include <fstream>
 #include <langinfo.h>
+#include <limits.h>
 #include <locale.h>
 #include <pwd.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -105,8 +104,7 @@ std::string FolderOf(const std::string& path)
 std::optional<std::string> SystemLibraryFolder()
 {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&std::snprintf), &info) == 0 ||
-        info.dli_fname == nullptr) {
+    if (dladdr(reinterpret_cast<void*>(&std::snprintf), &info) == 0 || info.dli_fname == nullptr) {
         return std::nullopt;
     }
     char resolved[PATH_MAX];
@@ -288,7 +286,8 @@ LanguageNames LocaleLanguage(const std::string& localeName)
 {
     LanguageNames names;
     names.localeName = localeName;
-    locale_t locale = newlocale(LC_ADDRESS_MASK, localeName.c_str(), static_cast<locale_t>(nullptr));
+    locale_t locale =
+        newlocale(LC_ADDRESS_MASK, localeName.c_str(), static_cast<locale_t>(nullptr));
     if (locale == static_cast<locale_t>(nullptr)) {
         return names;
     }
@@ -350,8 +349,8 @@ SystemFacts LinuxSystemInfo::facts() const
 
     const std::string memInfo = ReadFile(root + "proc/meminfo");
     facts.memoryTotal = MemInfoBytes(memInfo, "MemTotal").value_or(0);
-    facts.memoryFree =
-        MemInfoBytes(memInfo, "MemAvailable").value_or(MemInfoBytes(memInfo, "MemFree").value_or(0));
+    facts.memoryFree = MemInfoBytes(memInfo, "MemAvailable")
+                           .value_or(MemInfoBytes(memInfo, "MemFree").value_or(0));
     facts.swapTotal = MemInfoBytes(memInfo, "SwapTotal").value_or(0);
     facts.swapFree = MemInfoBytes(memInfo, "SwapFree").value_or(0);
     if (facts.memoryTotal > 0 && facts.memoryFree <= facts.memoryTotal) {

@@ -91,15 +91,15 @@ TEST(RtfReader, UnicodeFallbacksCodePagesAndSymbols)
 TEST(RtfReader, DamagedDocumentsShowWhatCanBeRead)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {R"({\rtf1\ansi Anfang\par {\b fett)", "Anfang\nfett"},       // braces missing
-        {R"({\rtf1\ansi Text}} mehr}})", "Text mehr"},                 // too many closing
-        {R"({\rtf1\ansi abc\'e)", "abc"},                                // truncated escape
-        {R"({\rtf1\ansi abc\'zz def})", "abczz def"},                   // bad hex digits
-        {R"({\rtf1\ansi abc\)", "abc"},                                  // lone backslash
-        {R"({\rtf1\ansi \fs99999999999999999999 gross})", "gross"},      // huge parameter
-        {R"({\rtf1\ansi \u99999999999? x})", ""},                        // huge \u
-        {R"({\rtf1\ansi \bin999999 weg})", ""},                          // \bin past the end
-        {std::string("{\\rtf1 a\0b}", 11), "ab"},                       // a NUL byte
+        {R"({\rtf1\ansi Anfang\par {\b fett)", "Anfang\nfett"},     // braces missing
+        {R"({\rtf1\ansi Text}} mehr}})", "Text mehr"},              // too many closing
+        {R"({\rtf1\ansi abc\'e)", "abc"},                           // truncated escape
+        {R"({\rtf1\ansi abc\'zz def})", "abczz def"},               // bad hex digits
+        {R"({\rtf1\ansi abc\)", "abc"},                             // lone backslash
+        {R"({\rtf1\ansi \fs99999999999999999999 gross})", "gross"}, // huge parameter
+        {R"({\rtf1\ansi \u99999999999? x})", ""},                   // huge \u
+        {R"({\rtf1\ansi \bin999999 weg})", ""},                     // \bin past the end
+        {std::string("{\\rtf1 a\0b}", 11), "ab"},                   // a NUL byte
         {"", ""},
         {"plain words", "plain words"},
     };

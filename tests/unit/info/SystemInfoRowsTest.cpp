@@ -1,5 +1,6 @@
 // The 25 rows built from facts, and the Linux sources read from a fake root.
 #include "info/SystemInfoRows.h"
+
 #include "info/SystemInfoText.h"
 #include "support/TemporaryFolder.h"
 

@@ -66,19 +66,24 @@ TEST(SystemInfoText, MemoryAndPageSize)
 TEST(SystemInfoText, ProcessorTypesArchitecturesAndPlatforms)
 {
     const std::pair<uint32_t, const char*> types[] = {
-        {386, "Intel (386er)"},          {486, "Intel (486er)"},
-        {586, "Intel (Pentium o.besser)"}, {2200, "Intel 64 bit (Itanium)"},
-        {4000, "MIPS R4000"},            {8664, "AMD/Intel 64 bit"},
-        {21064, "Alpha 21064"},          {0, "(unbekannt)"},
-        {387, "(unbekannt)"},
+        {386, "Intel (386er)"},           {486, "Intel (486er)"}, {586, "Intel (Pentium o.besser)"},
+        {2200, "Intel 64 bit (Itanium)"}, {4000, "MIPS R4000"},   {8664, "AMD/Intel 64 bit"},
+        {21064, "Alpha 21064"},           {0, "(unbekannt)"},     {387, "(unbekannt)"},
     };
     for (const auto& [type, expected] : types) {
         EXPECT_EQ(ProcessorTypeText(type), expected) << type;
     }
     const std::pair<uint32_t, const char*> architectures[] = {
-        {0, "Intel"}, {1, "MIPS"}, {2, "Alpha"}, {3, "PPC"},
-        {6, "Intel Itanium Processor Family (IPF)"}, {9, "x64 (AMD or Intel)"},
-        {4, "(unbekannt)"}, {5, "(unbekannt)"}, {12, "(unbekannt)"}, {0xFFFF, "(unbekannt)"},
+        {0, "Intel"},
+        {1, "MIPS"},
+        {2, "Alpha"},
+        {3, "PPC"},
+        {6, "Intel Itanium Processor Family (IPF)"},
+        {9, "x64 (AMD or Intel)"},
+        {4, "(unbekannt)"},
+        {5, "(unbekannt)"},
+        {12, "(unbekannt)"},
+        {0xFFFF, "(unbekannt)"},
     };
     for (const auto& [architecture, expected] : architectures) {
         EXPECT_EQ(ArchitectureText(architecture), expected) << architecture;
