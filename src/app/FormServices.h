@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class Clipboard;
 class EmbeddedResource;
 class LibraryLoader;
 class LogFiles;
@@ -29,6 +30,7 @@ struct FormServices {
     std::vector<std::string> arguments; // element 0 is the program's own path
     std::string programFolder;          // the running program's folder, ending in "/"
     LibraryLoader* libraries = nullptr; // plug-in loading; none loaded without it
+    Clipboard* clipboard = nullptr;
     // The about box and the update wizard; without them the real ones are used.
     UrlOpener* urls = nullptr;
     const SystemInfoSource* systemInfo = nullptr;

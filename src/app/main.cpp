@@ -2,11 +2,15 @@
 #include "app/TApplication.h"
 #include "app/Unit1.h"
 #include "common/Common.h"
+#include "platform/DisplayPlatform.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/ProgramLocation.h"
+#include "platform/QtClipboard.h"
 #include "platform/QtLibraryVersion.h"
 #include "platform/QtMessageService.h"
 #include "platform/QtSystemColours.h"
+#include "platform/QtSystemInfo.h"
+#include "platform/QtUrlOpener.h"
 
 #include <QIcon>
 
@@ -27,7 +31,11 @@ bool HasDisplay()
 
 int Run(int argc, char** argv)
 {
+    PreferX11OnWayland();
     TApplication application(argc, argv);
+    // The window may be hidden in the tray while a message box closes; the program ends
+    // only when the main window closes.
+    TApplication::setQuitOnLastWindowClosed(false);
     application.setApplicationName(QStringLiteral("Fiskalo"));
     application.setTitle("Fiskalo");
     TApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/fiskalo.png")));
@@ -55,6 +63,12 @@ int Run(int argc, char** argv)
     services.programFolder = logs.folder();
     DlLibraryLoader libraries;
     services.libraries = &libraries;
+    QtClipboard clipboard;
+    services.clipboard = &clipboard;
+    QtUrlOpener urls;
+    services.urls = &urls;
+    QtSystemInfo systemInfo;
+    services.systemInfo = &systemInfo;
 
     AppSettings settings;
     ProgramPaths paths;

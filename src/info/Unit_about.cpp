@@ -11,13 +11,13 @@
 #include "info/SystemInfoText.h"
 #include "info/Unit15.h"
 #include "platform/MessageService.h"
+#include "platform/QtClipboard.h"
 #include "platform/QtEmbeddedResource.h"
 #include "platform/QtSystemInfo.h"
 #include "platform/QtUrlOpener.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -79,6 +79,10 @@ TAbout::TAbout(const FormServices& services, std::string versionText, QWidget* o
     if (m_services.urls == nullptr) {
         m_ownUrls = std::make_unique<QtUrlOpener>();
         m_services.urls = m_ownUrls.get();
+    }
+    if (m_services.clipboard == nullptr) {
+        m_ownClipboard = std::make_unique<QtClipboard>();
+        m_services.clipboard = m_ownClipboard.get();
     }
     if (m_services.systemInfo == nullptr) {
         m_ownSystemInfo = std::make_unique<QtSystemInfo>();
@@ -312,7 +316,7 @@ void TAbout::MarkierteEintrgekopieren1Click(QObject*)
         };
         rows.emplace_back(cell(0), cell(1));
     }
-    QApplication::clipboard()->setText(QString::fromStdString(CopiedRowsText(rows, top, bottom)));
+    m_services.clipboard->setText(CopiedRowsText(rows, top, bottom));
 }
 
 void TAbout::Neuladen1Click(QObject*)

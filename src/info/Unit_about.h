@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class Clipboard;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -71,5 +72,6 @@ private:
     std::string m_versionText;
     int m_helpContext = 0;
     std::unique_ptr<UrlOpener> m_ownUrls;
+    std::unique_ptr<Clipboard> m_ownClipboard;
     std::unique_ptr<SystemInfoSource> m_ownSystemInfo;
 };
