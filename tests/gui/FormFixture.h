@@ -7,8 +7,10 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/QtClipboard.h"
 #include "platform/SystemColours.h"
+#include "support/CountingSystemInfo.h"
 #include "support/FixedClock.h"
 #include "support/RecordingMessageService.h"
+#include "support/RecordingUrlOpener.h"
 #include "support/TemporaryFolder.h"
 
 #include <memory>
@@ -45,6 +47,8 @@ struct FormFixture {
         services.programFolder = folder.path();
         services.libraries = &libraries;
         services.clipboard = clipboard;
+        services.urls = &urls;
+        services.systemInfo = &systemInfo;
         form = std::make_unique<TForm1>(settings, paths, std::move(services));
         return *form;
     }
@@ -58,6 +62,8 @@ struct FormFixture {
     DlLibraryLoader libraries;
     QtClipboard systemClipboard;
     Clipboard* clipboard = &systemClipboard;
+    RecordingUrlOpener urls;
+    CountingSystemInfo systemInfo;
     int startLogDenials = 0;
     LibraryVersion widgetsVersion{5, 82};
     std::vector<std::string> arguments{"/opt/fiskalo/fiskalo"};
