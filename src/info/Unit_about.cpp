@@ -152,7 +152,8 @@ void TAbout::createProgramPage(QWidget* page)
     StaticText3 = new QLabel(page);
     StaticText3->setObjectName(QStringLiteral("StaticText3"));
     StaticText3->setFont(DesignFont(11, true));
-    StaticText3->setGeometry(186, 14, 120, 16);
+    // At the designed x unless our font's label is wider than the designer's was.
+    StaticText3->setGeometry(std::max(186, Label3->geometry().right() + 5), 14, 120, 16);
 
     HTMLStaticText1 = new THTMLStaticText(page);
     HTMLStaticText1->setObjectName(QStringLiteral("HTMLStaticText1"));
