@@ -13,6 +13,7 @@
 
 class Clipboard;
 class EmbeddedResource;
+class HttpFetcher;
 class LibraryLoader;
 class LogFiles;
 class MessageService;
@@ -35,4 +36,6 @@ struct FormServices {
     UrlOpener* urls = nullptr;
     const SystemInfoSource* systemInfo = nullptr;
     std::function<std::unique_ptr<EmbeddedResource>()> termsDocument;
+    HttpFetcher* http = nullptr; // the update check's download
+    std::string updateAddress;   // replaces the update-information file's address when set
 };
