@@ -38,4 +38,6 @@ struct FormServices {
     std::function<std::unique_ptr<EmbeddedResource>()> termsDocument;
     HttpFetcher* http = nullptr; // the update check's download
     std::string updateAddress;   // replaces the update-information file's address when set
+    // Whether the desktop offers a tray; asked at each hiding.
+    std::function<bool()> systemTrayAvailable;
 };

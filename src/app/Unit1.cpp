@@ -45,6 +45,7 @@ TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services
     createControls();
     createMenu();
     createTrayIcon();
+    createUpdateComponent();
     connectHandlers();
     move(DesignLeft, DesignTop);
     m_startPosition = pos();

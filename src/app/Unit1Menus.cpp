@@ -3,6 +3,7 @@
 #include "app/Guard.h"
 #include "app/Unit1.h"
 #include "info/Unit_about.h"
+#include "update/Orvexupdate.h"
 
 #include <QAction>
 #include <QMenu>
@@ -117,7 +118,10 @@ void TForm1::Beenden1Click(QObject*)
 
 void TForm1::Inhalt1Click(QObject*) {}
 
-void TForm1::UpdatePrfungundSupportInternet1Click(QObject*) {}
+void TForm1::UpdatePrfungundSupportInternet1Click(QObject*)
+{
+    OrvexUpdate1->manualUpdateSearch();
+}
 
 void TForm1::berdasProgramm1Click(QObject*)
 {

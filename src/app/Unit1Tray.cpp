@@ -62,7 +62,7 @@ void TForm1::hideInTray()
         return;
     }
     // Without any tray the icon could never be clicked: minimizing keeps a way back.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!m_services.systemTrayAvailable()) {
         if (!isMinimized()) {
             showMinimized();
         }
@@ -80,7 +80,7 @@ void TForm1::minimizedBySystem()
 {
     // Read at every minimize, so a changed setting applies to the very next one.
     if (m_settings.MinimizeToTray && isMinimized() && !m_inTray &&
-        QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_services.systemTrayAvailable()) {
         hideInTray();
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/ProgramLocation.h"
 #include "platform/QtClipboard.h"
+#include "platform/QtHttpFetcher.h"
 #include "platform/QtLibraryVersion.h"
 #include "platform/QtMessageService.h"
 #include "platform/QtSystemColours.h"
@@ -13,6 +14,7 @@
 #include "platform/QtUrlOpener.h"
 
 #include <QIcon>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +71,12 @@ int Run(int argc, char** argv)
     services.urls = &urls;
     QtSystemInfo systemInfo;
     services.systemInfo = &systemInfo;
+    QtHttpFetcher http; // its network stack starts with the first update check
+    services.http = &http;
+    if (const char* address = std::getenv("FISKALO_UPDATE_URL")) {
+        services.updateAddress = address; // a mirror of the update-information file
+    }
+    services.systemTrayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
 
     AppSettings settings;
     ProgramPaths paths;

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
+#include <QAbstractItemView>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -115,9 +117,16 @@ void TAdvEdit::setLookupHistory(bool on)
         m_completer = new QCompleter(m_historyModel, this);
         m_completer->setCompletionMode(QCompleter::PopupCompletion);
         m_completer->setCaseSensitivity(Qt::CaseInsensitive);
-        setCompleter(m_completer);
+        // Driven by hand rather than through setCompleter(): a highlighted entry must not
+        // replace the text, and a chosen one must count as typed.
+        m_completer->setWidget(this);
+        // Installed after the completer's own filter, so it sees the popup's events first.
+        m_completer->popup()->installEventFilter(this);
+        connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this,
+                &TAdvEdit::takeCompletion);
+        connect(this, &QLineEdit::textEdited, this, &TAdvEdit::offerCompletions);
     } else if (!on && m_completer) {
-        setCompleter(nullptr);
+        disconnect(this, &QLineEdit::textEdited, this, &TAdvEdit::offerCompletions);
         delete m_completer;
         delete m_historyModel;
         m_completer = nullptr;
@@ -140,6 +149,94 @@ void TAdvEdit::rememberText()
     if (!entry.isEmpty() && !entries.contains(entry)) {
         entries.append(entry);
         m_historyModel->setStringList(entries);
+    }
+}
+
+void TAdvEdit::offerCompletions()
+{
+    if (!m_completer) {
+        return;
+    }
+    const QString typed = text();
+    QAbstractItemView* list = m_completer->popup();
+    if (typed.isEmpty()) {
+        list->hide();
+        return;
+    }
+    m_completer->setCompletionPrefix(typed);
+    const int matches = m_completer->completionCount();
+    if (matches == 0 || (matches == 1 && m_completer->currentCompletion() == typed)) {
+        list->hide();
+        return;
+    }
+    m_completer->complete();
+}
+
+void TAdvEdit::takeCompletion(const QString& entry)
+{
+    // Through the paste rules: the field's characters only, and it counts as the user's change.
+    setSelection(0, text().size());
+    pasteText(entry);
+}
+
+bool TAdvEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_completer && watched == m_completer->popup() &&
+        event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        QWidget* list = m_completer->popup();
+        const QPoint global = press->globalPosition().toPoint();
+        if (!list->rect().contains(list->mapFromGlobal(global))) {
+            // A click beside the open list closes it and still lands where it was aimed,
+            // so the focus moves to the field the user clicked.
+            list->hide();
+            QWidget* top = window();
+            QWidget* target = top->childAt(top->mapFromGlobal(global));
+            if (target != nullptr) {
+                if (target->focusPolicy() & Qt::ClickFocus) {
+                    target->setFocus(Qt::MouseFocusReason); // a replayed press gives none
+                }
+                QMouseEvent replay(QEvent::MouseButtonPress, target->mapFromGlobal(global), global,
+                                   press->button(), press->buttons(), press->modifiers());
+                QApplication::sendEvent(target, &replay);
+            }
+            return true;
+        }
+    }
+    return QLineEdit::eventFilter(watched, event);
+}
+
+QChar TAdvEdit::filterTyped(QChar typed)
+{
+    QChar key = typed;
+    if (OnKeyPress) {
+        OnKeyPress(*this, key);
+    }
+    if (key.isNull() || !m_validChars.contains(key)) {
+        return QChar();
+    }
+    return key;
+}
+
+void TAdvEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString committed = event->commitString();
+    if (committed.isEmpty() || isReadOnly()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    // Text from an input method or a compose key passes the filter of typed keys.
+    QString accepted;
+    for (const QChar character : committed) {
+        if (const QChar key = filterTyped(character); !key.isNull()) {
+            accepted.append(key);
+        }
+    }
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    filtered.setCommitString(accepted, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
+    if (!accepted.isEmpty()) {
+        offerCompletions();
     }
 }
 
@@ -178,11 +275,8 @@ void TAdvEdit::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    QChar key = typed.at(0);
-    if (OnKeyPress) {
-        OnKeyPress(*this, key);
-    }
-    if (key.isNull() || !m_validChars.contains(key)) {
+    const QChar key = filterTyped(typed.at(0));
+    if (key.isNull()) {
         event->accept();
         return;
     }
@@ -190,6 +284,9 @@ void TAdvEdit::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
     } else {
         insert(QString(key));
+        setModified(true);
+        refreshHighlight();
+        offerCompletions();
     }
 }
 

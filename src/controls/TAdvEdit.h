@@ -50,6 +50,7 @@ public:
     // as completions while typing.
     void setLookupHistory(bool on);
     QStringList history() const;
+    QCompleter* historyCompleter() const { return m_completer; }
 
     // Pastes the text as the user's own change, unless the result would hold a refused
     // character; then the field stays as it was. Returns whether it was pasted.
@@ -64,12 +65,20 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool acceptsAll(const QString& text) const;
     void placeLabel();
     void refreshHighlight();
     void rememberText();
+    // Runs a typed character through the key handler and the accepted set; a null
+    // character means refused.
+    QChar filterTyped(QChar typed);
+    // Offers the history entries that begin with the text, unless the only one is the text.
+    void offerCompletions();
+    void takeCompletion(const QString& entry);
 
     QString m_validChars;
     QString m_suffix;

@@ -49,6 +49,7 @@ struct FormFixture {
         services.clipboard = clipboard;
         services.urls = &urls;
         services.systemInfo = &systemInfo;
+        services.systemTrayAvailable = [this] { return trayAvailable; };
         form = std::make_unique<TForm1>(settings, paths, std::move(services));
         return *form;
     }
@@ -64,6 +65,7 @@ struct FormFixture {
     Clipboard* clipboard = &systemClipboard;
     RecordingUrlOpener urls;
     CountingSystemInfo systemInfo;
+    bool trayAvailable = true;
     int startLogDenials = 0;
     LibraryVersion widgetsVersion{5, 82};
     std::vector<std::string> arguments{"/opt/fiskalo/fiskalo"};
