@@ -21,6 +21,8 @@ public:
     ~QtHttpFetcher() override;
 
     HttpResponse get(const std::string& address, const std::string& userAgent) override;
+    // Whether a request has started the network stack yet.
+    bool networkStarted() const { return m_manager != nullptr; }
 
 private:
     std::chrono::milliseconds m_stallTimeout;

@@ -49,7 +49,10 @@ struct FormFixture {
         services.clipboard = clipboard;
         services.urls = &urls;
         services.systemInfo = &systemInfo;
-        services.systemTrayAvailable = [this] { return trayAvailable; };
+        services.http = http;
+        services.systemTrayAvailable = [this] {
+            return trayAvailable;
+        };
         form = std::make_unique<TForm1>(settings, paths, std::move(services));
         return *form;
     }
@@ -65,6 +68,7 @@ struct FormFixture {
     Clipboard* clipboard = &systemClipboard;
     RecordingUrlOpener urls;
     CountingSystemInfo systemInfo;
+    HttpFetcher* http = nullptr; // the program's own when none is given
     bool trayAvailable = true;
     int startLogDenials = 0;
     LibraryVersion widgetsVersion{5, 82};

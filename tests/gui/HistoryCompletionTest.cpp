@@ -133,9 +133,12 @@ private slots:
     {
         QTest::addColumn<QString>("committed");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("digits") << "12" << "12";
-        QTest::newRow("refused point") << "12.5" << "125";
-        QTest::newRow("letters only") << "ab" << "";
+        QTest::newRow("digits") << "12"
+                                << "12";
+        QTest::newRow("refused point") << "12.5"
+                                       << "125";
+        QTest::newRow("letters only") << "ab"
+                                      << "";
         QTest::newRow("umlaut") << QStringLiteral("ä1") << "1";
     }
 

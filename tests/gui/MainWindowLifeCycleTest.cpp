@@ -120,14 +120,14 @@ private slots:
         QCOMPARE(form->Datei1->title(), QStringLiteral("&Datei"));
         QCOMPARE(form->Bearbeiten1->title(), QStringLiteral("&Bearbeiten"));
         QCOMPARE(form->Hilfe1->title(), QStringLiteral("&Hilfe"));
-        QCOMPARE(Items(form->Datei1),
-                 (QStringList{"&Einstellungen", "-", "In den &Systemtray minimieren", "-",
-                              "&Beenden"}));
+        QCOMPARE(
+            Items(form->Datei1),
+            (QStringList{"&Einstellungen", "-", "In den &Systemtray minimieren", "-", "&Beenden"}));
         QCOMPARE(Items(form->Bearbeiten1),
                  (QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen"}));
         QCOMPARE(Items(form->Hilfe1),
-                 (QStringList{"&Hilfe zum Hauptfenster", "-", "&Update-Prüfung (via Internet)",
-                              "-", "Über d&as Programm"}));
+                 (QStringList{"&Hilfe zum Hauptfenster", "-", "&Update-Prüfung (via Internet)", "-",
+                              "Über d&as Programm"}));
         QCOMPARE(form->Datei1->menuAction()->statusTip(), QStringLiteral("Beendet das Programm"));
         QCOMPARE(form->Hilfe1->menuAction()->statusTip(),
                  QStringLiteral("Öffnet die Online-Hilfe"));
@@ -138,19 +138,23 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QKeySequence>("shortcut");
-        QTest::newRow("Beenden1") << "Beenden1" << "Beendet das Programm"
-                                  << QKeySequence(Qt::ALT | Qt::Key_F4);
-        QTest::newRow("Inhalt1") << "Inhalt1" << "Öffnet die Online-Hilfe" << QKeySequence();
+        QTest::newRow("Beenden1") << "Beenden1"
+                                  << "Beendet das Programm" << QKeySequence(Qt::ALT | Qt::Key_F4);
+        QTest::newRow("Inhalt1") << "Inhalt1"
+                                 << "Öffnet die Online-Hilfe" << QKeySequence();
         QTest::newRow("Update") << "UpdatePrfungundSupportInternet1"
                                 << "Prüft, ob diese Software-Version noch aktuell ist."
                                 << QKeySequence();
         QTest::newRow("About") << "berdasProgramm1"
                                << "Informationen über das Programm und den Autor" << QKeySequence();
-        QTest::newRow("Ausschneiden1")
-            << "Ausschneiden1" << "" << QKeySequence(Qt::CTRL | Qt::Key_X);
-        QTest::newRow("Kopieren1") << "Kopieren1" << "" << QKeySequence(Qt::CTRL | Qt::Key_C);
-        QTest::newRow("Einfgen1") << "Einfgen1" << "" << QKeySequence(Qt::CTRL | Qt::Key_V);
-        QTest::newRow("Lschen1") << "Lschen1" << "" << QKeySequence(Qt::CTRL | Qt::Key_Delete);
+        QTest::newRow("Ausschneiden1") << "Ausschneiden1"
+                                       << "" << QKeySequence(Qt::CTRL | Qt::Key_X);
+        QTest::newRow("Kopieren1") << "Kopieren1"
+                                   << "" << QKeySequence(Qt::CTRL | Qt::Key_C);
+        QTest::newRow("Einfgen1") << "Einfgen1"
+                                  << "" << QKeySequence(Qt::CTRL | Qt::Key_V);
+        QTest::newRow("Lschen1") << "Lschen1"
+                                 << "" << QKeySequence(Qt::CTRL | Qt::Key_Delete);
     }
 
     void itemHintsAndShortcuts()
@@ -190,27 +194,31 @@ private slots:
         QTest::addColumn<QStringList>("copied"); // gross, net VAT, net, gross VAT
 
         QTest::newRow("example")
-            << "100" << "19" << 2
+            << "100"
+            << "19" << 2
             << QStringList{"119,00 [Brutto zu 100 (Netto) bei 19% MwSt.]",
                            "19,00 [MwSt.-Anteil zu 100 (Netto) bei 19% MwSt.]",
                            "84,03 [Netto zu 100 (Brutto) bei 19% MwSt.]",
                            "15,97 [MwSt.-Anteil zu 100 (Brutto) bei 19% MwSt.]"}
             << true << QStringList{"119,00", "19,00", "84,03", "15,97"};
         QTest::newRow("number shown normalised, rate as typed")
-            << "  0100,250 " << "7,0" << 2
+            << "  0100,250 "
+            << "7,0" << 2
             << QStringList{"107,27 [Brutto zu 100,25 (Netto) bei 7,0% MwSt.]",
                            "7,02 [MwSt.-Anteil zu 100,25 (Netto) bei 7,0% MwSt.]",
                            "93,69 [Netto zu 100,25 (Brutto) bei 7,0% MwSt.]",
                            "6,56 [MwSt.-Anteil zu 100,25 (Brutto) bei 7,0% MwSt.]"}
             << true << QStringList{"107,27", "7,02", "93,69", "6,56"};
         QTest::newRow("no rounding")
-            << "100" << "19" << -1
+            << "100"
+            << "19" << -1
             << QStringList{"119 [Brutto zu 100 (Netto) bei 19% MwSt.]",
                            "19 [MwSt.-Anteil zu 100 (Netto) bei 19% MwSt.]",
                            "84,0336134453782 [Netto zu 100 (Brutto) bei 19% MwSt.]",
                            "15,9663865546218 [MwSt.-Anteil zu 100 (Brutto) bei 19% MwSt.]"}
             << true << QStringList{"119", "19", "84,0336134453782", "15,9663865546218"};
-        QTest::newRow("rate 0") << "100" << "0" << 2
+        QTest::newRow("rate 0") << "100"
+                                << "0" << 2
                                 << QStringList{"100,00 [Brutto zu 100 (Netto) bei 0% MwSt.]",
                                                "0,00 [MwSt.-Anteil zu 100 (Netto) bei 0% MwSt.]",
                                                "100,00 [Netto zu 100 (Brutto) bei 0% MwSt.]",
@@ -219,15 +227,20 @@ private slots:
         const QStringList none{"", "", "", ""};
         const QStringList noNumber{NoNumber, NoNumber, NoNumber, NoNumber};
         const QStringList invalidRate{InvalidRate, InvalidRate, InvalidRate, InvalidRate};
-        QTest::newRow("no text") << "<picture>" << "19" << 2 << noNumber << false << none;
-        QTest::newRow("empty text") << "" << "19" << 2 << noNumber << false << none;
-        QTest::newRow("abc") << "abc" << "19" << 2 << noNumber << false << none;
-        QTest::newRow("point in German settings")
-            << "100.5" << "19" << 2 << noNumber << false << none;
-        QTest::newRow("invalid rate") << "100" << "abc" << 2 << invalidRate << false << none;
-        QTest::newRow("empty rate") << "100" << "" << 2 << invalidRate << false << none;
-        QTest::newRow("abc with invalid rate")
-            << "abc" << "abc" << 2 << noNumber << false << none;
+        QTest::newRow("no text") << "<picture>"
+                                 << "19" << 2 << noNumber << false << none;
+        QTest::newRow("empty text") << ""
+                                    << "19" << 2 << noNumber << false << none;
+        QTest::newRow("abc") << "abc"
+                             << "19" << 2 << noNumber << false << none;
+        QTest::newRow("point in German settings") << "100.5"
+                                                  << "19" << 2 << noNumber << false << none;
+        QTest::newRow("invalid rate") << "100"
+                                      << "abc" << 2 << invalidRate << false << none;
+        QTest::newRow("empty rate") << "100"
+                                    << "" << 2 << invalidRate << false << none;
+        QTest::newRow("abc with invalid rate") << "abc"
+                                               << "abc" << 2 << noNumber << false << none;
     }
 
     void trayConversions()
@@ -370,19 +383,26 @@ private slots:
         const QKeySequence copy(Qt::CTRL | Qt::Key_C);
         const QKeySequence paste(Qt::CTRL | Qt::Key_V);
         const QKeySequence remove(Qt::CTRL | Qt::Key_Delete);
-        QTest::newRow("cut") << "AdvEditBtn1" << true << cut << "3" << "12";
-        QTest::newRow("copy") << "AdvEditBtn1" << true << copy << "123" << "12";
-        QTest::newRow("paste replaces the selection")
-            << "AdvEditBtn1" << true << paste << "7,53" << "7,5";
-        QTest::newRow("paste at the caret") << "AdvEditBtn1" << false << paste << "17,523" << "7,5";
-        QTest::newRow("delete") << "AdvEditBtn1" << true << remove << "3" << "7,5";
+        QTest::newRow("cut") << "AdvEditBtn1" << true << cut << "3"
+                             << "12";
+        QTest::newRow("copy") << "AdvEditBtn1" << true << copy << "123"
+                              << "12";
+        QTest::newRow("paste replaces the selection") << "AdvEditBtn1" << true << paste << "7,53"
+                                                      << "7,5";
+        QTest::newRow("paste at the caret") << "AdvEditBtn1" << false << paste << "17,523"
+                                            << "7,5";
+        QTest::newRow("delete") << "AdvEditBtn1" << true << remove << "3"
+                                << "7,5";
         QTest::newRow("delete without selection does nothing")
-            << "AdvEditBtn1" << false << remove << "123" << "7,5";
-        QTest::newRow("cut in the computed rate does nothing")
-            << "AdvEdit2" << true << cut << "123" << "7,5";
-        QTest::newRow("copy from the computed rate") << "AdvEdit2" << true << copy << "123" << "12";
+            << "AdvEditBtn1" << false << remove << "123"
+            << "7,5";
+        QTest::newRow("cut in the computed rate does nothing") << "AdvEdit2" << true << cut << "123"
+                                                               << "7,5";
+        QTest::newRow("copy from the computed rate") << "AdvEdit2" << true << copy << "123"
+                                                     << "12";
         QTest::newRow("delete in the share does nothing")
-            << "AdvEditBtn3" << true << remove << "123" << "7,5";
+            << "AdvEditBtn3" << true << remove << "123"
+            << "7,5";
     }
 
     void editShortcuts()
