@@ -1,6 +1,10 @@
 // The HTML text control on QLabel's rich text.
 #include "controls/THTMLStaticText.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 THTMLStaticText::THTMLStaticText(QWidget* parent) : QLabel(parent)
 {
     setTextFormat(Qt::RichText);
@@ -46,9 +50,37 @@ void THTMLStaticText::clickAnchor(const QString& anchor)
     emit anchorClick(anchor);
 }
 
+// A FONT size counts in points, "+N" and "-N" relative to the control's font; Qt's own
+// reading of HTML sizes would make "+3" twice as large.
+QString THTMLStaticText::withPixelSizes(const QString& html) const
+{
+    static const QRegularExpression size(
+        QStringLiteral("(<font\\b[^>]*?)\\bsize\\s*=\\s*\"?([+-]?)(\\d+)\"?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QFontInfo base(font());
+    QString result;
+    qsizetype last = 0;
+    auto matches = size.globalMatch(html);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const int value = match.captured(3).toInt();
+        const QString sign = match.captured(2);
+        const double basePoints = base.pixelSize() * 0.75;
+        const double points = sign.isEmpty()               ? value
+                              : sign == QLatin1String("+") ? basePoints + value
+                                                           : basePoints - value;
+        const int pixels = std::max(1, static_cast<int>(points / 0.75 + 0.5));
+        result += html.mid(last, match.capturedStart() - last);
+        result += match.captured(1) + QStringLiteral("style=\"font-size:%1px\"").arg(pixels);
+        last = match.capturedEnd();
+    }
+    result += html.mid(last);
+    return result;
+}
+
 void THTMLStaticText::render()
 {
-    QString html = JoinLines(m_lines);
+    QString html = withPixelSizes(JoinLines(m_lines));
     html.replace(QLatin1Char('\n'), QLatin1Char(' '));
     html.remove(QLatin1Char('\r'));
     if (m_lineSpacing > 0) {

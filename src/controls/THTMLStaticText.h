@@ -30,6 +30,7 @@ signals:
 
 private:
     void render();
+    QString withPixelSizes(const QString& html) const;
 
     QStringList m_lines;
     int m_lineSpacing = 0;

@@ -18,6 +18,8 @@
 #include <QStackedWidget>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ClientWidth = 462;
@@ -92,7 +94,7 @@ TOrvexUpdateForm::TOrvexUpdateForm(QWidget* owner, TOrvexUpdate* update)
 
     Label1 = new QLabel(QStringLiteral("Zur neuen Version verfügbare Anmerkungen:"), m_rightPanel4);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 225, 217, 13);
+    Label1->setGeometry(8, 225, std::max(217, Label1->sizeHint().width()), 13);
     Label1->hide();
     Memo1 = new QPlainTextEdit(m_rightPanel4);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -134,7 +136,7 @@ QWidget* TOrvexUpdateForm::createPage(const char* name, int picture, THTMLStatic
     auto* page = new QWidget;
     page->setObjectName(QLatin1String(name));
     auto* left = new QWidget(page);
-    left->setGeometry(0, 0, 130, PagesHeight);
+    left->setGeometry(0, 0, 130, PagesHeight + MemoHeight);
     left->setAutoFillBackground(true);
     QPalette white = left->palette();
     white.setColor(QPalette::Window, Qt::white);
