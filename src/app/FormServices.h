@@ -14,6 +14,7 @@
 class Clipboard;
 class EmbeddedResource;
 class HttpFetcher;
+class HelpViewer;
 class LibraryLoader;
 class LogFiles;
 class MessageService;
@@ -38,6 +39,7 @@ struct FormServices {
     std::function<std::unique_ptr<EmbeddedResource>()> termsDocument;
     HttpFetcher* http = nullptr; // the update check's download
     std::string updateAddress;   // replaces the update-information file's address when set
+    HelpViewer* help = nullptr;  // the help window; no help without it
     // Whether the desktop offers a tray; asked at each hiding.
     std::function<bool()> systemTrayAvailable;
 };

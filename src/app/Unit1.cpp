@@ -4,6 +4,7 @@
 #include "app/Guard.h"
 #include "app/TApplication.h"
 #include "common/Common.h"
+#include "controls/DesignFont.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
 #include "controls/TShader.h"
@@ -23,15 +24,6 @@ constexpr int ClientHeight = 85;
 constexpr int DesignLeft = 328;
 constexpr int DesignTop = 224;
 
-// Stands in for "MS Sans Serif" 8 point: Arial metrics at the same pixel height.
-QFont DesignFont(int pixelSize)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 } // namespace
 
 TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services, QWidget* parent)
@@ -46,6 +38,7 @@ TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services
     createMenu();
     createTrayIcon();
     createUpdateComponent();
+    describeControls();
     connectHandlers();
     move(DesignLeft, DesignTop);
     m_startPosition = pos();

@@ -138,6 +138,7 @@ protected:
 private:
     void createControls();
     void createMenu();
+    void describeControls();
     void createTrayIcon();
     void createUpdateComponent();
     void connectHandlers();
@@ -177,7 +178,8 @@ private:
     // Closing: the window's normal position, also while hidden in the tray or minimized.
     QPoint normalPosition() const;
 
-    std::optional<double> parseField(const std::string& text, const std::string& failureMessage);
+    std::optional<double> parseField(TAdvEdit* field, const std::string& failureMessage);
+    void showInputError(const std::string& text, TAdvEdit* field);
     void startLog(std::string_view text, bool stamped = false);
     void showError(const std::string& text);
     void applyDecimalSeparatorFilter(const TAdvEdit& field, QChar& key) const;

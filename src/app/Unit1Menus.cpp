@@ -2,6 +2,8 @@
 #include "app/DialogLaunch.h"
 #include "app/Guard.h"
 #include "app/Unit1.h"
+#include "config/Unit_einstellungen.h"
+#include "help/HelpViewer.h"
 #include "info/Unit_about.h"
 #include "update/Orvexupdate.h"
 
@@ -109,14 +111,33 @@ void TForm1::connectMenuHandlers()
                      [this] { Guarded(this, [this] { PopupMenu1Popup(PopupMenu1); }); });
 }
 
-void TForm1::Einstellungen1Click(QObject*) {}
+void TForm1::Einstellungen1Click(QObject*)
+{
+    DialogLaunch::Logged(
+        *m_services.logs, "Einstellungen",
+        [this] {
+            return std::make_unique<TEinstellungen>(m_settings, *m_services.systemColours,
+                                                    m_services.help, this);
+        },
+        [this](int result) {
+            if (result == QDialog::Accepted) {
+                applyHighlighting();
+                ApplyStayOnTop();
+            }
+        });
+}
 
 void TForm1::Beenden1Click(QObject*)
 {
     close();
 }
 
-void TForm1::Inhalt1Click(QObject*) {}
+void TForm1::Inhalt1Click(QObject*)
+{
+    if (m_services.help) {
+        m_services.help->ShowTopic(m_helpContext);
+    }
+}
 
 void TForm1::UpdatePrfungundSupportInternet1Click(QObject*)
 {

@@ -1,10 +1,10 @@
 // The edit field behind every calculator field.
 #include "controls/TAdvEdit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
-#include <QAbstractItemView>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -21,12 +21,14 @@ constexpr int LabelMargin = 4;
 
 } // namespace
 
-TAdvEdit::TAdvEdit(QWidget* parent) : QLineEdit(parent), m_modifiedColor(Qt::red)
+TAdvEdit::TAdvEdit(QWidget* parent)
+    : QLineEdit(parent), OnRefused([] { QApplication::beep(); }), m_modifiedColor(Qt::red)
 {
     setAcceptDrops(false);
     setDragEnabled(false);
     connect(this, &QLineEdit::textChanged, this, &TAdvEdit::refreshHighlight);
     connect(this, &QLineEdit::textEdited, this, &TAdvEdit::refreshHighlight);
+    connect(this, &QLineEdit::textChanged, this, &TAdvEdit::refreshOverflowTip);
 }
 
 TAdvEdit::~TAdvEdit()
@@ -75,6 +77,7 @@ void TAdvEdit::placeLabel()
 void TAdvEdit::setSuffix(const QString& suffix)
 {
     m_suffix = suffix;
+    refreshOverflowTip();
     update();
 }
 
@@ -99,10 +102,35 @@ void TAdvEdit::clearModified()
 void TAdvEdit::refreshHighlight()
 {
     QPalette colours = palette();
-    const QColor normal = QApplication::palette(this).color(QPalette::Text);
-    colours.setColor(QPalette::Text, m_showModified && isModified() ? m_modifiedColor : normal);
+    const QPalette standard = QApplication::palette(this);
+    colours.setColor(QPalette::Text, m_showModified && isModified()
+                                         ? m_modifiedColor
+                                         : standard.color(QPalette::Text));
+    // A field that takes no typing is drawn on the window's colour, as read-only fields are.
+    colours.setBrush(QPalette::Base, isReadOnly() ? standard.brush(QPalette::Window)
+                                                  : standard.brush(QPalette::Base));
     setPalette(colours);
     update();
+}
+
+void TAdvEdit::refreshOverflowTip()
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect area = style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                           .marginsRemoved(textMargins());
+    const QString whole = text() + m_suffix;
+    const bool cut = fontMetrics().horizontalAdvance(whole) + 4 > area.width(); // 4: indents
+    setToolTip(cut ? whole : QString());
+}
+
+bool TAdvEdit::event(QEvent* event)
+{
+    if (event->type() == QEvent::ReadOnlyChange) {
+        refreshHighlight();
+    }
+    return QLineEdit::event(event);
 }
 
 void TAdvEdit::setEditorEnabled(bool enabled)
@@ -227,10 +255,16 @@ void TAdvEdit::inputMethodEvent(QInputMethodEvent* event)
     }
     // Text from an input method or a compose key passes the filter of typed keys.
     QString accepted;
+    bool refused = false;
     for (const QChar character : committed) {
         if (const QChar key = filterTyped(character); !key.isNull()) {
             accepted.append(key);
+        } else {
+            refused = true;
         }
+    }
+    if (refused && OnRefused) {
+        OnRefused();
     }
     QInputMethodEvent filtered(event->preeditString(), event->attributes());
     filtered.setCommitString(accepted, event->replacementStart(), event->replacementLength());
@@ -277,6 +311,9 @@ void TAdvEdit::keyPressEvent(QKeyEvent* event)
     }
     const QChar key = filterTyped(typed.at(0));
     if (key.isNull()) {
+        if (OnRefused) {
+            OnRefused();
+        }
         event->accept();
         return;
     }
@@ -368,6 +405,7 @@ void TAdvEdit::resizeEvent(QResizeEvent* event)
 {
     QLineEdit::resizeEvent(event);
     placeLabel();
+    refreshOverflowTip();
 }
 
 void TAdvEdit::changeEvent(QEvent* event)
@@ -375,5 +413,6 @@ void TAdvEdit::changeEvent(QEvent* event)
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::ParentChange) {
         placeLabel();
+        refreshOverflowTip();
     }
 }

@@ -21,6 +21,8 @@ public:
     // Called for every typed printable character before it is inserted; setting the
     // character to QChar() discards it.
     std::function<void(TAdvEdit& sender, QChar& key)> OnKeyPress;
+    // The short signal that a typed character was refused; the system beep by default.
+    std::function<void()> OnRefused;
 
     // Typed characters outside the set are refused, and so is a paste whose result would
     // hold one. Backspace and editing keys always work.
@@ -66,6 +68,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -79,6 +82,8 @@ private:
     // Offers the history entries that begin with the text, unless the only one is the text.
     void offerCompletions();
     void takeCompletion(const QString& entry);
+    // A text too long for the field shows whole in its tooltip.
+    void refreshOverflowTip();
 
     QString m_validChars;
     QString m_suffix;

@@ -7,6 +7,7 @@
 #include "common/MakerData.h"
 #include "controls/THTMLStaticText.h"
 #include "controls/TShader.h"
+#include "help/HelpViewer.h"
 #include "info/SystemInfoRows.h"
 #include "info/SystemInfoText.h"
 #include "info/Unit15.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -256,6 +258,15 @@ void TAbout::connectHandlers()
     onTriggered(AlleEintrgemarkieren1, &TAbout::AlleEintrgemarkieren1Click);
     onTriggered(MarkierteEintrgekopieren1, &TAbout::MarkierteEintrgekopieren1Click);
     onTriggered(Neuladen1, &TAbout::Neuladen1Click);
+    // F1 shows the box's help topic.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, [this] {
+        Guarded(this, [this] {
+            if (m_services.help != nullptr) {
+                m_services.help->ShowTopic(m_helpContext);
+            }
+        });
+    });
     ConnectGuarded(HTMLStaticText1, &THTMLStaticText::anchorClick, this,
                    &TAbout::HTMLStaticText1AnchorClick);
     ConnectGuarded(HTMLStaticText2, &THTMLStaticText::anchorClick, this,

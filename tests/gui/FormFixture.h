@@ -50,6 +50,7 @@ struct FormFixture {
         services.urls = &urls;
         services.systemInfo = &systemInfo;
         services.http = http;
+        services.help = help;
         services.systemTrayAvailable = [this] {
             return trayAvailable;
         };
@@ -70,6 +71,7 @@ struct FormFixture {
     CountingSystemInfo systemInfo;
     HttpFetcher* http = nullptr; // the program's own when none is given
     bool trayAvailable = true;
+    HelpViewer* help = nullptr;
     int startLogDenials = 0;
     LibraryVersion widgetsVersion{5, 82};
     std::vector<std::string> arguments{"/opt/fiskalo/fiskalo"};
