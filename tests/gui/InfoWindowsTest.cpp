@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -246,6 +247,33 @@ private slots:
         QVERIFY(fixture->folder.read("ErrorLog.txt")
                     .find("Dialog \"Nutzungsbedingungen\" konnte nicht angezeigt werden. "
                           "Gemeldete Exception: Kein Speicher\r\n") != std::string::npos);
+    }
+
+    void htmlTextJoinsLinesAndSizesFonts()
+    {
+        const std::pair<QStringList, QString> cases[] = {
+            {{QStringLiteral("a<BR>"), QStringLiteral("b")}, QStringLiteral("a<BR>b")},
+            {{QStringLiteral("a<br>"), QStringLiteral("b")}, QStringLiteral("a<br>b")},
+            {{QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("a b")},
+            {{QStringLiteral("<BR><BR>"), QStringLiteral("b")}, QStringLiteral("<BR><BR> b")},
+            {{QStringLiteral("a<BR>x"), QStringLiteral("b")}, QStringLiteral("a<BR>x b")},
+            {{QStringLiteral("a\nb<BR>")}, QStringLiteral("a\nb<BR>")},
+        };
+        for (const auto& [lines, joined] : cases) {
+            QCOMPARE(THTMLStaticText::JoinLines(lines), joined);
+        }
+        THTMLStaticText text;
+        QFont font = text.font();
+        font.setPixelSize(12); // 9 points
+        text.setFont(font);
+        text.setHTMLText({QStringLiteral("<FONT size=\"+3\"><b>T</b></FONT><BR>"),
+                          QStringLiteral("<a href=\"x\">link</a>")});
+        QVERIFY2(text.text().contains(QStringLiteral("<FONT style=\"font-size:16px\">")),
+                 qPrintable(text.text()));
+        QSignalSpy anchors(&text, &THTMLStaticText::anchorClick);
+        emit text.linkActivated(QStringLiteral("x"));
+        QCOMPARE(anchors.size(), 1);
+        QCOMPARE(anchors.at(0).at(0).toString(), QStringLiteral("x"));
     }
 
     void viewerFailureTexts()
