@@ -151,7 +151,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
     event->accept();
     FormClose();
-    TrayIcon1->setVisible(false);
+    hideTrayIcon();
     // A window a plug-in left open must not keep the program alive with its code unloaded.
     QCoreApplication::quit();
 }

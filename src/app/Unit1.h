@@ -59,7 +59,8 @@ public:
     QAction* berdasProgramm1 = nullptr;
     TOrvexUpdate* OrvexUpdate1 = nullptr; // the update check, owned by this window
 
-    // The tray icon and its menu; the icon is visible exactly while the window is in the tray.
+    // The tray icon and its menu; the icon is visible exactly while the window is in the
+    // tray. The icon is made when the window first goes there.
     QSystemTrayIcon* TrayIcon1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Hauptfensteranzeigen1 = nullptr;
@@ -119,8 +120,9 @@ public:
 
     // Stay on top as AppSettings.Foreground says, keeping the window where it is.
     void ApplyStayOnTop();
-    // Whether the window is hidden in the tray.
+    // Whether the window is hidden in the tray, and whether the tray icon shows.
     bool InTray() const { return m_inTray; }
+    bool TrayIconShown() const;
     int HelpContext() const { return m_helpContext; }
 
     // Plug-ins: the host, the first activation and the "PlugIns" menu's entries.
@@ -146,6 +148,8 @@ private:
     void watchEditShortcuts();
     // Hides the window and shows the tray icon; minimizes instead where no tray exists.
     void hideInTray();
+    void showTrayIcon();
+    void hideTrayIcon();
     void minimizedBySystem();
     // The Edit menu's item for a key press in a calculator field, or none.
     QAction* editActionFor(const QKeyEvent& key) const;

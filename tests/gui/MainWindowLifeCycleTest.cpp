@@ -173,8 +173,10 @@ private slots:
 
     void trayIconAndMenu()
     {
+        QVERIFY(!form->TrayIconShown());
+        form->IndenSystemtrayminimieren1->trigger();
+        QVERIFY(form->TrayIconShown());
         QCOMPARE(form->TrayIcon1->toolTip(), QStringLiteral("Fiskalo"));
-        QVERIFY(!form->TrayIcon1->isVisible());
         QCOMPARE(form->TrayIcon1->contextMenu(), form->PopupMenu1);
         QCOMPARE(form->PopupMenu1->defaultAction(), form->Hauptfensteranzeigen1);
         QCOMPARE(Items(form->PopupMenu1),
@@ -445,13 +447,13 @@ private slots:
         form->IndenSystemtrayminimieren1->trigger();
         QVERIFY(form->InTray());
         QVERIFY(form->isHidden());
-        QVERIFY(form->TrayIcon1->isVisible());
+        QVERIFY(form->TrayIconShown());
 
         form->Hauptfensteranzeigen1->trigger();
         QVERIFY(!form->InTray());
         QVERIFY(form->isVisible());
         QVERIFY(!form->isMinimized());
-        QVERIFY(!form->TrayIcon1->isVisible());
+        QVERIFY(!form->TrayIconShown());
         QCOMPARE(form->pos(), before);
     }
 
@@ -478,13 +480,13 @@ private slots:
         if (inTray) {
             QTRY_VERIFY(form->InTray());
             QVERIFY(form->isHidden());
-            QVERIFY(form->TrayIcon1->isVisible());
+            QVERIFY(form->TrayIconShown());
         } else {
             QTest::qWait(50);
             QVERIFY(!form->InTray());
             QVERIFY(form->isMinimized());
             QVERIFY(!form->isHidden());
-            QVERIFY(!form->TrayIcon1->isVisible());
+            QVERIFY(!form->TrayIconShown());
         }
     }
 
@@ -495,7 +497,7 @@ private slots:
         form->IndenSystemtrayminimieren1->trigger();
         QVERIFY(!form->InTray());
         QVERIFY(!form->isHidden());
-        QVERIFY(!form->TrayIcon1->isVisible());
+        QVERIFY(!form->TrayIconShown());
         QTRY_VERIFY(form->isMinimized());
     }
 
@@ -527,7 +529,7 @@ private slots:
         const std::string ini = fixture->config();
         QVERIFY(ini.find("x=" + std::to_string(before.x()) + "\r\n") != std::string::npos);
         QVERIFY(ini.find("y=" + std::to_string(before.y()) + "\r\n") != std::string::npos);
-        QVERIFY(!form->TrayIcon1->isVisible());
+        QVERIFY(!form->TrayIconShown());
     }
 
     void errorHandlerDoesNotOutliveTheWindow()
