@@ -7,9 +7,12 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/ProgramLocation.h"
 #include "platform/QtClipboard.h"
+#include "platform/QtHttpFetcher.h"
 #include "platform/QtLibraryVersion.h"
 #include "platform/QtMessageService.h"
 #include "platform/QtSystemColours.h"
+#include "platform/QtSystemInfo.h"
+#include "platform/QtUrlOpener.h"
 
 #include <QIcon>
 #include <QSystemTrayIcon>
@@ -65,6 +68,15 @@ int Run(int argc, char** argv)
     services.libraries = &libraries;
     QtClipboard clipboard;
     services.clipboard = &clipboard;
+    QtUrlOpener urls;
+    services.urls = &urls;
+    QtSystemInfo systemInfo;
+    services.systemInfo = &systemInfo;
+    QtHttpFetcher http; // its network stack starts with the first update check
+    services.http = &http;
+    if (const char* address = std::getenv("FISKALO_UPDATE_URL")) {
+        services.updateAddress = address; // a mirror of the update-information file
+    }
     services.systemTrayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
 
     AppSettings settings;
