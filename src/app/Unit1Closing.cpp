@@ -21,6 +21,7 @@ void TForm1::FormClose()
 void TForm1::writeSettings()
 {
     const std::string& config = m_paths.ConfigFile;
+    const ProfileWriteLock oneVersion(config); // another instance closing at once waits
     // The normal position, also while the window is hidden in the tray or minimized.
     WriteProfileInt(config, Keys::MainWindow, Keys::x, pos().x());
     WriteProfileInt(config, Keys::MainWindow, Keys::y, pos().y());

@@ -3,6 +3,7 @@
 
 #include "common/Utf8.h"
 #include "config/TextEncoding.h"
+#include "platform/WritePermission.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,7 +11,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -344,15 +348,39 @@ bool WriteAll(int fd, std::string_view data)
     return true;
 }
 
+std::string ParentFolder(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
+// The folders this process holds locked, with their lock descriptors and nesting depth.
+struct HeldLock {
+    int fd = -1;
+    int depth = 0;
+};
+
+std::recursive_mutex& LockMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, HeldLock>& HeldLocks()
+{
+    static std::map<std::string, HeldLock> locks;
+    return locks;
+}
+
 // Writes the content beside the target and renames it over the target, so the file is always
 // either the old or the new one. A new file gets 0666 less the umask, like any other file.
 bool ReplaceFile(const std::string& target, std::string_view content, const struct stat* previous)
 {
     static std::atomic<unsigned> counter{0};
     const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : target.substr(0, slash);
+    const std::string folder = ParentFolder(target);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temporary;
     int fd = -1;
@@ -403,6 +431,12 @@ bool WriteProfileStringUnguarded(const std::string& path, std::string_view secti
         std::free(resolved);
     }
 
+    // The replacement needs the folder as well as the file; either marked read-only stops it.
+    if (!MayWriteInFolder(ParentFolder(target)) || !MayWriteFile(target)) {
+        return false;
+    }
+    const ProfileWriteLock lock(target);
+
     std::string content;
     struct stat info {};
     const LoadResult loaded = LoadFile(target, content, info);
@@ -425,6 +459,41 @@ bool WriteProfileStringUnguarded(const std::string& path, std::string_view secti
 }
 
 } // namespace
+
+ProfileWriteLock::ProfileWriteLock(const std::string& path) : m_folder(ParentFolder(path))
+{
+    LockMutex().lock();
+    HeldLock* entry = nullptr;
+    try {
+        entry = &HeldLocks()[m_folder];
+    } catch (...) {
+        LockMutex().unlock();
+        throw;
+    }
+    HeldLock& held = *entry;
+    if (held.depth++ > 0) {
+        return;
+    }
+    // A folder stays the same file while kelta.ini is renamed over, so it carries the lock.
+    held.fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (held.fd >= 0) {
+        while (::flock(held.fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+}
+
+ProfileWriteLock::~ProfileWriteLock()
+{
+    auto& locks = HeldLocks();
+    const auto found = locks.find(m_folder);
+    if (--found->second.depth == 0) {
+        if (found->second.fd >= 0) {
+            ::close(found->second.fd); // also releases the lock
+        }
+        locks.erase(found);
+    }
+    LockMutex().unlock();
+}
 
 int32_t ProfileTextToInt(std::string_view value)
 {

@@ -39,10 +39,26 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
 // New lines end in CR LF and are UTF-8. Line breaks inside the value become blanks so that a
 // value cannot add lines. The new content goes to a temporary file in the same folder that
 // replaces the old file by a rename, keeping its mode and owner; a symbolic link is followed
-// and kept. Returns false when nothing could be written (the file then is as it was); never
-// throws.
+// and kept. A file without any write permission bit, or a folder without one, is the user's
+// read-only mark and is left alone even when the system would allow the write (root).
+// Returns false when nothing could be written (the file then is as it was); never throws.
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value) noexcept;
+
+// Holds the file's folder locked against other processes (and other threads) while it lives,
+// so a series of writes, such as the settings written at closing, lands as one piece and two
+// programs closing at once never mix their values. Every write takes it for itself as well;
+// nesting in one thread is allowed.
+class ProfileWriteLock final {
+public:
+    explicit ProfileWriteLock(const std::string& path);
+    ~ProfileWriteLock();
+    ProfileWriteLock(const ProfileWriteLock&) = delete;
+    ProfileWriteLock& operator=(const ProfileWriteLock&) = delete;
+
+private:
+    std::string m_folder;
+};
 
 // Decimal text with a leading '-' when negative.
 bool WriteProfileInt(const std::string& path, std::string_view section, std::string_view key,

@@ -3,6 +3,7 @@
 #include "plugins/PluginHost.h"
 
 #include "fiskalo_plugin.h"
+#include "plugins/PluginText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,11 +57,10 @@ std::vector<std::string> FolderEntries(const std::string& folder)
     return names;
 }
 
-// The text of a host buffer: never read past its end, even without a NUL from the library.
-std::string TerminatedText(std::vector<char>& buffer)
+// The text of a host buffer as UTF-8; never read past its end, even without a NUL.
+std::string TerminatedText(const std::vector<char>& buffer)
 {
-    buffer.back() = '\0';
-    return std::string(buffer.data());
+    return PluginText(std::string_view(buffer.data(), buffer.size()));
 }
 
 } // namespace

@@ -63,6 +63,20 @@ private slots:
         QVERIFY(fixture.messages.messages.empty());
     }
 
+    // A run that logs no error leaves the previous run's error log as it was.
+    void runWithoutErrorsLeavesTheOldErrorLog()
+    {
+        FormFixture fixture;
+        fixture.arguments.push_back("/log");
+        fixture.folder.write("ErrorLog.txt", "old run\r\n");
+        TForm1& form = fixture.start();
+        QVERIFY(fixture.folder.read("StartLog.txt").ends_with("Startphase abgeschlossen.\r\n"));
+        form.close();
+        QVERIFY(fixture.messages.messages.empty());
+        QVERIFY(fixture.folder.exists("kelta.ini"));
+        QCOMPARE(fixture.folder.read("ErrorLog.txt"), std::string("old run\r\n"));
+    }
+
     void firstStartAndCloseWriteTheExampleFile()
     {
         FormFixture fixture;

@@ -11,7 +11,9 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -277,17 +279,91 @@ TEST_F(ProfileWriteTest, FailedWriteLeavesOldFileAndNoTemporary)
     EXPECT_THAT(folderEntries(), ElementsAre("kelta.ini"));
 }
 
-TEST_F(ProfileWriteTest, ReadOnlyFolderIsNotReported)
+// The permission bits are the user's read-only mark and hold for root as well, so these run
+// the same whoever runs the tests.
+struct ReadOnlyCase {
+    const char* name;
+    bool fileExists;
+    mode_t fileMode;
+    mode_t folderMode;
+};
+
+class ProfileReadOnlyTest : public ProfileWriteTest,
+                            public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ProfileReadOnlyTest, NothingIsWrittenAndNothingReported)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
+    const ReadOnlyCase& mark = GetParam();
+    const std::string original = "[A]\r\nk=1\r\n";
+    if (mark.fileExists) {
+        writeBytes(m_path, original);
+        ASSERT_EQ(::chmod(m_path.c_str(), mark.fileMode), 0);
+    }
+    ASSERT_EQ(::chmod(m_folder.c_str(), mark.folderMode), 0);
+    const bool written =
+        WriteProfileString(m_path, "A", "k", "2") || WriteProfileString(m_path, "B", "new", "3");
+    ::chmod(m_folder.c_str(), 0755);
+
+    EXPECT_FALSE(written);
+    if (mark.fileExists) {
+        EXPECT_EQ(readBytes(m_path), original);
+        struct stat info {};
+        ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mark.fileMode);
+        EXPECT_THAT(folderEntries(), ElementsAre("kelta.ini"));
+    } else {
+        EXPECT_TRUE(folderEntries().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, ProfileReadOnlyTest,
+                         ::testing::Values(ReadOnlyCase{"File0444", true, 0444, 0755},
+                                           ReadOnlyCase{"File0400", true, 0400, 0755},
+                                           ReadOnlyCase{"File0000", true, 0000, 0755},
+                                           ReadOnlyCase{"FolderWithFile", true, 0644, 0555},
+                                           ReadOnlyCase{"FolderWithoutFile", false, 0, 0555}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Any write bit, not only the owner's, makes the file writable for its owner: the mark is
+// the absence of all of them.
+TEST_F(ProfileWriteTest, GroupWritableFileIsNotMarkedReadOnly)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may write a file whose owner bits forbid it";
     }
     writeBytes(m_path, "[A]\r\nk=1\r\n");
-    ASSERT_EQ(::chmod(m_folder.c_str(), 0555), 0);
-    const bool written = WriteProfileString(m_path, "A", "k", "2");
-    ::chmod(m_folder.c_str(), 0755);
-    EXPECT_FALSE(written);
-    EXPECT_EQ(readBytes(m_path), "[A]\r\nk=1\r\n");
+    ASSERT_EQ(::chmod(m_path.c_str(), 0464), 0);
+    EXPECT_TRUE(WriteProfileString(m_path, "A", "k", "2"));
+    EXPECT_EQ(readBytes(m_path), "[A]\r\nk=2\r\n");
+}
+
+// Two programs writing their series of settings at once: each series lands as one piece.
+TEST_F(ProfileWriteTest, SeriesUnderTheLockAreNeverMixed)
+{
+    const std::vector<std::string> keys = {"x",       "y",   "Round",      "HighlightChanges",
+                                           "KeepVAT", "VAT", "Foreground", "MinimizeToTray"};
+    const auto writeSeries = [&](const std::string& value) {
+        const ProfileWriteLock lock(m_path);
+        for (const std::string& key : keys) {
+            WriteProfileString(m_path, "Common", key, value);
+        }
+    };
+    for (int round = 0; round < 20; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            writeSeries("child");
+            ::_exit(0);
+        }
+        writeSeries("parent");
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const std::string first = ReadProfileString(m_path, "Common", keys.front(), "", 100);
+        for (const std::string& key : keys) {
+            EXPECT_EQ(ReadProfileString(m_path, "Common", key, "", 100), first) << key;
+        }
+    }
     EXPECT_THAT(folderEntries(), ElementsAre("kelta.ini"));
 }
 
