@@ -294,6 +294,10 @@ bool IsWritableName(std::string_view section, std::string_view key)
         section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos) {
         return false;
     }
+    // A name that is not UTF-8 would be read back as Windows-1252, i.e. as another name.
+    if (!IsValidUtf8(section) || !IsValidUtf8(key)) {
+        return false;
+    }
     return key.front() != '[' && key.front() != ';' && key.front() != '#';
 }
 
@@ -444,11 +448,14 @@ bool WriteProfileStringUnguarded(const std::string& path, std::string_view secti
         return false; // rewriting what we cannot read would lose it
     }
 
+    // The file stays UTF-8: a value that is not is taken as Windows-1252, as reading would,
+    // so the line and with it its key stay readable.
+    const std::string utf8Value = DecodeUtf8OrWindows1252(value);
     std::string keyLine;
-    keyLine.reserve(key.size() + 1 + value.size());
+    keyLine.reserve(key.size() + 1 + utf8Value.size());
     keyLine.append(key);
     keyLine.push_back('=');
-    keyLine.append(value);
+    keyLine.append(utf8Value);
     std::replace_if(
         keyLine.begin() + static_cast<std::ptrdiff_t>(key.size()), keyLine.end(),
         [](char c) { return c == '\r' || c == '\n'; }, ' ');

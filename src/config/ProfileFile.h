@@ -36,7 +36,8 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
 
 // Sets the key to the value, creating the file, the section (appended at the end of the file)
 // or the key (after the section's last key) as needed; every other line stays byte for byte.
-// New lines end in CR LF and are UTF-8. Line breaks inside the value become blanks so that a
+// New lines end in CR LF and are UTF-8 (a value that is not valid UTF-8 is taken as
+// Windows-1252). Line breaks inside the value become blanks so that a
 // value cannot add lines. The new content goes to a temporary file in the same folder that
 // replaces the old file by a rename, keeping its mode and owner; a symbolic link is followed
 // and kept. A file without any write permission bit, or a folder without one, is the user's

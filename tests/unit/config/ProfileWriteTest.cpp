@@ -192,7 +192,23 @@ TEST_F(ProfileWriteTest, NamesThatWouldNotReadBackAreRefused)
     EXPECT_FALSE(WriteProfileString(m_path, "A", ";k", "1"));
     EXPECT_FALSE(WriteProfileString(m_path, "A]", "k", "1"));
     EXPECT_FALSE(WriteProfileString(m_path, "A\r\n[B", "k", "1"));
+    EXPECT_FALSE(WriteProfileString(m_path, "A", "schl\xFCssel", "1")); // not UTF-8
+    EXPECT_FALSE(WriteProfileString(m_path,
+                                    "Gr\xF6\xDF"
+                                    "e",
+                                    "k", "1"));
     EXPECT_EQ(readBytes(m_path), "[A]\r\nk=1\r\n");
+}
+
+// A value that is not UTF-8 would make its whole line, key included, read as Windows-1252.
+TEST_F(ProfileWriteTest, ValueThatIsNotUtf8IsWrittenAsUtf8)
+{
+    writeBytes(m_path, "[Gr\xF6\xDF"
+                       "e]\r\nSchl\xFCssel=alt\r\n");
+    ASSERT_TRUE(WriteProfileString(m_path, "Größe", "schlüssel", "ma\xDF"));
+    EXPECT_EQ(readBytes(m_path), "[Gr\xF6\xDF"
+                                 "e]\r\nschlüssel=maß\r\n");
+    EXPECT_EQ(ReadProfileString(m_path, "Größe", "Schlüssel", "", 99), "maß");
 }
 
 TEST_F(ProfileWriteTest, KeepsModeOfExistingFile)
