@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class Clipboard;
 class LibraryLoader;
 class LogFiles;
 class MessageService;
@@ -26,4 +27,5 @@ struct FormServices {
     std::vector<std::string> arguments; // element 0 is the program's own path
     std::string programFolder;          // the running program's folder, ending in "/"
     LibraryLoader* libraries = nullptr; // plug-in loading; none loaded without it
+    Clipboard* clipboard = nullptr;
 };

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace {
 
@@ -42,13 +44,20 @@ TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services
     setFont(DesignFont(11));
     createControls();
     createMenu();
+    createTrayIcon();
     connectHandlers();
     move(DesignLeft, DesignTop);
     m_startPosition = pos();
     Guarded(this, [this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The exception event calls this window; it must not outlive it.
+    if (TApplication* application = TApplication::instance()) {
+        application->setOnException(nullptr);
+    }
+}
 
 void TForm1::createControls()
 {
@@ -109,24 +118,6 @@ void TForm1::createControls()
     setTabOrder(AdvEditBtn3, AdvEdit2);
 }
 
-void TForm1::createMenu()
-{
-    Datei1 = menuBar()->addMenu(QStringLiteral("&Datei"));
-    Datei1->setObjectName(QStringLiteral("Datei1"));
-    Datei1->setToolTipsVisible(true);
-    Datei1->menuAction()->setStatusTip(QStringLiteral("Beendet das Programm"));
-    Beenden1 = Datei1->addAction(QStringLiteral("&Beenden"));
-    Beenden1->setObjectName(QStringLiteral("Beenden1"));
-    Beenden1->setStatusTip(QStringLiteral("Beendet das Programm"));
-    Beenden1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    Beenden1->setShortcutContext(Qt::WindowShortcut);
-
-    addin1 = menuBar()->addMenu(QStringLiteral("PlugIns"));
-    addin1->setObjectName(QStringLiteral("addin1"));
-    addin1->setToolTipsVisible(true);
-    addin1->menuAction()->setVisible(false);
-}
-
 void TForm1::connectHandlers()
 {
     ConnectGuarded(AdvEditBtn1, &TAdvEditBtn::clickBtn, this, &TForm1::AdvEditBtn1ClickBtn);
@@ -140,8 +131,8 @@ void TForm1::connectHandlers()
     AdvEditBtn1->OnKeyPress = keyFilter(&TForm1::AdvEditBtn1KeyPress);
     AdvEditBtn2->OnKeyPress = keyFilter(&TForm1::AdvEditBtn2KeyPress);
     AdvEdit1->OnKeyPress = keyFilter(&TForm1::AdvEdit1KeyPress);
-    QObject::connect(Beenden1, &QAction::triggered, this,
-                     [this] { Guarded(Beenden1, [this] { Beenden1Click(Beenden1); }); });
+    connectMenuHandlers();
+    watchEditShortcuts();
 }
 
 void TForm1::AppException(const SenderIdentity& sender, const std::exception& failure)
@@ -151,26 +142,33 @@ void TForm1::AppException(const SenderIdentity& sender, const std::exception& fa
     m_services.logs->ErrorLog(UnexpectedErrorLogEntry(failure.what(), sender));
 }
 
-void TForm1::Beenden1Click(QObject*)
-{
-    close();
-}
-
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    bool canClose = true;
-    Guarded(this, [&] { FormCloseQuery(canClose); });
+    // A failure while asking counts as a refusal: nothing is written, the window stays.
+    bool canClose = false;
+    Guarded(this, [&] {
+        bool answer = true;
+        FormCloseQuery(answer);
+        canClose = answer;
+    });
     if (!canClose) {
         event->ignore();
         return;
     }
-    Guarded(this, [this] { FormClose(); });
     event->accept();
+    FormClose();
+    TrayIcon1->setVisible(false);
+    // A window a plug-in left open must not keep the program alive with its code unloaded.
+    QCoreApplication::quit();
 }
 
 void TForm1::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        // After the window manager has finished minimizing.
+        QTimer::singleShot(0, this, [this] { Guarded(this, [this] { minimizedBySystem(); }); });
+    }
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_startPositionPending) {
         m_startPositionPending = false;
         // Some window managers place the client area, not the frame, at the position given

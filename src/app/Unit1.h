@@ -15,9 +15,11 @@
 #include <optional>
 #include <string>
 
+class Clipboard;
 class QAction;
 class QLabel;
 class QMenu;
+class QSystemTrayIcon;
 class TAdvEdit;
 class TAdvEditBtn;
 class TShader;
@@ -41,8 +43,30 @@ public:
     TAdvEditBtn* AdvEditBtn3 = nullptr; // VAT share
     TAdvEdit* AdvEdit2 = nullptr;       // computed rate
     QMenu* Datei1 = nullptr;
+    QAction* Einstellungen1 = nullptr;
+    QAction* IndenSystemtrayminimieren1 = nullptr;
     QAction* Beenden1 = nullptr;
+    QMenu* Bearbeiten1 = nullptr;
+    QAction* Ausschneiden1 = nullptr;
+    QAction* Kopieren1 = nullptr;
+    QAction* Einfgen1 = nullptr;
+    QAction* Lschen1 = nullptr;
     QMenu* addin1 = nullptr; // "PlugIns", hidden until a library is loaded
+    QMenu* Hilfe1 = nullptr;
+    QAction* Inhalt1 = nullptr;
+    QAction* UpdatePrfungundSupportInternet1 = nullptr;
+    QAction* berdasProgramm1 = nullptr;
+
+    // The tray icon and its menu; the icon is visible exactly while the window is in the tray.
+    QSystemTrayIcon* TrayIcon1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Hauptfensteranzeigen1 = nullptr;
+    QMenu* InZwischenablagekopieren1 = nullptr;
+    QAction* Brutto1 = nullptr;
+    QAction* BruttoPart1 = nullptr;
+    QAction* Netto1 = nullptr;
+    QAction* NettoPart1 = nullptr;
+    QAction* Beenden2 = nullptr;
 
     const std::string& VersionText() const { return m_versionText; }
     bool LogEnabled() const { return m_logEnabled; }
@@ -67,7 +91,35 @@ public:
     // Reports a failure that no handler caught, logs it and lets the program go on.
     void AppException(const SenderIdentity& sender, const std::exception& failure);
 
+    // Menu commands.
+    void Einstellungen1Click(QObject* sender);
+    void IndenSystemtrayminimieren1Click(QObject* sender);
     void Beenden1Click(QObject* sender);
+    void Inhalt1Click(QObject* sender);
+    void UpdatePrfungundSupportInternet1Click(QObject* sender);
+    void berdasProgramm1Click(QObject* sender);
+
+    // The tray menu.
+    void Hauptfensteranzeigen1Click(QObject* sender);
+    void Beenden2Click(QObject* sender);
+    void PopupMenu1Popup(QObject* sender);
+    void Brutto1Click(QObject* sender);
+    void BruttoPart1Click(QObject* sender);
+    void Netto1Click(QObject* sender);
+    void NettoPart1Click(QObject* sender);
+
+    // The Edit menu.
+    void Bearbeiten1Click(QObject* sender);
+    void Ausschneiden1Click(QObject* sender);
+    void Kopieren1Click(QObject* sender);
+    void Einfgen1Click(QObject* sender);
+    void Lschen1Click(QObject* sender);
+
+    // Stay on top as AppSettings.Foreground says, keeping the window where it is.
+    void ApplyStayOnTop();
+    // Whether the window is hidden in the tray.
+    bool InTray() const { return m_inTray; }
+    int HelpContext() const { return m_helpContext; }
 
     // Plug-ins: the host, the first activation and the "PlugIns" menu's entries.
     PluginHost& PlugIns() { return m_plugIns; }
@@ -78,11 +130,23 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
     void createMenu();
+    void createTrayIcon();
     void connectHandlers();
+    void connectMenuHandlers();
+    void watchEditShortcuts();
+    // Hides the window and shows the tray icon; minimizes instead where no tray exists.
+    void hideInTray();
+    void minimizedBySystem();
+    // The Edit menu's item for a key press in a calculator field, or none.
+    QAction* editActionFor(const QKeyEvent& key) const;
+    TAdvEdit* focusedCalculatorField() const;
+    void setConversionCaptions(const std::string& caption, bool enabled);
 
     // The start-up sequence, one step each, in the order FormCreate runs them.
     void FormCreate();
@@ -107,6 +171,9 @@ private:
     // The main window as plug-ins receive it.
     void* pluginWindow();
 
+    // Closing: the window's normal position, also while hidden in the tray or minimized.
+    QPoint normalPosition() const;
+
     std::optional<double> parseField(const std::string& text, const std::string& failureMessage);
     void startLog(std::string_view text, bool stamped = false);
     void showError(const std::string& text);
@@ -121,6 +188,14 @@ private:
     bool m_logEnabled = false;
     bool m_terminationRequested = false;
     bool m_firstActivation = true;
+    bool m_inTray = false;
+    // The last position the window had while shown normally.
+    QPoint m_normalPosition;
+    // The four copy texts of the tray menu, computed when it opens.
+    std::string m_grossText;
+    std::string m_netVatText;
+    std::string m_netText;
+    std::string m_grossVatText;
     int m_helpContext = 0;
     // Where the window's frame must stand once the window manager has framed it.
     QPoint m_startPosition;

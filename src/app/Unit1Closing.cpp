@@ -1,4 +1,5 @@
 // Closing the main window: asking, then writing the settings back.
+#include "app/Guard.h"
 #include "app/Unit1.h"
 #include "config/ConfigKeys.h"
 #include "config/ProfileFile.h"
@@ -14,17 +15,17 @@ void TForm1::FormCloseQuery(bool& canClose)
 
 void TForm1::FormClose()
 {
-    writeSettings();
-    closePlugIns();
+    // The plug-ins are closed and released even when the settings cannot be written.
+    Guarded(this, [this] { writeSettings(); });
+    Guarded(this, [this] { closePlugIns(); });
 }
 
 void TForm1::writeSettings()
 {
     const std::string& config = m_paths.ConfigFile;
-    const ProfileWriteLock oneVersion(config); // another instance closing at once waits
-    // The normal position, also while the window is hidden in the tray or minimized.
-    WriteProfileInt(config, Keys::MainWindow, Keys::x, pos().x());
-    WriteProfileInt(config, Keys::MainWindow, Keys::y, pos().y());
+    const QPoint position = normalPosition();
+    WriteProfileInt(config, Keys::MainWindow, Keys::x, position.x());
+    WriteProfileInt(config, Keys::MainWindow, Keys::y, position.y());
     WriteProfileInt(config, Keys::Calculation, Keys::Round, m_settings.Round);
     WriteProfileString(config, Keys::Common, Keys::HighlightChanges, m_settings.HighlightChanges);
     WriteProfileBool(config, Keys::Common, Keys::KeepVAT, m_settings.KeepVAT);

@@ -41,7 +41,7 @@ void TForm1::loadPlugIns()
     startLog(disabled ? "PlugIns sind deaktiviert\r\n" : "PlugIns sind aktiviert\r\n");
 
     m_pluginMenu = std::make_unique<QtPluginMenu>(*addin1, [this](QAction* entry) {
-        Guarded(entry, [this, entry] { PlugInMenuClick(entry); });
+        Guarded(this, [this, entry] { PlugInMenuClick(entry); });
     });
     m_plugIns.LoadPlugIns(m_paths.ProgramFolder, m_paths.ConfigFile);
     m_plugIns.InformFullVersion(FullVersion);

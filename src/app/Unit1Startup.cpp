@@ -227,9 +227,7 @@ void TForm1::loadSettings()
     startLog(".");
 
     m_settings.Foreground = ReadProfileInt(config, Keys::Common, Keys::Foreground, 0) == 1;
-    if (m_settings.Foreground) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    }
+    ApplyStayOnTop();
     startLog(".");
 
     m_settings.MinimizeToTray = ReadProfileInt(config, Keys::Common, Keys::MinimizeToTray, 0) == 1;

@@ -2,8 +2,10 @@
 #include "app/TApplication.h"
 #include "app/Unit1.h"
 #include "common/Common.h"
+#include "platform/DisplayPlatform.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/ProgramLocation.h"
+#include "platform/QtClipboard.h"
 #include "platform/QtLibraryVersion.h"
 #include "platform/QtMessageService.h"
 #include "platform/QtSystemColours.h"
@@ -27,7 +29,11 @@ bool HasDisplay()
 
 int Run(int argc, char** argv)
 {
+    PreferX11OnWayland();
     TApplication application(argc, argv);
+    // The window may be hidden in the tray while a message box closes; the program ends
+    // only when the main window closes.
+    TApplication::setQuitOnLastWindowClosed(false);
     application.setApplicationName(QStringLiteral("Fiskalo"));
     application.setTitle("Fiskalo");
     TApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/fiskalo.png")));
@@ -55,6 +61,8 @@ int Run(int argc, char** argv)
     services.programFolder = logs.folder();
     DlLibraryLoader libraries;
     services.libraries = &libraries;
+    QtClipboard clipboard;
+    services.clipboard = &clipboard;
 
     AppSettings settings;
     ProgramPaths paths;

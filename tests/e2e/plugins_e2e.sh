@@ -22,8 +22,8 @@ main=$WINDOW
 menu=$(menu_height "$main")
 wait_for 10 grep -q _DoFirstActivate "$folder/trace.txt" || e2e_fail "no first activation"
 
-# PlugIns menu (right of "Datei"), its last entry "Installierte PlugIns...".
-click_at "$main" 60 $((menu / 2))
+# PlugIns menu (right of "Bearbeiten"), its last entry "Installierte PlugIns...".
+click_at "$main" 128 $((menu / 2))
 xdotool key Up Return
 if wait_window "Installierte PlugIns"; then
   screenshot "$WINDOW" installed-plugins

@@ -5,6 +5,7 @@
 #include "app/Unit1.h"
 #include "common/Common.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/QtClipboard.h"
 #include "platform/SystemColours.h"
 #include "support/FixedClock.h"
 #include "support/RecordingMessageService.h"
@@ -43,6 +44,7 @@ struct FormFixture {
         services.arguments = arguments;
         services.programFolder = folder.path();
         services.libraries = &libraries;
+        services.clipboard = clipboard;
         form = std::make_unique<TForm1>(settings, paths, std::move(services));
         return *form;
     }
@@ -54,6 +56,8 @@ struct FormFixture {
     FixedSystemColours systemColours;
     LogFiles logs;
     DlLibraryLoader libraries;
+    QtClipboard systemClipboard;
+    Clipboard* clipboard = &systemClipboard;
     int startLogDenials = 0;
     LibraryVersion widgetsVersion{5, 82};
     std::vector<std::string> arguments{"/opt/fiskalo/fiskalo"};

@@ -102,8 +102,12 @@ private slots:
         TForm1& form = fixture.start();
 
         QVERIFY(form.addin1->menuAction()->isVisible());
-        QCOMPARE(form.menuBar()->actions().indexOf(form.addin1->menuAction()),
-                 form.menuBar()->actions().indexOf(form.Datei1->menuAction()) + 1);
+        // Between "Bearbeiten" and "Hilfe".
+        const QList<QAction*> bar = form.menuBar()->actions();
+        QCOMPARE(bar.indexOf(form.addin1->menuAction()),
+                 bar.indexOf(form.Bearbeiten1->menuAction()) + 1);
+        QCOMPARE(bar.indexOf(form.Hilfe1->menuAction()),
+                 bar.indexOf(form.addin1->menuAction()) + 1);
         QCOMPARE(Texts(fixture.entries()), (QStringList{"&Trace PLUGIN01.DLL", "&Trace B.DLL", "-",
                                                         "Installierte PlugIns..."}));
         QCOMPARE(fixture.entries()[1]->statusTip(), QStringLiteral("Protokoll von B.DLL"));

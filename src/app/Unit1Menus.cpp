@@ -1,0 +1,120 @@
+// The main menu: its items in the designed order and the commands of "Datei" and "Hilfe".
+#include "app/Guard.h"
+#include "app/Unit1.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption, const QString& hint)
+{
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(QLatin1String(name));
+    menu->setToolTipsVisible(true);
+    menu->menuAction()->setStatusTip(hint);
+    return menu;
+}
+
+QAction* AddItem(QMenu* menu, const char* name, const QString& caption, const QString& hint = {},
+                 const QKeySequence& shortcut = {})
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    if (!hint.isEmpty()) {
+        // A hint shows as a tooltip in the menu and in a status bar, where there is one.
+        item->setStatusTip(hint);
+        item->setToolTip(hint);
+    } else {
+        item->setToolTip(QString()); // no tooltip repeating the caption
+    }
+    if (!shortcut.isEmpty()) {
+        item->setShortcut(shortcut);
+        item->setShortcutContext(Qt::WindowShortcut);
+    }
+    return item;
+}
+
+} // namespace
+
+void TForm1::createMenu()
+{
+    QMenuBar* bar = menuBar();
+    const QString quitHint = QStringLiteral("Beendet das Programm");
+    Datei1 = AddMenu(bar, "Datei1", QStringLiteral("&Datei"), quitHint);
+    Einstellungen1 = AddItem(Datei1, "Einstellungen1", QStringLiteral("&Einstellungen"));
+    Datei1->addSeparator();
+    IndenSystemtrayminimieren1 = AddItem(Datei1, "IndenSystemtrayminimieren1",
+                                         QStringLiteral("In den &Systemtray minimieren"));
+    Datei1->addSeparator();
+    Beenden1 = AddItem(Datei1, "Beenden1", QStringLiteral("&Beenden"), quitHint,
+                       QKeySequence(Qt::ALT | Qt::Key_F4));
+
+    Bearbeiten1 = AddMenu(bar, "Bearbeiten1", QStringLiteral("&Bearbeiten"), QString());
+    Ausschneiden1 = AddItem(Bearbeiten1, "Ausschneiden1", QStringLiteral("&Ausschneiden"), {},
+                            QKeySequence(Qt::CTRL | Qt::Key_X));
+    Kopieren1 = AddItem(Bearbeiten1, "Kopieren1", QStringLiteral("&Kopieren"), {},
+                        QKeySequence(Qt::CTRL | Qt::Key_C));
+    Einfgen1 = AddItem(Bearbeiten1, "Einfgen1", QStringLiteral("&Einfügen"), {},
+                       QKeySequence(Qt::CTRL | Qt::Key_V));
+    Lschen1 = AddItem(Bearbeiten1, "Lschen1", QStringLiteral("&Löschen"), {},
+                      QKeySequence(Qt::CTRL | Qt::Key_Delete));
+
+    addin1 = AddMenu(bar, "addin1", QStringLiteral("PlugIns"), QString());
+    addin1->menuAction()->setVisible(false);
+
+    const QString helpHint = QStringLiteral("Öffnet die Online-Hilfe");
+    Hilfe1 = AddMenu(bar, "Hilfe1", QStringLiteral("&Hilfe"), helpHint);
+    Inhalt1 = AddItem(Hilfe1, "Inhalt1", QStringLiteral("&Hilfe zum Hauptfenster"), helpHint);
+    Hilfe1->addSeparator();
+    UpdatePrfungundSupportInternet1 = AddItem(
+        Hilfe1, "UpdatePrfungundSupportInternet1", QStringLiteral("&Update-Prüfung (via Internet)"),
+        QStringLiteral("Prüft, ob diese Software-Version noch aktuell ist."));
+    Hilfe1->addSeparator();
+    berdasProgramm1 = AddItem(Hilfe1, "berdasProgramm1", QStringLiteral("Über d&as Programm"),
+                              QStringLiteral("Informationen über das Programm und den Autor"));
+}
+
+void TForm1::connectMenuHandlers()
+{
+    // Menu commands report failures with the window that owns the menu as sender.
+    const auto command = [this](QAction* item, void (TForm1::*handler)(QObject*)) {
+        QObject::connect(item, &QAction::triggered, this,
+                         [this, item, handler] { Guarded(this, [&] { (this->*handler)(item); }); });
+    };
+    command(Einstellungen1, &TForm1::Einstellungen1Click);
+    command(IndenSystemtrayminimieren1, &TForm1::IndenSystemtrayminimieren1Click);
+    command(Beenden1, &TForm1::Beenden1Click);
+    command(Ausschneiden1, &TForm1::Ausschneiden1Click);
+    command(Kopieren1, &TForm1::Kopieren1Click);
+    command(Einfgen1, &TForm1::Einfgen1Click);
+    command(Lschen1, &TForm1::Lschen1Click);
+    command(Inhalt1, &TForm1::Inhalt1Click);
+    command(UpdatePrfungundSupportInternet1, &TForm1::UpdatePrfungundSupportInternet1Click);
+    command(berdasProgramm1, &TForm1::berdasProgramm1Click);
+    QObject::connect(Bearbeiten1, &QMenu::aboutToShow, this,
+                     [this] { Guarded(this, [this] { Bearbeiten1Click(Bearbeiten1); }); });
+
+    command(Hauptfensteranzeigen1, &TForm1::Hauptfensteranzeigen1Click);
+    command(Brutto1, &TForm1::Brutto1Click);
+    command(BruttoPart1, &TForm1::BruttoPart1Click);
+    command(Netto1, &TForm1::Netto1Click);
+    command(NettoPart1, &TForm1::NettoPart1Click);
+    command(Beenden2, &TForm1::Beenden2Click);
+    QObject::connect(PopupMenu1, &QMenu::aboutToShow, this,
+                     [this] { Guarded(this, [this] { PopupMenu1Popup(PopupMenu1); }); });
+}
+
+void TForm1::Einstellungen1Click(QObject*) {}
+
+void TForm1::Beenden1Click(QObject*)
+{
+    close();
+}
+
+void TForm1::Inhalt1Click(QObject*) {}
+
+void TForm1::UpdatePrfungundSupportInternet1Click(QObject*) {}
+
+void TForm1::berdasProgramm1Click(QObject*) {}

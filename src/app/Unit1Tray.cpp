@@ -1,0 +1,211 @@
+// The main window in the tray: hiding and coming back, minimizing, stay on top, and the
+// tray menu's clipboard conversions.
+#include "app/Unit1.h"
+#include "calc/VatMath.h"
+#include "controls/TAdvEdit.h"
+#include "platform/Clipboard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+const std::string NoNumberCaption = "- Keine Zahl in der Zwischenablage verfügbar -";
+const std::string InvalidRateCaption = "- Ungültiger Faktor -";
+
+QAction* AddTrayItem(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    return item;
+}
+
+} // namespace
+
+void TForm1::createTrayIcon()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Hauptfensteranzeigen1 =
+        AddTrayItem(PopupMenu1, "Hauptfensteranzeigen1", QStringLiteral("&Hauptfenster anzeigen"));
+    PopupMenu1->setDefaultAction(Hauptfensteranzeigen1);
+    PopupMenu1->addSeparator();
+    InZwischenablagekopieren1 = PopupMenu1->addMenu(QStringLiteral("In Zwischenablage &kopieren"));
+    InZwischenablagekopieren1->setObjectName(QStringLiteral("InZwischenablagekopieren1"));
+    Brutto1 = AddTrayItem(InZwischenablagekopieren1, "Brutto1", QStringLiteral("Brutto"));
+    BruttoPart1 =
+        AddTrayItem(InZwischenablagekopieren1, "BruttoPart1", QStringLiteral("BruttoPart"));
+    InZwischenablagekopieren1->addSeparator();
+    Netto1 = AddTrayItem(InZwischenablagekopieren1, "Netto1", QStringLiteral("Netto"));
+    NettoPart1 = AddTrayItem(InZwischenablagekopieren1, "NettoPart1", QStringLiteral("NettoPart"));
+    PopupMenu1->addSeparator();
+    Beenden2 = AddTrayItem(PopupMenu1, "Beenden2", QStringLiteral("&Beenden"));
+
+    TrayIcon1 = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    TrayIcon1->setToolTip(QStringLiteral("Fiskalo"));
+    TrayIcon1->setContextMenu(PopupMenu1);
+}
+
+void TForm1::IndenSystemtrayminimieren1Click(QObject*)
+{
+    hideInTray();
+}
+
+void TForm1::hideInTray()
+{
+    if (m_inTray) {
+        return;
+    }
+    // Without any tray the icon could never be clicked: minimizing keeps a way back.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (!isMinimized()) {
+            showMinimized();
+        }
+        return;
+    }
+    if (!isMinimized()) {
+        m_normalPosition = pos();
+    }
+    m_inTray = true;
+    TrayIcon1->setVisible(true);
+    hide();
+}
+
+void TForm1::minimizedBySystem()
+{
+    // Read at every minimize, so a changed setting applies to the very next one.
+    if (m_settings.MinimizeToTray && isMinimized() && !m_inTray &&
+        QSystemTrayIcon::isSystemTrayAvailable()) {
+        hideInTray();
+    }
+}
+
+void TForm1::Hauptfensteranzeigen1Click(QObject*)
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (m_inTray) {
+        move(m_normalPosition);
+    }
+    show();
+    raise();
+    activateWindow();
+    m_inTray = false;
+    TrayIcon1->setVisible(false);
+}
+
+void TForm1::Beenden2Click(QObject*)
+{
+    close();
+}
+
+QPoint TForm1::normalPosition() const
+{
+    return m_inTray || isMinimized() ? m_normalPosition : pos();
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (!m_inTray && !isMinimized()) {
+        m_normalPosition = pos();
+    }
+}
+
+void TForm1::ApplyStayOnTop()
+{
+    const bool onTop = m_settings.Foreground;
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) {
+        return;
+    }
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, onTop);
+    QWindow* window = windowHandle();
+    if (window == nullptr) {
+        setWindowFlags(flags); // not created yet: takes effect when shown
+        return;
+    }
+    // Changing the flags through the widget would recreate the native window, which hides
+    // it and loses its place; the native window takes the change in place.
+    overrideWindowFlags(flags);
+    window->setFlags(flags);
+}
+
+void TForm1::setConversionCaptions(const std::string& caption, bool enabled)
+{
+    for (QAction* item : {Brutto1, BruttoPart1, Netto1, NettoPart1}) {
+        item->setText(QString::fromStdString(caption));
+        item->setEnabled(enabled);
+    }
+}
+
+void TForm1::PopupMenu1Popup(QObject*)
+{
+    m_grossText.clear();
+    m_netVatText.clear();
+    m_netText.clear();
+    m_grossVatText.clear();
+    const char separator = m_services.regional.decimalSeparator;
+
+    double amount = 0.0;
+    try {
+        const std::optional<std::string> text =
+            m_services.clipboard->hasText() ? m_services.clipboard->text() : std::nullopt;
+        if (!text) {
+            setConversionCaptions(NoNumberCaption, false);
+            return;
+        }
+        amount = ParseNumber(*text, separator);
+    } catch (...) {
+        setConversionCaptions(NoNumberCaption, false);
+        return;
+    }
+
+    const std::string rateText = AdvEdit1->text().toStdString();
+    double rate = 0.0;
+    try {
+        rate = ParseNumber(rateText, separator);
+    } catch (...) {
+        setConversionCaptions(InvalidRateCaption, false);
+        return;
+    }
+
+    const std::string plain = FormatPlain(amount, separator);
+    const auto caption = [&](QAction* item, double result, const char* kind, const char* role) {
+        item->setText(QString::fromStdString(FormatAmount(result) + " [" + kind + " zu " + plain +
+                                             " (" + role + ") bei " + rateText + "% MwSt.]"));
+        item->setEnabled(true);
+    };
+    caption(Brutto1, GrossFromNet(rate, amount), "Brutto", "Netto");
+    caption(BruttoPart1, VatFromNet(rate, amount), "MwSt.-Anteil", "Netto");
+    caption(Netto1, NetFromGross(rate, amount), "Netto", "Brutto");
+    caption(NettoPart1, VatFromGross(rate, amount), "MwSt.-Anteil", "Brutto");
+
+    m_netVatText = FormatAmount(VatFromNet(rate, amount));
+    m_grossText = FormatAmount(GrossFromNet(rate, amount));
+    m_grossVatText = FormatAmount(VatFromGross(rate, amount));
+    m_netText = FormatAmount(NetFromGross(rate, amount));
+}
+
+void TForm1::Brutto1Click(QObject*)
+{
+    m_services.clipboard->setText(m_grossText);
+}
+
+void TForm1::BruttoPart1Click(QObject*)
+{
+    m_services.clipboard->setText(m_netVatText);
+}
+
+void TForm1::Netto1Click(QObject*)
+{
+    m_services.clipboard->setText(m_netText);
+}
+
+void TForm1::NettoPart1Click(QObject*)
+{
+    m_services.clipboard->setText(m_grossVatText);
+}

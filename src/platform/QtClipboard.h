@@ -1,0 +1,11 @@
+// The clipboard of the running Qt application.
+#pragma once
+
+#include "platform/Clipboard.h"
+
+class QtClipboard final : public Clipboard {
+public:
+    bool hasText() const override;
+    std::optional<std::string> text() const override;
+    void setText(const std::string& text) override;
+};
