@@ -414,40 +414,8 @@ bool ReplaceFile(const std::string& target, std::string_view content, const stru
     return ok;
 }
 
-bool WriteProfileStringUnguarded(const std::string& path, std::string_view section,
-                                 std::string_view key, std::string_view value)
+std::string KeyLine(std::string_view key, std::string_view value)
 {
-    section = TrimBlanks(section);
-    key = TrimBlanks(key);
-    if (path.empty() || !IsWritableName(section, key)) {
-        return false;
-    }
-
-    // Write through a symbolic link instead of replacing the link by a file.
-    std::string target = path;
-    struct stat linkInfo {};
-    if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-        char* resolved = ::realpath(path.c_str(), nullptr);
-        if (!resolved) {
-            return false;
-        }
-        target = resolved;
-        std::free(resolved);
-    }
-
-    // The replacement needs the folder as well as the file; either marked read-only stops it.
-    if (!MayWriteInFolder(ParentFolder(target)) || !MayWriteFile(target)) {
-        return false;
-    }
-    const ProfileWriteLock lock(target);
-
-    std::string content;
-    struct stat info {};
-    const LoadResult loaded = LoadFile(target, content, info);
-    if (loaded == LoadResult::Unusable) {
-        return false; // rewriting what we cannot read would lose it
-    }
-
     // The file stays UTF-8: a value that is not is taken as Windows-1252, as reading would,
     // so the line and with it its key stay readable.
     const std::string utf8Value = DecodeUtf8OrWindows1252(value);
@@ -459,15 +427,23 @@ bool WriteProfileStringUnguarded(const std::string& path, std::string_view secti
     std::replace_if(
         keyLine.begin() + static_cast<std::ptrdiff_t>(key.size()), keyLine.end(),
         [](char c) { return c == '\r' || c == '\n'; }, ' ');
-
-    const Location location = Locate(content, section, key, false);
-    const std::string updated = BuildContent(content, location, section, keyLine);
-    return ReplaceFile(target, updated, loaded == LoadResult::Loaded ? &info : nullptr);
+    return keyLine;
 }
 
-} // namespace
+// Holds the file's folder locked against other processes and threads while it lives, so
+// two programs never lose each other's writes. Nesting in one thread is allowed.
+class FolderLock final {
+public:
+    explicit FolderLock(const std::string& path);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
 
-ProfileWriteLock::ProfileWriteLock(const std::string& path) : m_folder(ParentFolder(path))
+private:
+    std::string m_folder;
+};
+
+FolderLock::FolderLock(const std::string& path) : m_folder(ParentFolder(path))
 {
     LockMutex().lock();
     HeldLock* entry = nullptr;
@@ -489,7 +465,7 @@ ProfileWriteLock::ProfileWriteLock(const std::string& path) : m_folder(ParentFol
     }
 }
 
-ProfileWriteLock::~ProfileWriteLock()
+FolderLock::~FolderLock()
 {
     auto& locks = HeldLocks();
     const auto found = locks.find(m_folder);
@@ -500,6 +476,77 @@ ProfileWriteLock::~ProfileWriteLock()
         locks.erase(found);
     }
     LockMutex().unlock();
+}
+
+} // namespace
+
+ProfileUpdate::ProfileUpdate(std::string path) : m_path(std::move(path)) {}
+
+void ProfileUpdate::set(std::string_view section, std::string_view key, std::string_view value)
+{
+    section = TrimBlanks(section);
+    key = TrimBlanks(key);
+    if (IsWritableName(section, key)) {
+        m_writes.push_back({std::string(section), std::string(key), KeyLine(key, value)});
+    }
+}
+
+void ProfileUpdate::setInt(std::string_view section, std::string_view key, int32_t value)
+{
+    set(section, key, std::to_string(value));
+}
+
+void ProfileUpdate::setBool(std::string_view section, std::string_view key, bool value)
+{
+    set(section, key, value ? "1" : "0");
+}
+
+bool ProfileUpdate::commitUnguarded()
+{
+    if (m_path.empty() || m_writes.empty()) {
+        return false;
+    }
+    // Write through a symbolic link instead of replacing the link by a file.
+    std::string target = m_path;
+    struct stat linkInfo {};
+    if (::lstat(m_path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+        char* resolved = ::realpath(m_path.c_str(), nullptr);
+        if (!resolved) {
+            return false;
+        }
+        target = resolved;
+        std::free(resolved);
+    }
+
+    // The replacement needs the folder as well as the file; either marked read-only stops it.
+    if (!MayWriteInFolder(ParentFolder(target)) || !MayWriteFile(target)) {
+        return false;
+    }
+    const FolderLock lock(target);
+
+    std::string content;
+    struct stat info {};
+    const LoadResult loaded = LoadFile(target, content, info);
+    if (loaded == LoadResult::Unusable) {
+        return false; // rewriting what we cannot read would lose it
+    }
+    for (const Pending& write : m_writes) {
+        const Location location = Locate(content, write.section, write.key, false);
+        content = BuildContent(content, location, write.section, write.keyLine);
+    }
+    return ReplaceFile(target, content, loaded == LoadResult::Loaded ? &info : nullptr);
+}
+
+bool ProfileUpdate::commit() noexcept
+{
+    try {
+        const bool written = commitUnguarded();
+        m_writes.clear();
+        return written;
+    } catch (...) {
+        m_writes.clear();
+        return false; // out of memory: the settings are simply not kept
+    }
 }
 
 int32_t ProfileTextToInt(std::string_view value)
@@ -546,7 +593,9 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
                         std::string_view value) noexcept
 {
     try {
-        return WriteProfileStringUnguarded(path, section, key, value);
+        ProfileUpdate update(path);
+        update.set(section, key, value);
+        return update.commit();
     } catch (...) {
         return false; // out of memory: the settings are simply not kept
     }
@@ -555,11 +604,7 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
 bool WriteProfileInt(const std::string& path, std::string_view section, std::string_view key,
                      int32_t value) noexcept
 {
-    try {
-        return WriteProfileStringUnguarded(path, section, key, std::to_string(value));
-    } catch (...) {
-        return false;
-    }
+    return WriteProfileString(path, section, key, std::to_string(value));
 }
 
 bool ReadProfileBool(const std::string& path, std::string_view section, std::string_view key,

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Files beyond this size are treated as unreadable instead of being loaded into memory.
 inline constexpr std::size_t MaxProfileFileBytes = 16u * 1024u * 1024u;
@@ -46,19 +47,31 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value) noexcept;
 
-// Holds the file's folder locked against other processes (and other threads) while it lives,
-// so a series of writes, such as the settings written at closing, lands as one piece and two
-// programs closing at once never mix their values. Every write takes it for itself as well;
-// nesting in one thread is allowed.
-class ProfileWriteLock final {
+// A series of writes to one file that lands as one replacement, so a reader, another
+// program closing at the same moment or a crash sees the file as it was before the series or
+// after it, never in between. Each set() follows the rules of WriteProfileString (a name that
+// could not read back is skipped); commit() writes the file once and returns as
+// WriteProfileString does. Another program's writes wait while this one replaces the file.
+class ProfileUpdate final {
 public:
-    explicit ProfileWriteLock(const std::string& path);
-    ~ProfileWriteLock();
-    ProfileWriteLock(const ProfileWriteLock&) = delete;
-    ProfileWriteLock& operator=(const ProfileWriteLock&) = delete;
+    explicit ProfileUpdate(std::string path);
+
+    void set(std::string_view section, std::string_view key, std::string_view value);
+    void setInt(std::string_view section, std::string_view key, int32_t value);
+    void setBool(std::string_view section, std::string_view key, bool value);
+    bool commit() noexcept;
 
 private:
-    std::string m_folder;
+    struct Pending {
+        std::string section;
+        std::string key;
+        std::string keyLine;
+    };
+
+    bool commitUnguarded();
+
+    std::string m_path;
+    std::vector<Pending> m_writes;
 };
 
 // Decimal text with a leading '-' when negative.

@@ -353,34 +353,79 @@ TEST_F(ProfileWriteTest, GroupWritableFileIsNotMarkedReadOnly)
     EXPECT_EQ(readBytes(m_path), "[A]\r\nk=2\r\n");
 }
 
-// Two programs writing their series of settings at once: each series lands as one piece.
-TEST_F(ProfileWriteTest, SeriesUnderTheLockAreNeverMixed)
+// Runs the writer in a child process and in this one at the same time.
+template <typename Writer> void InTwoProcesses(const Writer& write)
 {
-    const std::vector<std::string> keys = {"x",       "y",   "Round",      "HighlightChanges",
-                                           "KeepVAT", "VAT", "Foreground", "MinimizeToTray"};
-    const auto writeSeries = [&](const std::string& value) {
-        const ProfileWriteLock lock(m_path);
-        for (const std::string& key : keys) {
-            WriteProfileString(m_path, "Common", key, value);
-        }
-    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        write("child");
+        ::_exit(0);
+    }
+    write("parent");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+const std::vector<std::string> SeriesKeys = {"x",       "y",   "Round",      "HighlightChanges",
+                                             "KeepVAT", "VAT", "Foreground", "MinimizeToTray"};
+
+// Two programs closing at once: the file holds one program's series, never a mix.
+TEST_F(ProfileWriteTest, SeriesLandsAsOneVersion)
+{
     for (int round = 0; round < 20; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            writeSeries("child");
-            ::_exit(0);
-        }
-        writeSeries("parent");
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        const std::string first = ReadProfileString(m_path, "Common", keys.front(), "", 100);
-        for (const std::string& key : keys) {
+        InTwoProcesses([&](const std::string& value) {
+            ProfileUpdate update(m_path);
+            for (const std::string& key : SeriesKeys) {
+                update.set("Common", key, value);
+            }
+            update.commit();
+        });
+        const std::string first = ReadProfileString(m_path, "Common", SeriesKeys.front(), "", 100);
+        for (const std::string& key : SeriesKeys) {
             EXPECT_EQ(ReadProfileString(m_path, "Common", key, "", 100), first) << key;
         }
     }
     EXPECT_THAT(folderEntries(), ElementsAre("kelta.ini"));
+}
+
+// Writes of different keys from two programs at once: none is lost.
+TEST_F(ProfileWriteTest, WritesFromTwoProgramsAreNotLost)
+{
+    InTwoProcesses([&](const std::string& program) {
+        for (const std::string& key : SeriesKeys) {
+            WriteProfileString(m_path, program, key, key);
+        }
+    });
+    for (const char* program : {"child", "parent"}) {
+        for (const std::string& key : SeriesKeys) {
+            EXPECT_EQ(ReadProfileString(m_path, program, key, "", 100), key) << program;
+        }
+    }
+}
+
+// A series gives the same file as its writes one by one, skipping names that cannot be kept.
+TEST_F(ProfileWriteTest, SeriesWritesLikeSingleWrites)
+{
+    namespace K = ConfigKeys;
+    ProfileUpdate update(m_path);
+    update.set(K::Info, K::Version, "2.1");
+    update.set(K::Info, K::Programm, K::ProgrammValue);
+    update.set(K::Info, K::LastDate, "24.12.2010");
+    update.set(K::Info, K::LastTime, "14:05:09");
+    update.set(K::Info, "bad=name", "x");
+    update.setInt(K::MainWindow, K::x, 328);
+    update.setInt(K::MainWindow, K::y, 224);
+    update.setInt(K::Calculation, K::Round, -1);
+    update.set(K::Common, K::HighlightChanges, "255");
+    update.setBool(K::Common, K::KeepVAT, true);
+    update.set(K::Calculation, K::VAT, "19");
+    update.setBool(K::Common, K::Foreground, false);
+    update.setBool(K::Common, K::MinimizeToTray, false);
+    EXPECT_TRUE(update.commit());
+    EXPECT_EQ(readBytes(m_path), FirstRunFile);
+    EXPECT_FALSE(update.commit()); // nothing left to write
 }
 
 } // namespace
