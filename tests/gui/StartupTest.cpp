@@ -77,6 +77,22 @@ private slots:
         QCOMPARE(fixture.folder.read("ErrorLog.txt"), std::string("old run\r\n"));
     }
 
+    // Every start-log entry of a start is reported once when the log cannot be written.
+    void readOnlyFolderReportsEveryStartLogEntry()
+    {
+        FormFixture fixture;
+        fixture.arguments.push_back("/log");
+        std::filesystem::permissions(fixture.folder.path(),
+                                     std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_exec);
+        TForm1& form = fixture.start();
+        form.close();
+        std::filesystem::permissions(fixture.folder.path(), std::filesystem::perms::owner_all);
+        QCOMPARE(fixture.startLogDenials, 32);
+        QVERIFY(!fixture.folder.exists("StartLog.txt"));
+        QVERIFY(!fixture.folder.exists("kelta.ini"));
+    }
+
     void firstStartAndCloseWriteTheExampleFile()
     {
         FormFixture fixture;
