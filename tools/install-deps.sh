@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip openbox trayer x11-utils x11-xkb-utils imagemagick
   locales dbus-daemon fonts-dejavu-core fonts-liberation python3
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

@@ -26,6 +26,7 @@ struct FormServices {
     std::function<LibraryVersion()> commonControlsVersion;
     std::vector<std::string> arguments; // element 0 is the program's own path
     std::string programFolder;          // the running program's folder, ending in "/"
+    std::string dataFolder; // kelta.ini and the logs, ending in "/"; empty: the program folder
     LibraryLoader* libraries = nullptr; // plug-in loading; none loaded without it
     Clipboard* clipboard = nullptr;
 };

@@ -46,12 +46,16 @@ check "read-only kelta.ini: unchanged" "$(sha256sum <"$folder/kelta.ini")" "$bef
 check "read-only kelta.ini: still 0444" "$(stat -c %a "$folder/kelta.ini")" "444"
 check "read-only kelta.ini: no other file" "$(ls -A "$folder" | paste -sd,)" "fiskalo,kelta.chm,kelta.ini"
 
-# --- A program folder nobody may write, started with "/log": the start-log box comes once
-# for every start-log entry (32 in a start without faults), then the program runs and closes.
+# --- A program folder nobody may write, started with "/log", and no per-user folder to go to
+# either: the start-log box comes once for every start-log entry (32 in a start without
+# faults), then the program runs and closes.
 folder="$E2E_TMP/locked"
 make_program_folder "$folder"
 chmod 0555 "$folder"
+mkdir -m 0555 "$E2E_TMP/locked-data"
+export XDG_DATA_HOME="$E2E_TMP/locked-data"
 start_program "$folder" /log
+unset XDG_DATA_HOME
 boxes=0
 seen=" "
 box_text=""
@@ -88,6 +92,7 @@ fi
 wait_for_program_end 15
 check "read-only folder: ended cleanly" "$PROGRAM_STATUS" "0"
 check "read-only folder: nothing written" "$(ls -A "$folder" | paste -sd,)" "fiskalo,kelta.chm"
+check "read-only folder: nothing in the data folder either" "$(ls -A "$E2E_TMP/locked-data" | wc -l)" "0"
 chmod 0755 "$folder"
 
 # --- Two instances started and closed at once, without a help file, with "/log": both start

@@ -43,6 +43,7 @@ struct FormFixture {
         };
         services.arguments = arguments;
         services.programFolder = folder.path();
+        services.dataFolder = dataFolder;
         services.libraries = &libraries;
         services.clipboard = clipboard;
         form = std::make_unique<TForm1>(settings, paths, std::move(services));
@@ -60,6 +61,7 @@ struct FormFixture {
     Clipboard* clipboard = &systemClipboard;
     int startLogDenials = 0;
     LibraryVersion widgetsVersion{5, 82};
+    std::string dataFolder; // empty: kelta.ini beside the program
     std::vector<std::string> arguments{"/opt/fiskalo/fiskalo"};
     AppSettings settings;
     ProgramPaths paths;

@@ -82,15 +82,41 @@ private slots:
     {
         FormFixture fixture;
         fixture.arguments.push_back("/log");
-        std::filesystem::permissions(fixture.folder.path(),
-                                     std::filesystem::perms::owner_read |
-                                         std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(fixture.folder.path(), std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::owner_exec);
         TForm1& form = fixture.start();
         form.close();
         std::filesystem::permissions(fixture.folder.path(), std::filesystem::perms::owner_all);
         QCOMPARE(fixture.startLogDenials, 32);
         QVERIFY(!fixture.folder.exists("StartLog.txt"));
         QVERIFY(!fixture.folder.exists("kelta.ini"));
+    }
+
+    // An installed program: kelta.ini in the user's data folder, help and plug-ins beside the
+    // program, and the start log names both folders.
+    void dataFolderHoldsTheSettingsAndIsLogged()
+    {
+        FormFixture fixture;
+        TemporaryFolder data;
+        fixture.dataFolder = data.path();
+        fixture.arguments.push_back("/log");
+        TForm1& form = fixture.start();
+        const std::string program = fixture.folder.path();
+        QCOMPARE(fixture.paths.ProgramFolder, program);
+        QCOMPARE(fixture.paths.HelpFile, program + "kelta.chm");
+        QCOMPARE(fixture.paths.ConfigFile, data.file("kelta.ini"));
+        form.AdvEdit1->setText(QStringLiteral("7,5"));
+        form.close();
+        QCOMPARE(ReadProfileString(data.file("kelta.ini"), "Calculation", "VAT", "", 99),
+                 std::string("7,5"));
+        QVERIFY(!fixture.folder.exists("kelta.ini"));
+        const std::string log = fixture.folder.read("StartLog.txt");
+        const std::string expected =
+            "Programmverzeichnis ist: " + program + "\r\nDatenverzeichnis ist: " + data.path() +
+            "\r\n-> Hilfedatei: " + program +
+            "kelta.chm (vorhanden)\r\n-> Konfigurationsdatei: " + data.path() +
+            "kelta.ini (nicht vorhanden)\r\n";
+        QVERIFY2(log.find(expected) != std::string::npos, log.c_str());
     }
 
     void firstStartAndCloseWriteTheExampleFile()
