@@ -34,7 +34,9 @@
  *   receives no calls. The host looks each name up with dlsym() at every single call (it
  *   caches nothing), by the exact name below: leading underscore, letter case as written.
  * - Functions use the platform's C calling convention: declare them extern "C" in C++
- *   (this header does that for you). Integers are int32_t. Texts are NUL-terminated UTF-8.
+ *   (this header does that for you). Integers are int32_t. Texts are NUL-terminated UTF-8;
+ *   a text you return that is not valid UTF-8 is read as Windows-1252, so a plug-in written
+ *   for the Windows code page still shows its umlauts.
  * - Every call comes from the host's single user-interface thread, one call at a time.
  *   Do not call back into the host from another thread.
  * - The host catches nothing around your calls: never let a C++ exception leave an entry
