@@ -119,6 +119,20 @@ private slots:
         QVERIFY2(log.find(expected) != std::string::npos, log.c_str());
     }
 
+    // Plug-ins may keep sections of their own in kelta.ini: a start and a close keep them
+    // byte for byte, comments and odd spacing included.
+    void pluginSectionsSurviveStartAndClose()
+    {
+        FormFixture fixture;
+        const std::string pluginSection =
+            "[MwSt-Tabelle]\r\n; Farben der Tabelle\r\nFarbe = blau \r\nZeilen=12\r\n";
+        fixture.folder.write("kelta.ini", "[Common]\r\nKeepVAT=1\r\n" + pluginSection);
+        fixture.start().close();
+        QVERIFY(fixture.config().find(pluginSection) != std::string::npos);
+        QCOMPARE(ReadProfileString(fixture.paths.ConfigFile, "Calculation", "VAT", "", 99),
+                 std::string("19"));
+    }
+
     void firstStartAndCloseWriteTheExampleFile()
     {
         FormFixture fixture;
