@@ -4,12 +4,15 @@
 #include <string.h>
 
 /* "Größe" with ö = 0xF6 and ß = 0xDF */
-#define GROESSE "Gr\xF6\xDF" "e"
+#define GROESSE                                                                                    \
+    "Gr\xF6\xDF"                                                                                   \
+    "e"
 
 FISKALO_PLUGIN_EXPORT void _GetDLLMenu(char* caption, char* hint)
 {
     strcpy(caption, "&" GROESSE);
-    strcpy(hint, GROESSE " \x80 ber\xFC" "cksichtigen");
+    strcpy(hint, GROESSE " \x80 ber\xFC"
+                         "cksichtigen");
 }
 
 FISKALO_PLUGIN_EXPORT void _DoIdentName(char* text)
@@ -19,5 +22,6 @@ FISKALO_PLUGIN_EXPORT void _DoIdentName(char* text)
 
 FISKALO_PLUGIN_EXPORT void _DoLicence(char* text)
 {
-    strcpy(text, "Gr\xC3\xB6\xC3\x9F" "e"); /* already UTF-8: kept as it is */
+    strcpy(text, "Gr\xC3\xB6\xC3\x9F"
+                 "e"); /* already UTF-8: kept as it is */
 }

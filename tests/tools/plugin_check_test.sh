@@ -2,9 +2,9 @@
 # fiskalo-plugin-check on real files: the example and the well-behaved test plug-ins pass and
 # every call is named; a text file, misspelt entry points, a text without NUL and a plug-in
 # that never lets the program close fail, each with its reason and the file name.
-#   plugin_check_test.sh <fiskalo-plugin-check> <test plug-in folder> <example plug-in>
+#   plugin_check_test.sh <fiskalo-plugin-check> <test plug-in folder> <example> <C example>
 set -uo pipefail
-checker=$1 plugins=$2 example=$3
+checker=$1 plugins=$2 example=$3 c_example=$4
 failures=0 checks=0
 tmp=$(mktemp -d /tmp/fiskalo-check-XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
@@ -23,7 +23,7 @@ run() {
   status=$?
 }
 
-run "$example" "$plugins/TRACE.DLL" "$plugins/NONE.DLL" "$plugins/SILENT.DLL" "$plugins/CP1252.DLL"
+run "$example" "$c_example" "$plugins/TRACE.DLL" "$plugins/NONE.DLL" "$plugins/SILENT.DLL" "$plugins/CP1252.DLL"
 check "well-behaved plug-ins pass" "$status" "0"
 for call in _InformFullVersion'(1)' _InformProgrammName'("Fiskalo")' _InformProgrammInternalName'("KELTA")' \
             _InformProgrammVersion'("2.1")' _InformProgrammArt'(1)' _InformPlugInRevision'(1, 2)' \
@@ -33,6 +33,7 @@ for call in _InformFullVersion'(1)' _InformProgrammName'("Fiskalo")' _InformProg
 done
 check_contains "the example's menu caption" "$report" '_GetDLLMenu caption: "&MwSt-Tabelle..."'
 check_contains "the example's message box is closed" "$report" 'closed: "MwSt-Tabelle"'
+check_contains "the C example's menu caption" "$report" '_GetDLLMenu caption: "&Notiz anlegen"'
 check_contains "Windows-1252 texts are read" "$report" '_DoIdentName: "Größe"'
 check_contains "the consent is reported" "$report" "answer: may close"
 check_contains "a missing entry point is optional" "$report" "_DoClose: missing (optional)"
