@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -303,6 +304,11 @@ struct ReadOnlyCase {
     mode_t fileMode;
     mode_t folderMode;
 };
+
+void PrintTo(const ReadOnlyCase& mark, std::ostream* out)
+{
+    *out << mark.name;
+}
 
 class ProfileReadOnlyTest : public ProfileWriteTest,
                             public ::testing::WithParamInterface<ReadOnlyCase> {};

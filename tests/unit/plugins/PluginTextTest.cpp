@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -12,6 +13,11 @@ struct TextCase {
     std::string buffer;
     std::string expected;
 };
+
+void PrintTo(const TextCase& textCase, std::ostream* out)
+{
+    *out << textCase.name;
+}
 
 std::string Buffer(std::string text, std::size_t size)
 {
