@@ -18,6 +18,11 @@ out=build-package
 rm -rf "$out"
 mkdir -p "$out/source"
 git archive HEAD | tar -x -C "$out/source"
+# Debian's hardening flags (stack protector, fortify, relro, bind now).
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+export CFLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 cmake -S "$out/source" -B "$out/build" -DCMAKE_BUILD_TYPE=Release -DFISKALO_BUILD_TESTS=OFF \
       -DFISKALO_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$out/build" -j2
@@ -28,4 +33,4 @@ for package in "$out"/*.deb; do
   dpkg-deb --info "$package" | sed -n '/Package:/,$p'
 done
 echo "== lintian"
-lintian --no-tag-display-limit "$out"/*.deb && echo "lintian: no errors"
+lintian --info --tag-display-limit 0 "$out"/*.deb && echo "lintian: no errors"
