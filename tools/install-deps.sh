@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libgl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool xclip openbox trayer x11-utils x11-xkb-utils imagemagick
+  xvfb xdotool xclip openbox trayer haskell-gtk-sni-tray-utils x11-utils x11-xkb-utils imagemagick
   locales dbus-daemon fonts-dejavu-core fonts-liberation python3
   dpkg-dev desktop-file-utils appstream
 )

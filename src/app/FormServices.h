@@ -12,6 +12,7 @@
 #include <vector>
 
 class Clipboard;
+class HelpViewer;
 class LibraryLoader;
 class LogFiles;
 class MessageService;
@@ -29,4 +30,7 @@ struct FormServices {
     std::string dataFolder; // kelta.ini and the logs, ending in "/"; empty: the program folder
     LibraryLoader* libraries = nullptr; // plug-in loading; none loaded without it
     Clipboard* clipboard = nullptr;
+    HelpViewer* help = nullptr; // the help window; no help without it
+    // Whether the desktop offers a tray; asked at each hiding.
+    std::function<bool()> systemTrayAvailable;
 };

@@ -2,6 +2,7 @@
 #include "app/TApplication.h"
 
 #include "common/Exceptions.h"
+#include "controls/DesignFont.h"
 #include "platform/MessageService.h"
 
 SenderIdentity IdentityOf(const QObject* sender)
@@ -15,7 +16,10 @@ SenderIdentity IdentityOf(const QObject* sender)
     return {sender->objectName().toStdString(), sender->metaObject()->className()};
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    UseDesignFontEverywhere();
+}
 
 TApplication* TApplication::instance()
 {

@@ -4,6 +4,7 @@
 #include "app/Guard.h"
 #include "app/TApplication.h"
 #include "common/Common.h"
+#include "controls/DesignFont.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
 #include "controls/TShader.h"
@@ -23,15 +24,6 @@ constexpr int ClientHeight = 85;
 constexpr int DesignLeft = 328;
 constexpr int DesignTop = 224;
 
-// Stands in for "MS Sans Serif" 8 point: Arial metrics at the same pixel height.
-QFont DesignFont(int pixelSize)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 } // namespace
 
 TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services, QWidget* parent)
@@ -45,6 +37,7 @@ TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services
     createControls();
     createMenu();
     createTrayIcon();
+    describeControls();
     connectHandlers();
     move(DesignLeft, DesignTop);
     m_startPosition = pos();
@@ -157,7 +150,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
     event->accept();
     FormClose();
-    TrayIcon1->setVisible(false);
+    hideTrayIcon();
     // A window a plug-in left open must not keep the program alive with its code unloaded.
     QCoreApplication::quit();
 }

@@ -57,7 +57,8 @@ public:
     QAction* UpdatePrfungundSupportInternet1 = nullptr;
     QAction* berdasProgramm1 = nullptr;
 
-    // The tray icon and its menu; the icon is visible exactly while the window is in the tray.
+    // The tray icon and its menu; the icon is visible exactly while the window is in the
+    // tray. The icon is made when the window first goes there.
     QSystemTrayIcon* TrayIcon1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Hauptfensteranzeigen1 = nullptr;
@@ -117,8 +118,9 @@ public:
 
     // Stay on top as AppSettings.Foreground says, keeping the window where it is.
     void ApplyStayOnTop();
-    // Whether the window is hidden in the tray.
+    // Whether the window is hidden in the tray, and whether the tray icon shows.
     bool InTray() const { return m_inTray; }
+    bool TrayIconShown() const;
     int HelpContext() const { return m_helpContext; }
 
     // Plug-ins: the host, the first activation and the "PlugIns" menu's entries.
@@ -136,12 +138,15 @@ protected:
 private:
     void createControls();
     void createMenu();
+    void describeControls();
     void createTrayIcon();
     void connectHandlers();
     void connectMenuHandlers();
     void watchEditShortcuts();
     // Hides the window and shows the tray icon; minimizes instead where no tray exists.
     void hideInTray();
+    void showTrayIcon();
+    void hideTrayIcon();
     void minimizedBySystem();
     // The Edit menu's item for a key press in a calculator field, or none.
     QAction* editActionFor(const QKeyEvent& key) const;
@@ -174,7 +179,8 @@ private:
     // Closing: the window's normal position, also while hidden in the tray or minimized.
     QPoint normalPosition() const;
 
-    std::optional<double> parseField(const std::string& text, const std::string& failureMessage);
+    std::optional<double> parseField(TAdvEdit* field, const std::string& failureMessage);
+    void showInputError(const std::string& text, TAdvEdit* field);
     void startLog(std::string_view text, bool stamped = false);
     void showError(const std::string& text);
     void applyDecimalSeparatorFilter(const TAdvEdit& field, QChar& key) const;

@@ -42,23 +42,31 @@ QString TForm1::ValidCharSet() const
     return QStringLiteral("0123456789") + separator.left(1);
 }
 
-std::optional<double> TForm1::parseField(const std::string& text, const std::string& failureMessage)
+std::optional<double> TForm1::parseField(TAdvEdit* field, const std::string& failureMessage)
 {
     try {
-        return ParseNumber(text, m_services.regional.decimalSeparator);
+        return ParseNumber(TextOf(field), m_services.regional.decimalSeparator);
     } catch (const EConvertError&) {
-        showError(failureMessage);
+        showInputError(failureMessage, field);
         return std::nullopt;
     }
 }
 
+void TForm1::showInputError(const std::string& text, TAdvEdit* field)
+{
+    showError(text);
+    // Back to the field the message names, ready to be typed over.
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+}
+
 void TForm1::AdvEditBtn2ClickBtn(QObject*)
 {
-    const auto net = parseField(TextOf(AdvEditBtn1), NetInvalid);
+    const auto net = parseField(AdvEditBtn1, NetInvalid);
     if (!net) {
         return;
     }
-    const auto rate = parseField(TextOf(AdvEdit1), RateInvalid);
+    const auto rate = parseField(AdvEdit1, RateInvalid);
     if (!rate) {
         return;
     }
@@ -72,11 +80,11 @@ void TForm1::AdvEditBtn2ClickBtn(QObject*)
 
 void TForm1::AdvEditBtn1ClickBtn(QObject*)
 {
-    const auto gross = parseField(TextOf(AdvEditBtn2), GrossInvalid);
+    const auto gross = parseField(AdvEditBtn2, GrossInvalid);
     if (!gross) {
         return;
     }
-    const auto rate = parseField(TextOf(AdvEdit1), RateInvalid);
+    const auto rate = parseField(AdvEdit1, RateInvalid);
     if (!rate) {
         return;
     }
@@ -90,24 +98,22 @@ void TForm1::AdvEditBtn1ClickBtn(QObject*)
 
 void TForm1::AdvEditBtn3ClickBtn(QObject*)
 {
-    const std::string netText = TextOf(AdvEditBtn1);
-    const std::string grossText = TextOf(AdvEditBtn2);
-    const auto net = parseField(netText, NetInvalid);
+    const auto net = parseField(AdvEditBtn1, NetInvalid);
     if (!net) {
         return;
     }
-    const auto gross = parseField(grossText, GrossInvalid);
+    const auto gross = parseField(AdvEditBtn2, GrossInvalid);
     if (!gross) {
         return;
     }
     if (*gross < *net) {
-        showError(GrossBelowNet);
+        showInputError(GrossBelowNet, AdvEditBtn2);
         return;
     }
     const double share = *gross - *net;
     double rate = 0;
     if (*net == 0) {
-        showError(NetIsZero);
+        showInputError(NetIsZero, AdvEditBtn1);
         if (share != 0) {
             return;
         }

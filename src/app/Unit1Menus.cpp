@@ -1,6 +1,9 @@
 // The main menu: its items in the designed order and the commands of "Datei" and "Hilfe".
+#include "app/DialogLaunch.h"
 #include "app/Guard.h"
 #include "app/Unit1.h"
+#include "config/Unit_einstellungen.h"
+#include "help/HelpViewer.h"
 
 #include <QAction>
 #include <QMenu>
@@ -106,14 +109,33 @@ void TForm1::connectMenuHandlers()
                      [this] { Guarded(this, [this] { PopupMenu1Popup(PopupMenu1); }); });
 }
 
-void TForm1::Einstellungen1Click(QObject*) {}
+void TForm1::Einstellungen1Click(QObject*)
+{
+    DialogLaunch::Logged(
+        *m_services.logs, "Einstellungen",
+        [this] {
+            return std::make_unique<TEinstellungen>(m_settings, *m_services.systemColours,
+                                                    m_services.help, this);
+        },
+        [this](int result) {
+            if (result == QDialog::Accepted) {
+                applyHighlighting();
+                ApplyStayOnTop();
+            }
+        });
+}
 
 void TForm1::Beenden1Click(QObject*)
 {
     close();
 }
 
-void TForm1::Inhalt1Click(QObject*) {}
+void TForm1::Inhalt1Click(QObject*)
+{
+    if (m_services.help) {
+        m_services.help->ShowTopic(m_helpContext);
+    }
+}
 
 void TForm1::UpdatePrfungundSupportInternet1Click(QObject*) {}
 

@@ -44,11 +44,30 @@ void TForm1::createTrayIcon()
     NettoPart1 = AddTrayItem(InZwischenablagekopieren1, "NettoPart1", QStringLiteral("NettoPart"));
     PopupMenu1->addSeparator();
     Beenden2 = AddTrayItem(PopupMenu1, "Beenden2", QStringLiteral("&Beenden"));
+}
 
-    TrayIcon1 = new QSystemTrayIcon(QApplication::windowIcon(), this);
-    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-    TrayIcon1->setToolTip(QStringLiteral("Fiskalo"));
-    TrayIcon1->setContextMenu(PopupMenu1);
+void TForm1::showTrayIcon()
+{
+    // Made at the first hiding: the platform's tray connection costs start-up time.
+    if (TrayIcon1 == nullptr) {
+        TrayIcon1 = new QSystemTrayIcon(QApplication::windowIcon(), this);
+        TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+        TrayIcon1->setToolTip(QStringLiteral("Fiskalo"));
+        TrayIcon1->setContextMenu(PopupMenu1);
+    }
+    TrayIcon1->setVisible(true);
+}
+
+bool TForm1::TrayIconShown() const
+{
+    return TrayIcon1 != nullptr && TrayIcon1->isVisible();
+}
+
+void TForm1::hideTrayIcon()
+{
+    if (TrayIcon1 != nullptr) {
+        TrayIcon1->setVisible(false);
+    }
 }
 
 void TForm1::IndenSystemtrayminimieren1Click(QObject*)
@@ -62,7 +81,7 @@ void TForm1::hideInTray()
         return;
     }
     // Without any tray the icon could never be clicked: minimizing keeps a way back.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!m_services.systemTrayAvailable()) {
         if (!isMinimized()) {
             showMinimized();
         }
@@ -72,7 +91,7 @@ void TForm1::hideInTray()
         m_normalPosition = pos();
     }
     m_inTray = true;
-    TrayIcon1->setVisible(true);
+    showTrayIcon();
     hide();
 }
 
@@ -80,7 +99,7 @@ void TForm1::minimizedBySystem()
 {
     // Read at every minimize, so a changed setting applies to the very next one.
     if (m_settings.MinimizeToTray && isMinimized() && !m_inTray &&
-        QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_services.systemTrayAvailable()) {
         hideInTray();
     }
 }
@@ -95,7 +114,7 @@ void TForm1::Hauptfensteranzeigen1Click(QObject*)
     raise();
     activateWindow();
     m_inTray = false;
-    TrayIcon1->setVisible(false);
+    hideTrayIcon();
 }
 
 void TForm1::Beenden2Click(QObject*)

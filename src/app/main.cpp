@@ -11,6 +11,7 @@
 #include "platform/QtSystemColours.h"
 
 #include <QIcon>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,7 @@ int Run(int argc, char** argv)
     services.libraries = &libraries;
     QtClipboard clipboard;
     services.clipboard = &clipboard;
+    services.systemTrayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
 
     AppSettings settings;
     ProgramPaths paths;

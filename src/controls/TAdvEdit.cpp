@@ -1,10 +1,12 @@
 // The edit field behind every calculator field.
 #include "controls/TAdvEdit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -19,12 +21,14 @@ constexpr int LabelMargin = 4;
 
 } // namespace
 
-TAdvEdit::TAdvEdit(QWidget* parent) : QLineEdit(parent), m_modifiedColor(Qt::red)
+TAdvEdit::TAdvEdit(QWidget* parent)
+    : QLineEdit(parent), OnRefused([] { QApplication::beep(); }), m_modifiedColor(Qt::red)
 {
     setAcceptDrops(false);
     setDragEnabled(false);
     connect(this, &QLineEdit::textChanged, this, &TAdvEdit::refreshHighlight);
     connect(this, &QLineEdit::textEdited, this, &TAdvEdit::refreshHighlight);
+    connect(this, &QLineEdit::textChanged, this, &TAdvEdit::refreshOverflowTip);
 }
 
 TAdvEdit::~TAdvEdit()
@@ -73,6 +77,7 @@ void TAdvEdit::placeLabel()
 void TAdvEdit::setSuffix(const QString& suffix)
 {
     m_suffix = suffix;
+    refreshOverflowTip();
     update();
 }
 
@@ -97,10 +102,35 @@ void TAdvEdit::clearModified()
 void TAdvEdit::refreshHighlight()
 {
     QPalette colours = palette();
-    const QColor normal = QApplication::palette(this).color(QPalette::Text);
-    colours.setColor(QPalette::Text, m_showModified && isModified() ? m_modifiedColor : normal);
+    const QPalette standard = QApplication::palette(this);
+    colours.setColor(QPalette::Text, m_showModified && isModified()
+                                         ? m_modifiedColor
+                                         : standard.color(QPalette::Text));
+    // A field that takes no typing is drawn on the window's colour, as read-only fields are.
+    colours.setBrush(QPalette::Base, isReadOnly() ? standard.brush(QPalette::Window)
+                                                  : standard.brush(QPalette::Base));
     setPalette(colours);
     update();
+}
+
+void TAdvEdit::refreshOverflowTip()
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect area = style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                           .marginsRemoved(textMargins());
+    const QString whole = text() + m_suffix;
+    const bool cut = fontMetrics().horizontalAdvance(whole) + 4 > area.width(); // 4: indents
+    setToolTip(cut ? whole : QString());
+}
+
+bool TAdvEdit::event(QEvent* event)
+{
+    if (event->type() == QEvent::ReadOnlyChange) {
+        refreshHighlight();
+    }
+    return QLineEdit::event(event);
 }
 
 void TAdvEdit::setEditorEnabled(bool enabled)
@@ -115,9 +145,16 @@ void TAdvEdit::setLookupHistory(bool on)
         m_completer = new QCompleter(m_historyModel, this);
         m_completer->setCompletionMode(QCompleter::PopupCompletion);
         m_completer->setCaseSensitivity(Qt::CaseInsensitive);
-        setCompleter(m_completer);
+        // Driven by hand rather than through setCompleter(): a highlighted entry must not
+        // replace the text, and a chosen one must count as typed.
+        m_completer->setWidget(this);
+        // Installed after the completer's own filter, so it sees the popup's events first.
+        m_completer->popup()->installEventFilter(this);
+        connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this,
+                &TAdvEdit::takeCompletion);
+        connect(this, &QLineEdit::textEdited, this, &TAdvEdit::offerCompletions);
     } else if (!on && m_completer) {
-        setCompleter(nullptr);
+        disconnect(this, &QLineEdit::textEdited, this, &TAdvEdit::offerCompletions);
         delete m_completer;
         delete m_historyModel;
         m_completer = nullptr;
@@ -140,6 +177,100 @@ void TAdvEdit::rememberText()
     if (!entry.isEmpty() && !entries.contains(entry)) {
         entries.append(entry);
         m_historyModel->setStringList(entries);
+    }
+}
+
+void TAdvEdit::offerCompletions()
+{
+    if (!m_completer) {
+        return;
+    }
+    const QString typed = text();
+    QAbstractItemView* list = m_completer->popup();
+    if (typed.isEmpty()) {
+        list->hide();
+        return;
+    }
+    m_completer->setCompletionPrefix(typed);
+    const int matches = m_completer->completionCount();
+    if (matches == 0 || (matches == 1 && m_completer->currentCompletion() == typed)) {
+        list->hide();
+        return;
+    }
+    m_completer->complete();
+}
+
+void TAdvEdit::takeCompletion(const QString& entry)
+{
+    // Through the paste rules: the field's characters only, and it counts as the user's change.
+    setSelection(0, text().size());
+    pasteText(entry);
+}
+
+bool TAdvEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_completer && watched == m_completer->popup() &&
+        event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        QWidget* list = m_completer->popup();
+        const QPoint global = press->globalPosition().toPoint();
+        if (!list->rect().contains(list->mapFromGlobal(global))) {
+            // A click beside the open list closes it and still lands where it was aimed,
+            // so the focus moves to the field the user clicked.
+            list->hide();
+            QWidget* top = window();
+            QWidget* target = top->childAt(top->mapFromGlobal(global));
+            if (target != nullptr) {
+                if (target->focusPolicy() & Qt::ClickFocus) {
+                    target->setFocus(Qt::MouseFocusReason); // a replayed press gives none
+                }
+                QMouseEvent replay(QEvent::MouseButtonPress, target->mapFromGlobal(global), global,
+                                   press->button(), press->buttons(), press->modifiers());
+                QApplication::sendEvent(target, &replay);
+            }
+            return true;
+        }
+    }
+    return QLineEdit::eventFilter(watched, event);
+}
+
+QChar TAdvEdit::filterTyped(QChar typed)
+{
+    QChar key = typed;
+    if (OnKeyPress) {
+        OnKeyPress(*this, key);
+    }
+    if (key.isNull() || !m_validChars.contains(key)) {
+        return QChar();
+    }
+    return key;
+}
+
+void TAdvEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString committed = event->commitString();
+    if (committed.isEmpty() || isReadOnly()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    // Text from an input method or a compose key passes the filter of typed keys.
+    QString accepted;
+    bool refused = false;
+    for (const QChar character : committed) {
+        if (const QChar key = filterTyped(character); !key.isNull()) {
+            accepted.append(key);
+        } else {
+            refused = true;
+        }
+    }
+    if (refused && OnRefused) {
+        OnRefused();
+    }
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    filtered.setCommitString(accepted, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
+    if (!accepted.isEmpty()) {
+        offerCompletions();
     }
 }
 
@@ -178,11 +309,11 @@ void TAdvEdit::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    QChar key = typed.at(0);
-    if (OnKeyPress) {
-        OnKeyPress(*this, key);
-    }
-    if (key.isNull() || !m_validChars.contains(key)) {
+    const QChar key = filterTyped(typed.at(0));
+    if (key.isNull()) {
+        if (OnRefused) {
+            OnRefused();
+        }
         event->accept();
         return;
     }
@@ -190,6 +321,9 @@ void TAdvEdit::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
     } else {
         insert(QString(key));
+        setModified(true);
+        refreshHighlight();
+        offerCompletions();
     }
 }
 
@@ -271,6 +405,7 @@ void TAdvEdit::resizeEvent(QResizeEvent* event)
 {
     QLineEdit::resizeEvent(event);
     placeLabel();
+    refreshOverflowTip();
 }
 
 void TAdvEdit::changeEvent(QEvent* event)
@@ -278,5 +413,6 @@ void TAdvEdit::changeEvent(QEvent* event)
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::ParentChange) {
         placeLabel();
+        refreshOverflowTip();
     }
 }

@@ -21,6 +21,8 @@ public:
     // Called for every typed printable character before it is inserted; setting the
     // character to QChar() discards it.
     std::function<void(TAdvEdit& sender, QChar& key)> OnKeyPress;
+    // The short signal that a typed character was refused; the system beep by default.
+    std::function<void()> OnRefused;
 
     // Typed characters outside the set are refused, and so is a paste whose result would
     // hold one. Backspace and editing keys always work.
@@ -50,6 +52,7 @@ public:
     // as completions while typing.
     void setLookupHistory(bool on);
     QStringList history() const;
+    QCompleter* historyCompleter() const { return m_completer; }
 
     // Pastes the text as the user's own change, unless the result would hold a refused
     // character; then the field stays as it was. Returns whether it was pasted.
@@ -64,12 +67,23 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool acceptsAll(const QString& text) const;
     void placeLabel();
     void refreshHighlight();
     void rememberText();
+    // Runs a typed character through the key handler and the accepted set; a null
+    // character means refused.
+    QChar filterTyped(QChar typed);
+    // Offers the history entries that begin with the text, unless the only one is the text.
+    void offerCompletions();
+    void takeCompletion(const QString& entry);
+    // A text too long for the field shows whole in its tooltip.
+    void refreshOverflowTip();
 
     QString m_validChars;
     QString m_suffix;

@@ -20,6 +20,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Ctrl+Enter presses the button, so the field works without a mouse.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QToolButton* m_button;

@@ -1,6 +1,7 @@
 // The installed plug-ins dialog: filling, column widths, the About buttons and the hints.
 #include "plugins/Unit_dll_liste.h"
 
+#include "controls/DesignFont.h"
 #include "plugins/PluginHost.h"
 
 #include <QFrame>
@@ -41,15 +42,6 @@ const QColor Silver(192, 192, 192);
 QRect Edges(int left, int top, int right, int bottom)
 {
     return QRect(left, top, right - left, bottom - top);
-}
-
-// Stands in for "MS Sans Serif" 8 point, as the main window does.
-QFont DesignFont()
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
 }
 
 // Paints the About buttons over column 5; every other cell is drawn as usual.

@@ -148,3 +148,40 @@ read_message_box() {
 }
 
 screenshot() { import -window "$1" "$E2E_ARTIFACTS/$2.png"; }
+
+# An XEmbed system tray (trayer) along the top right of the screen.
+start_xembed_tray() {
+  trayer --edge top --align right --SetDockType true --widthtype pixel --width 120 \
+         --height 24 --transparent false >"$E2E_TMP/trayer.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for 10 sh -c "xwininfo -root -tree | grep -q '\"panel\"'" ||
+    { e2e_fail "the tray did not start"; return 1; }
+}
+
+# The screen position "X Y" of the centre of the program's icon in the XEmbed tray, or
+# nothing while there is none.
+tray_icon_centre() {
+  local panel
+  panel=$(xwininfo -root -tree | awk '/"panel"/ {print $1; exit}')
+  [ -n "$panel" ] || return 0
+  xwininfo -tree -id "$panel" | awk '/\("fiskalo"/ {
+      split($0, parts, "+"); split(parts[1], size, " ")
+      n = split(size[length(size)], wh, "x")
+      x = parts[length(parts) - 1]; y = parts[length(parts)]
+      print x + int(wh[1] / 2), y + int(wh[2] / 2); exit }'
+}
+
+# The absolute "X Y" of a window's client area.
+window_position() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
+}
+
+window_mapped() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
+window_hidden() { ! window_mapped "$1"; }
+
+put_on_clipboard() {
+  printf '%s' "$1" | xclip -selection clipboard -i >/dev/null 2>&1
+  sleep 0.1
+}
+
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }

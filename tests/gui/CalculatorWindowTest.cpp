@@ -314,7 +314,7 @@ private slots:
         form->AdvEditBtn1->setFocus();
         form->AdvEditBtn1->clear();
         TypeText(form->AdvEditBtn1, "12");
-        QCompleter* completer = form->AdvEditBtn1->completer();
+        QCompleter* completer = form->AdvEditBtn1->historyCompleter();
         QVERIFY(completer);
         QCOMPARE(completer->completionCount(), 1);
         QCOMPARE(completer->currentCompletion(), QStringLiteral("1234"));

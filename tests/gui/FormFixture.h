@@ -46,6 +46,10 @@ struct FormFixture {
         services.dataFolder = dataFolder;
         services.libraries = &libraries;
         services.clipboard = clipboard;
+        services.help = help;
+        services.systemTrayAvailable = [this] {
+            return trayAvailable;
+        };
         form = std::make_unique<TForm1>(settings, paths, std::move(services));
         return *form;
     }
@@ -59,6 +63,8 @@ struct FormFixture {
     DlLibraryLoader libraries;
     QtClipboard systemClipboard;
     Clipboard* clipboard = &systemClipboard;
+    bool trayAvailable = true;
+    HelpViewer* help = nullptr;
     int startLogDenials = 0;
     LibraryVersion widgetsVersion{5, 82};
     std::string dataFolder; // empty: kelta.ini beside the program

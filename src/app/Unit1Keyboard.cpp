@@ -1,0 +1,64 @@
+// What the main window tells a newcomer and a screen reader, and its keyboard access.
+#include "app/Guard.h"
+#include "app/Unit1.h"
+#include "controls/TAdvEdit.h"
+#include "controls/TAdvEditBtn.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QToolButton>
+
+namespace {
+
+void Describe(TAdvEdit* field, const QString& name, const QString& description)
+{
+    field->setAccessibleName(name);
+    field->setAccessibleDescription(description);
+}
+
+void DescribeButton(TAdvEditBtn* field, const QString& name, const QString& action)
+{
+    const QString tip = action + QStringLiteral(" (Strg+Eingabe)");
+    field->button()->setToolTip(tip);
+    field->button()->setAccessibleName(name);
+    field->button()->setAccessibleDescription(tip);
+}
+
+} // namespace
+
+void TForm1::describeControls()
+{
+    Describe(AdvEditBtn1, QStringLiteral("Netto-Betrag"),
+             QStringLiteral("Strg+Eingabe berechnet den Netto-Betrag aus dem Brutto-Betrag."));
+    Describe(AdvEditBtn2, QStringLiteral("Brutto-Betrag"),
+             QStringLiteral("Strg+Eingabe berechnet den Brutto-Betrag aus dem Netto-Betrag."));
+    Describe(AdvEdit1, QStringLiteral("Mehrwertsteuersatz in Prozent"), QString());
+    Describe(AdvEditBtn3, QStringLiteral("Anteil (Mehrwertsteuer-Betrag)"),
+             QStringLiteral("Nur Ergebnis. Strg+Eingabe berechnet Anteil und Steuersatz aus "
+                            "Netto- und Brutto-Betrag."));
+    Describe(AdvEdit2, QStringLiteral("Berechneter Mehrwertsteuersatz in Prozent"),
+             QStringLiteral("Nur Ergebnis."));
+    DescribeButton(AdvEditBtn1, QStringLiteral("Netto-Betrag berechnen"),
+                   QStringLiteral("Netto-Betrag und Anteil aus dem Brutto-Betrag berechnen"));
+    DescribeButton(AdvEditBtn2, QStringLiteral("Brutto-Betrag berechnen"),
+                   QStringLiteral("Brutto-Betrag und Anteil aus dem Netto-Betrag berechnen"));
+    DescribeButton(AdvEditBtn3, QStringLiteral("Anteil berechnen"),
+                   QStringLiteral("Anteil und Mehrwertsteuersatz aus Netto- und Brutto-Betrag "
+                                  "berechnen"));
+
+    // F1 opens the window's help topic.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    help->setObjectName(QStringLiteral("HelpShortcut"));
+    QObject::connect(help, &QShortcut::activated, this,
+                     [this] { Guarded(this, [this] { Inhalt1Click(Inhalt1); }); });
+
+    // F10 opens the first menu, as on every Linux desktop.
+    auto* openMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    openMenu->setObjectName(QStringLiteral("OpenMenuShortcut"));
+    QObject::connect(openMenu, &QShortcut::activated, this, [this] {
+        menuBar()->setActiveAction(Datei1->menuAction());
+        // As when opened with its access key: ready for the arrow keys.
+        Datei1->setActiveAction(Einstellungen1);
+    });
+}

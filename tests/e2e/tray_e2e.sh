@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Fiskalo in an XEmbed tray, used as a bookkeeper would: copy an amount, hide the window in
+# the tray, pick each conversion from the tray menu and paste the result; bring the window
+# back; minimize it into the tray; end it from the tray. Also the history completion list,
+# which must not swallow a click into another field.
+source "$(dirname "$0")/lib.sh"
+
+start_session
+start_xembed_tray
+folder="$E2E_TMP/program"
+make_program_folder "$folder"
+printf '[Calculation]\r\nRound=2\r\n[Common]\r\nMinimizeToTray=1\r\n' >"$folder/kelta.ini"
+start_program "$folder"
+wait_window "Fiskalo 2.1"
+main=$WINDOW
+menu=$(menu_height "$main")
+position=$(window_position "$main")
+
+tray_icon_shown() { [ -n "$(tray_icon_centre)" ]; }
+tray_icon_gone() { [ -z "$(tray_icon_centre)" ]; }
+
+# open_tray_menu: right-clicks the tray icon; sets TRAY_MENU to the menu's window.
+open_tray_menu() {
+  local centre
+  wait_for 5 tray_icon_shown || { e2e_fail "no tray icon"; return 1; }
+  sleep 0.3
+  centre=$(tray_icon_centre)
+  xdotool mousemove $centre click 3
+  wait_for 5 sh -c "xdotool search --onlyvisible --pid $PROGRAM_PID | grep -v -x $main | grep -q ." ||
+    { e2e_fail "the tray menu did not open"; return 1; }
+  TRAY_MENU=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" | grep -v -x "$main" | head -n1)
+  sleep 0.3
+}
+
+# convert DOWNS: copies 100, opens the tray menu's conversions, moves down DOWNS items and
+# picks; prints the clipboard.
+convert() {
+  put_on_clipboard 100
+  open_tray_menu || return 0
+  xdotool key k
+  sleep 0.3
+  local step
+  for ((step = 0; step < $1; step++)); do xdotool key Down; sleep 0.05; done
+  [ "$1" -eq 0 ] && screenshot root tray-menu-conversions
+  xdotool key Return
+  sleep 0.3
+  clipboard
+}
+
+# Hide in the tray through the Datei menu.
+xdotool windowactivate --sync "$main" key alt+d
+sleep 0.3
+xdotool key s
+wait_for 5 window_hidden "$main" || e2e_fail "window still shown"
+wait_for 5 tray_icon_shown || e2e_fail "no tray icon while hidden"
+
+check "Brutto" "$(convert 0)" "119,00"
+check "MwSt.-Anteil of the net amount" "$(convert 1)" "19,00"
+check "Netto" "$(convert 2)" "84,03"
+check "MwSt.-Anteil of the gross amount" "$(convert 3)" "15,97"
+
+# "&Hauptfenster anzeigen" brings the window back where it was, and the icon goes.
+open_tray_menu && screenshot "$TRAY_MENU" tray-menu
+xdotool key h
+wait_for 5 window_mapped "$main" || e2e_fail "window not shown again"
+check "back at the old position" "$(window_position "$main")" "$position"
+wait_for 5 tray_icon_gone || e2e_fail "tray icon still shown"
+screenshot "$main" main-window-menus
+
+# The completion list of the gross field, and a click into the net field while it is open.
+type_into_field "$main" 320 $((menu + 50)) "119"
+type_into_field "$main" 50 $((menu + 50)) "1"
+type_into_field "$main" 320 $((menu + 50)) "1190"
+type_into_field "$main" 50 $((menu + 50)) "1"
+type_into_field "$main" 320 $((menu + 50)) "11"
+sleep 0.3
+popup=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" | grep -v -x "$main" | head -n1 || true)
+check "completion list open" "$([ -n "$popup" ] && echo yes)" "yes"
+[ -n "$popup" ] && screenshot root completion-list
+click_at "$main" 50 $((menu + 50))
+xdotool key ctrl+a
+xdotool type --delay 12 "5"
+check "the click moved the focus to the net field" "$(read_field "$main" 50 $((menu + 50)))" "5"
+check "the gross field kept its text" "$(read_field "$main" 320 $((menu + 50)))" "11"
+
+# MinimizeToTray=1: the window manager's minimize hides the window in the tray.
+position=$(window_position "$main")
+xdotool windowminimize "$main"
+wait_for 5 tray_icon_shown || e2e_fail "minimize did not go to the tray"
+check "hidden, not iconified" "$(xprop -id "$main" WM_STATE | grep -c Iconic || true)" "0"
+
+# "&Beenden" in the tray menu ends the program and keeps the position before hiding.
+open_tray_menu
+xdotool key b
+wait_for_program_end 15
+check "ended from the tray" "$PROGRAM_STATUS" "0"
+read -r x y <<<"$position"
+frame_left=$(awk -F= '/^x=/ {print $2+0}' "$folder/kelta.ini")
+frame_top=$(awk -F= '/^y=/ {print $2+0}' "$folder/kelta.ini")
+check "stored position near the shown one" \
+  "$(( x - frame_left >= 0 && x - frame_left < 10 && y - frame_top >= 0 && y - frame_top < 40 ))" "1"
+e2e_finish

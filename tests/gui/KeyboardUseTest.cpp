@@ -1,0 +1,234 @@
+// The main window without a mouse and at first use: Ctrl+Enter, the refusal beep, focus
+// after an invalid input, tooltips, read-only look, the window frame and F10.
+#include "FormFixture.h"
+#include "TestMain.h"
+#include "controls/TAdvEdit.h"
+#include "controls/TAdvEditBtn.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QToolButton>
+
+class KeyboardUseTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FormFixture> fixture;
+    TForm1* form = nullptr;
+
+    void fill(const QString& net, const QString& gross, const QString& rate)
+    {
+        form->AdvEditBtn1->setText(net);
+        form->AdvEditBtn2->setText(gross);
+        form->AdvEdit1->setText(rate);
+    }
+    TAdvEdit* field(const QString& name) const { return form->findChild<TAdvEdit*>(name); }
+
+private slots:
+    void init()
+    {
+        fixture = std::make_unique<FormFixture>();
+        form = &fixture->start();
+        fixture->settings.Round = 2;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+    }
+
+    void cleanup() { fixture.reset(); }
+
+    void ctrlEnterPressesTheFieldsButton_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("after"); // net, gross, share, computed rate
+        QTest::newRow("gross from net")
+            << "AdvEditBtn2" << int(Qt::Key_Return) << QStringList{"100", "0", "19,00", "19"};
+        QTest::newRow("net from gross, keypad Enter")
+            << "AdvEditBtn1" << int(Qt::Key_Enter) << QStringList{"0,00", "0", "0,00", "19"};
+        QTest::newRow("share and rate") << "AdvEditBtn3" << int(Qt::Key_Return)
+                                        << QStringList{"100", "0", "-100,00", "-100,00"};
+    }
+
+    void ctrlEnterPressesTheFieldsButton()
+    {
+        QFETCH(QString, focused);
+        QFETCH(int, key);
+        QFETCH(QStringList, after);
+        fill(QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("19"));
+        if (focused == QLatin1String("AdvEditBtn2")) {
+            after[1] = QStringLiteral("119,00");
+        }
+        field(focused)->setFocus();
+        QTest::keyClick(field(focused), Qt::Key(key), Qt::ControlModifier);
+        const QStringList shown{form->AdvEditBtn1->text(), form->AdvEditBtn2->text(),
+                                form->AdvEditBtn3->text(), form->AdvEdit2->text()};
+        if (focused == QLatin1String("AdvEditBtn3")) {
+            // Gross below net: the command's own message, exactly as after a click.
+            QCOMPARE(fixture->messages.messages.size(), size_t(1));
+            QVERIFY(fixture->messages.messages.front().text.find("ist kleiner als") !=
+                    std::string::npos);
+            return;
+        }
+        QCOMPARE(shown, after);
+    }
+
+    void plainEnterCalculatesNothing()
+    {
+        fill(QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("19"));
+        for (TAdvEdit* edit :
+             {static_cast<TAdvEdit*>(form->AdvEditBtn1), static_cast<TAdvEdit*>(form->AdvEditBtn2),
+              form->AdvEdit1, static_cast<TAdvEdit*>(form->AdvEditBtn3)}) {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        QCOMPARE(form->AdvEditBtn2->text(), QStringLiteral("5"));
+        QCOMPARE(form->AdvEditBtn3->text(), QStringLiteral("0"));
+        QVERIFY(fixture->messages.messages.empty());
+    }
+
+    void refusedCharacterBeepsAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("digit") << "12"
+                               << "3"
+                               << "123" << 0;
+        QTest::newRow("point in German settings") << "12"
+                                                  << "."
+                                                  << "12" << 1;
+        QTest::newRow("letter") << "12"
+                                << "a"
+                                << "12" << 1;
+        QTest::newRow("second separator") << "1,2"
+                                          << ","
+                                          << "1,2" << 1;
+    }
+
+    void refusedCharacterBeepsAndChangesNothing()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        QFETCH(int, beeps);
+        int heard = 0;
+        form->AdvEditBtn1->OnRefused = [&heard] {
+            ++heard;
+        };
+        form->AdvEditBtn1->setText(start);
+        form->AdvEditBtn1->clearModified();
+        form->AdvEditBtn1->setFocus();
+        form->AdvEditBtn1->end(false);
+        QTest::sendKeyEvent(QTest::Click, form->AdvEditBtn1, Qt::Key_unknown, typed,
+                            Qt::NoModifier);
+        QCOMPARE(form->AdvEditBtn1->text(), after);
+        QCOMPARE(heard, beeps);
+        QCOMPARE(form->AdvEditBtn1->isModified(), beeps == 0);
+    }
+
+    void focusGoesToTheFieldTheMessageNames_data()
+    {
+        QTest::addColumn<QString>("button");    // whose button is pressed
+        QTest::addColumn<QStringList>("texts"); // net, gross, rate
+        QTest::addColumn<QString>("named");
+        QTest::newRow("net invalid")
+            << "AdvEditBtn2" << QStringList{"1,2,3", "0", "19"} << "AdvEditBtn1";
+        QTest::newRow("rate invalid")
+            << "AdvEditBtn2" << QStringList{"100", "0", "1,2,3"} << "AdvEdit1";
+        QTest::newRow("gross invalid")
+            << "AdvEditBtn1" << QStringList{"100", "", "19"} << "AdvEditBtn2";
+        QTest::newRow("gross below net")
+            << "AdvEditBtn3" << QStringList{"100", "50", "19"} << "AdvEditBtn2";
+        QTest::newRow("net is zero")
+            << "AdvEditBtn3" << QStringList{"0", "50", "19"} << "AdvEditBtn1";
+    }
+
+    void focusGoesToTheFieldTheMessageNames()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, named);
+        fill(texts[0], texts[1], texts[2]);
+        auto* pressed = form->findChild<TAdvEditBtn*>(button);
+        pressed->setFocus();
+        QTest::mouseClick(pressed->button(), Qt::LeftButton);
+        QCOMPARE(fixture->messages.messages.size(), size_t(1));
+        QCOMPARE(QApplication::focusWidget(), field(named));
+        QCOMPARE(field(named)->selectedText(), field(named)->text());
+    }
+
+    void buttonsAndFieldsSayWhatTheyDo()
+    {
+        QCOMPARE(form->AdvEditBtn2->button()->toolTip(),
+                 QStringLiteral(
+                     "Brutto-Betrag und Anteil aus dem Netto-Betrag berechnen (Strg+Eingabe)"));
+        QCOMPARE(form->AdvEditBtn1->button()->toolTip(),
+                 QStringLiteral(
+                     "Netto-Betrag und Anteil aus dem Brutto-Betrag berechnen (Strg+Eingabe)"));
+        QCOMPARE(form->AdvEditBtn3->button()->toolTip(),
+                 QStringLiteral("Anteil und Mehrwertsteuersatz aus Netto- und Brutto-Betrag "
+                                "berechnen (Strg+Eingabe)"));
+        for (QWidget* widget :
+             {static_cast<QWidget*>(form->AdvEditBtn1), static_cast<QWidget*>(form->AdvEditBtn2),
+              static_cast<QWidget*>(form->AdvEdit1), static_cast<QWidget*>(form->AdvEditBtn3),
+              static_cast<QWidget*>(form->AdvEdit2),
+              static_cast<QWidget*>(form->AdvEditBtn1->button()),
+              static_cast<QWidget*>(form->AdvEditBtn2->button()),
+              static_cast<QWidget*>(form->AdvEditBtn3->button())}) {
+            QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+        }
+    }
+
+    void resultFieldsLookReadOnlyAndShowLongTextsInTheirTooltip()
+    {
+        const QPalette standard = QApplication::palette(form->AdvEditBtn3);
+        for (TAdvEdit* result : {static_cast<TAdvEdit*>(form->AdvEditBtn3), form->AdvEdit2}) {
+            QCOMPARE(result->palette().color(QPalette::Base), standard.color(QPalette::Window));
+        }
+        QCOMPARE(form->AdvEditBtn1->palette().color(QPalette::Base),
+                 standard.color(QPalette::Base));
+
+        form->AdvEditBtn3->setText(QStringLiteral("19,00"));
+        QCOMPARE(form->AdvEditBtn3->toolTip(), QString());
+        form->AdvEditBtn3->setText(QStringLiteral("123456789012345,123456789"));
+        QCOMPARE(form->AdvEditBtn3->toolTip(), QStringLiteral("123456789012345,123456789"));
+        form->AdvEdit2->setText(QStringLiteral("18,9999999999999"));
+        QCOMPARE(form->AdvEdit2->toolTip(), QStringLiteral("18,9999999999999 %"));
+    }
+
+    void fixedSizeWithoutMaximize()
+    {
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QVERIFY(!form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    }
+
+    void f10OpensTheFirstMenu()
+    {
+        form->AdvEditBtn1->setFocus();
+        QTest::keyClick(form->AdvEditBtn1, Qt::Key_F10);
+        QTRY_VERIFY(form->Datei1->isVisible());
+        QCOMPARE(form->Datei1->activeAction(), form->Einstellungen1);
+        QTest::keyClick(form->Datei1, Qt::Key_Escape);
+    }
+
+    void menusListsAndBoxesUseTheWindowsFontSize()
+    {
+        const int size = form->font().pixelSize();
+        QVERIFY(size > 0);
+        QCOMPARE(form->menuBar()->font().pixelSize(), size);
+        QCOMPARE(form->Datei1->font().pixelSize(), size);
+        QCOMPARE(form->PopupMenu1->font().pixelSize(), size);
+        QCOMPARE(form->AdvEditBtn1->historyCompleter()->popup()->font().pixelSize(), size);
+        QMessageBox box;
+        QCOMPARE(box.font().pixelSize(), size);
+    }
+};
+
+FISKALO_GUI_TEST_MAIN(KeyboardUseTest)
+#include "KeyboardUseTest.moc"

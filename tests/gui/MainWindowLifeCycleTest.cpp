@@ -1,0 +1,546 @@
+// The main window between start-up and closing: menus, tray, stay on top, the tray menu's
+// clipboard conversions, the Edit menu and the closing.
+#include "FormFixture.h"
+#include "TestMain.h"
+#include "controls/TAdvEdit.h"
+#include "controls/TAdvEditBtn.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QToolButton>
+
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+const QString NoNumber = QStringLiteral("- Keine Zahl in der Zwischenablage verfügbar -");
+const QString InvalidRate = QStringLiteral("- Ungültiger Faktor -");
+
+// A clipboard that cannot be written, as when another program holds it.
+class FailingClipboard final : public Clipboard {
+public:
+    bool hasText() const override { return true; }
+    std::optional<std::string> text() const override { return "100"; }
+    void setText(const std::string&) override
+    {
+        throw std::runtime_error("Zwischenablage kann nicht geöffnet werden");
+    }
+};
+
+// One row per item: caption, or "-" for a separator; "&" access keys included.
+QStringList Items(const QMenu* menu)
+{
+    QStringList items;
+    for (const QAction* action : menu->actions()) {
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return items;
+}
+
+void SetClipboardText(const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+}
+
+void SetClipboardPicture()
+{
+    auto* data = new QMimeData;
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    data->setImageData(picture);
+    QApplication::clipboard()->setMimeData(data);
+}
+
+} // namespace
+
+class MainWindowLifeCycleTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FormFixture> fixture;
+    TForm1* form = nullptr;
+
+    QList<QAction*> conversions() const
+    {
+        return {form->Brutto1, form->BruttoPart1, form->Netto1, form->NettoPart1};
+    }
+    QList<QAction*> editItems() const
+    {
+        return {form->Ausschneiden1, form->Kopieren1, form->Einfgen1, form->Lschen1};
+    }
+    void showForm()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+    }
+    // Runs the item's handler even when the item is disabled, to show what it would copy.
+    std::string clipboardAfterPicking(QAction* item)
+    {
+        SetClipboardText(QStringLiteral("unchanged"));
+        const std::map<QAction*, void (TForm1::*)(QObject*)> handlers{
+            {form->Brutto1, &TForm1::Brutto1Click},
+            {form->BruttoPart1, &TForm1::BruttoPart1Click},
+            {form->Netto1, &TForm1::Netto1Click},
+            {form->NettoPart1, &TForm1::NettoPart1Click}};
+        (form->*handlers.at(item))(item);
+        return QApplication::clipboard()->text().toStdString();
+    }
+
+private slots:
+    void init()
+    {
+        fixture = std::make_unique<FormFixture>();
+        form = &fixture->start();
+        fixture->settings.Round = 2;
+        form->AdvEdit1->setText(QStringLiteral("19"));
+    }
+
+    void cleanup()
+    {
+        fixture.reset();
+        QApplication::clipboard()->clear();
+    }
+
+    void mainMenuInTheDesignedOrder()
+    {
+        const QList<QAction*> bar = form->menuBar()->actions();
+        QCOMPARE(bar.size(), 4);
+        QCOMPARE(bar[0]->menu(), form->Datei1);
+        QCOMPARE(bar[1]->menu(), form->Bearbeiten1);
+        QCOMPARE(bar[2]->menu(), form->addin1);
+        QCOMPARE(bar[3]->menu(), form->Hilfe1);
+        QCOMPARE(form->Datei1->title(), QStringLiteral("&Datei"));
+        QCOMPARE(form->Bearbeiten1->title(), QStringLiteral("&Bearbeiten"));
+        QCOMPARE(form->Hilfe1->title(), QStringLiteral("&Hilfe"));
+        QCOMPARE(
+            Items(form->Datei1),
+            (QStringList{"&Einstellungen", "-", "In den &Systemtray minimieren", "-", "&Beenden"}));
+        QCOMPARE(Items(form->Bearbeiten1),
+                 (QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen"}));
+        QCOMPARE(Items(form->Hilfe1),
+                 (QStringList{"&Hilfe zum Hauptfenster", "-", "&Update-Prüfung (via Internet)", "-",
+                              "Über d&as Programm"}));
+        QCOMPARE(form->Datei1->menuAction()->statusTip(), QStringLiteral("Beendet das Programm"));
+        QCOMPARE(form->Hilfe1->menuAction()->statusTip(),
+                 QStringLiteral("Öffnet die Online-Hilfe"));
+    }
+
+    void itemHintsAndShortcuts_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::newRow("Beenden1") << "Beenden1"
+                                  << "Beendet das Programm" << QKeySequence(Qt::ALT | Qt::Key_F4);
+        QTest::newRow("Inhalt1") << "Inhalt1"
+                                 << "Öffnet die Online-Hilfe" << QKeySequence();
+        QTest::newRow("Update") << "UpdatePrfungundSupportInternet1"
+                                << "Prüft, ob diese Software-Version noch aktuell ist."
+                                << QKeySequence();
+        QTest::newRow("About") << "berdasProgramm1"
+                               << "Informationen über das Programm und den Autor" << QKeySequence();
+        QTest::newRow("Ausschneiden1") << "Ausschneiden1"
+                                       << "" << QKeySequence(Qt::CTRL | Qt::Key_X);
+        QTest::newRow("Kopieren1") << "Kopieren1"
+                                   << "" << QKeySequence(Qt::CTRL | Qt::Key_C);
+        QTest::newRow("Einfgen1") << "Einfgen1"
+                                  << "" << QKeySequence(Qt::CTRL | Qt::Key_V);
+        QTest::newRow("Lschen1") << "Lschen1"
+                                 << "" << QKeySequence(Qt::CTRL | Qt::Key_Delete);
+    }
+
+    void itemHintsAndShortcuts()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, hint);
+        QFETCH(QKeySequence, shortcut);
+        auto* action = form->findChild<QAction*>(item);
+        QVERIFY(action);
+        QCOMPARE(action->statusTip(), hint);
+        if (!hint.isEmpty()) {
+            QCOMPARE(action->toolTip(), hint);
+        }
+        QCOMPARE(action->shortcut(), shortcut);
+    }
+
+    void trayIconAndMenu()
+    {
+        QVERIFY(!form->TrayIconShown());
+        form->IndenSystemtrayminimieren1->trigger();
+        QVERIFY(form->TrayIconShown());
+        QCOMPARE(form->TrayIcon1->toolTip(), QStringLiteral("Fiskalo"));
+        QCOMPARE(form->TrayIcon1->contextMenu(), form->PopupMenu1);
+        QCOMPARE(form->PopupMenu1->defaultAction(), form->Hauptfensteranzeigen1);
+        QCOMPARE(Items(form->PopupMenu1),
+                 (QStringList{"&Hauptfenster anzeigen", "-", "In Zwischenablage &kopieren", "-",
+                              "&Beenden"}));
+        QCOMPARE(Items(form->InZwischenablagekopieren1),
+                 (QStringList{"Brutto", "BruttoPart", "-", "Netto", "NettoPart"}));
+    }
+
+    void trayConversions_data()
+    {
+        QTest::addColumn<QString>("clipboard"); // "<picture>" for a picture only
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<int>("round");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QStringList>("copied"); // gross, net VAT, net, gross VAT
+
+        QTest::newRow("example")
+            << "100"
+            << "19" << 2
+            << QStringList{"119,00 [Brutto zu 100 (Netto) bei 19% MwSt.]",
+                           "19,00 [MwSt.-Anteil zu 100 (Netto) bei 19% MwSt.]",
+                           "84,03 [Netto zu 100 (Brutto) bei 19% MwSt.]",
+                           "15,97 [MwSt.-Anteil zu 100 (Brutto) bei 19% MwSt.]"}
+            << true << QStringList{"119,00", "19,00", "84,03", "15,97"};
+        QTest::newRow("number shown normalised, rate as typed")
+            << "  0100,250 "
+            << "7,0" << 2
+            << QStringList{"107,27 [Brutto zu 100,25 (Netto) bei 7,0% MwSt.]",
+                           "7,02 [MwSt.-Anteil zu 100,25 (Netto) bei 7,0% MwSt.]",
+                           "93,69 [Netto zu 100,25 (Brutto) bei 7,0% MwSt.]",
+                           "6,56 [MwSt.-Anteil zu 100,25 (Brutto) bei 7,0% MwSt.]"}
+            << true << QStringList{"107,27", "7,02", "93,69", "6,56"};
+        QTest::newRow("no rounding")
+            << "100"
+            << "19" << -1
+            << QStringList{"119 [Brutto zu 100 (Netto) bei 19% MwSt.]",
+                           "19 [MwSt.-Anteil zu 100 (Netto) bei 19% MwSt.]",
+                           "84,0336134453782 [Netto zu 100 (Brutto) bei 19% MwSt.]",
+                           "15,9663865546218 [MwSt.-Anteil zu 100 (Brutto) bei 19% MwSt.]"}
+            << true << QStringList{"119", "19", "84,0336134453782", "15,9663865546218"};
+        QTest::newRow("rate 0") << "100"
+                                << "0" << 2
+                                << QStringList{"100,00 [Brutto zu 100 (Netto) bei 0% MwSt.]",
+                                               "0,00 [MwSt.-Anteil zu 100 (Netto) bei 0% MwSt.]",
+                                               "100,00 [Netto zu 100 (Brutto) bei 0% MwSt.]",
+                                               "0,00 [MwSt.-Anteil zu 100 (Brutto) bei 0% MwSt.]"}
+                                << true << QStringList{"100,00", "0,00", "100,00", "0,00"};
+        const QStringList none{"", "", "", ""};
+        const QStringList noNumber{NoNumber, NoNumber, NoNumber, NoNumber};
+        const QStringList invalidRate{InvalidRate, InvalidRate, InvalidRate, InvalidRate};
+        QTest::newRow("no text") << "<picture>"
+                                 << "19" << 2 << noNumber << false << none;
+        QTest::newRow("empty text") << ""
+                                    << "19" << 2 << noNumber << false << none;
+        QTest::newRow("abc") << "abc"
+                             << "19" << 2 << noNumber << false << none;
+        QTest::newRow("point in German settings") << "100.5"
+                                                  << "19" << 2 << noNumber << false << none;
+        QTest::newRow("invalid rate") << "100"
+                                      << "abc" << 2 << invalidRate << false << none;
+        QTest::newRow("empty rate") << "100"
+                                    << "" << 2 << invalidRate << false << none;
+        QTest::newRow("abc with invalid rate") << "abc"
+                                               << "abc" << 2 << noNumber << false << none;
+    }
+
+    void trayConversions()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, rate);
+        QFETCH(int, round);
+        QFETCH(QStringList, captions);
+        QFETCH(bool, enabled);
+        QFETCH(QStringList, copied);
+        // A valid opening first, so stale results would show if they were kept.
+        SetClipboardText(QStringLiteral("50"));
+        form->PopupMenu1Popup(form->PopupMenu1);
+
+        clipboard == QLatin1String("<picture>") ? SetClipboardPicture()
+                                                : SetClipboardText(clipboard);
+        form->AdvEdit1->setText(rate);
+        fixture->settings.Round = round;
+        form->PopupMenu1Popup(form->PopupMenu1);
+
+        QStringList shown;
+        for (QAction* item : conversions()) {
+            shown << item->text();
+            QCOMPARE(item->isEnabled(), enabled);
+        }
+        QCOMPARE(shown, captions);
+        QStringList picked;
+        for (QAction* item : conversions()) {
+            picked << QString::fromStdString(clipboardAfterPicking(item));
+        }
+        QCOMPARE(picked, copied);
+        QVERIFY(fixture->messages.messages.empty());
+    }
+
+    void copyTextsAreThoseOfTheOpening()
+    {
+        SetClipboardText(QStringLiteral("100"));
+        form->PopupMenu1Popup(form->PopupMenu1);
+        // Changes between opening and picking do not alter what is copied.
+        form->AdvEdit1->setText(QStringLiteral("7"));
+        fixture->settings.Round = 0;
+        QCOMPARE(clipboardAfterPicking(form->Brutto1), std::string("119,00"));
+        QCOMPARE(clipboardAfterPicking(form->NettoPart1), std::string("15,97"));
+    }
+
+    void rateMinus100StopsTheOpeningAtTheNetAmount()
+    {
+        SetClipboardText(QStringLiteral("50"));
+        form->PopupMenu1Popup(form->PopupMenu1);
+        const QString netBefore = form->Netto1->text();
+        QVERIFY(netBefore.startsWith(QStringLiteral("42,02 [Netto zu 50")));
+
+        SetClipboardText(QStringLiteral("100"));
+        form->AdvEdit1->setText(QStringLiteral("-100"));
+        form->PopupMenu1->aboutToShow(); // as the tray does when the menu opens
+
+        QCOMPARE(form->Brutto1->text(),
+                 QStringLiteral("0,00 [Brutto zu 100 (Netto) bei -100% MwSt.]"));
+        QCOMPARE(form->BruttoPart1->text(),
+                 QStringLiteral("-100,00 [MwSt.-Anteil zu 100 (Netto) bei -100% MwSt.]"));
+        QCOMPARE(form->Netto1->text(), netBefore);
+        QVERIFY(form->NettoPart1->text().contains(QStringLiteral("[MwSt.-Anteil zu 50 (Brutto)")));
+        QCOMPARE(clipboardAfterPicking(form->Brutto1), std::string());
+        QCOMPARE(fixture->messages.messages.size(), size_t(1));
+        const RecordedMessage& box = fixture->messages.messages.front();
+        QCOMPARE(box.caption, std::string("Unerwarteter Fehler"));
+        QVERIFY(box.text.find("Gleitkommadivision durch Null") != std::string::npos);
+        QVERIFY(box.text.find("dem ObjektForm1 (TForm1).") != std::string::npos);
+    }
+
+    void failingMenuCommandNamesTheMainWindow()
+    {
+        FailingClipboard failing;
+        fixture = std::make_unique<FormFixture>();
+        fixture->clipboard = &failing;
+        form = &fixture->start();
+        form->Brutto1->trigger();
+        QCOMPARE(fixture->messages.messages.size(), size_t(1));
+        QVERIFY(fixture->messages.messages.front().text.find(
+                    "Zwischenablage kann nicht geöffnet werden\n\nGemeldet wurde der Fehler von "
+                    "dem ObjektForm1 (TForm1).") != std::string::npos);
+        QVERIFY(fixture->folder.read("ErrorLog.txt").find("(gemeldet von: Form1 (TForm1))") !=
+                std::string::npos);
+    }
+
+    void editMenuStates_data()
+    {
+        QTest::addColumn<QString>("field"); // focused control; "" for none of the fields
+        QTest::addColumn<bool>("selection");
+        QTest::addColumn<bool>("clipboardText");
+        QTest::addColumn<QString>("enabled"); // X C V D for the four items, "-" when off
+
+        QTest::newRow("net, selection, text") << "AdvEditBtn1" << true << true << "XCVD";
+        QTest::newRow("net, selection, no text") << "AdvEditBtn1" << true << false << "XC-D";
+        QTest::newRow("net, no selection, text") << "AdvEditBtn1" << false << true << "--V-";
+        QTest::newRow("net, nothing") << "AdvEditBtn1" << false << false << "----";
+        QTest::newRow("rate, selection") << "AdvEdit1" << true << true << "XCVD";
+        QTest::newRow("computed rate, selection") << "AdvEdit2" << true << true << "-CV-";
+        QTest::newRow("computed rate, no text") << "AdvEdit2" << true << false << "-C--";
+        QTest::newRow("share, selection") << "AdvEditBtn3" << true << true << "-CV-";
+        QTest::newRow("share, no selection") << "AdvEditBtn3" << false << true << "--V-";
+        QTest::newRow("no calculator field") << "" << true << true << "----";
+    }
+
+    void editMenuStates()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, selection);
+        QFETCH(bool, clipboardText);
+        QFETCH(QString, enabled);
+        showForm();
+        if (field.isEmpty()) {
+            form->AdvEditBtn2->button()->setFocusPolicy(Qt::StrongFocus);
+            form->AdvEditBtn2->button()->setFocus();
+        } else {
+            auto* edit = form->findChild<TAdvEdit*>(field);
+            edit->setText(QStringLiteral("123"));
+            edit->setFocus();
+            selection ? edit->setSelection(0, 2) : edit->deselect();
+        }
+        clipboardText ? SetClipboardText(QStringLiteral("5")) : SetClipboardPicture();
+        form->Bearbeiten1Click(form->Bearbeiten1);
+        QString states;
+        const QString letters = QStringLiteral("XCVD");
+        for (int index = 0; index < 4; ++index) {
+            states += editItems()[index]->isEnabled() ? letters[index] : QLatin1Char('-');
+        }
+        QCOMPARE(states, enabled);
+    }
+
+    void editShortcuts_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("selection");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("text");      // the field's text afterwards
+        QTest::addColumn<QString>("clipboard"); // the clipboard afterwards
+
+        const QKeySequence cut(Qt::CTRL | Qt::Key_X);
+        const QKeySequence copy(Qt::CTRL | Qt::Key_C);
+        const QKeySequence paste(Qt::CTRL | Qt::Key_V);
+        const QKeySequence remove(Qt::CTRL | Qt::Key_Delete);
+        QTest::newRow("cut") << "AdvEditBtn1" << true << cut << "3"
+                             << "12";
+        QTest::newRow("copy") << "AdvEditBtn1" << true << copy << "123"
+                              << "12";
+        QTest::newRow("paste replaces the selection") << "AdvEditBtn1" << true << paste << "7,53"
+                                                      << "7,5";
+        QTest::newRow("paste at the caret") << "AdvEditBtn1" << false << paste << "17,523"
+                                            << "7,5";
+        QTest::newRow("delete") << "AdvEditBtn1" << true << remove << "3"
+                                << "7,5";
+        QTest::newRow("delete without selection does nothing")
+            << "AdvEditBtn1" << false << remove << "123"
+            << "7,5";
+        QTest::newRow("cut in the computed rate does nothing") << "AdvEdit2" << true << cut << "123"
+                                                               << "7,5";
+        QTest::newRow("copy from the computed rate") << "AdvEdit2" << true << copy << "123"
+                                                     << "12";
+        QTest::newRow("delete in the share does nothing")
+            << "AdvEditBtn3" << true << remove << "123"
+            << "7,5";
+    }
+
+    void editShortcuts()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, selection);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, text);
+        QFETCH(QString, clipboard);
+        showForm();
+        auto* edit = form->findChild<TAdvEdit*>(field);
+        edit->setText(QStringLiteral("123"));
+        edit->setFocus();
+        selection ? edit->setSelection(0, 2) : edit->setCursorPosition(1);
+        SetClipboardText(QStringLiteral("7,5"));
+        QTest::keySequence(edit, keys);
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(QApplication::clipboard()->text(), clipboard);
+    }
+
+    void disabledPasteShortcutDoesNothing()
+    {
+        showForm();
+        form->AdvEditBtn1->setText(QStringLiteral("1"));
+        form->AdvEditBtn1->setFocus();
+        SetClipboardPicture();
+        QTest::keySequence(form->AdvEditBtn1, QKeySequence(Qt::CTRL | Qt::Key_V));
+        QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("1"));
+        // Between openings the items stay ready to judge the next shortcut.
+        for (QAction* item : editItems()) {
+            QVERIFY(item->isEnabled());
+        }
+    }
+
+    void hidingInTrayAndBack()
+    {
+        showForm();
+        form->move(200, 150);
+        const QPoint before = form->pos();
+        form->IndenSystemtrayminimieren1->trigger();
+        QVERIFY(form->InTray());
+        QVERIFY(form->isHidden());
+        QVERIFY(form->TrayIconShown());
+
+        form->Hauptfensteranzeigen1->trigger();
+        QVERIFY(!form->InTray());
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->isMinimized());
+        QVERIFY(!form->TrayIconShown());
+        QCOMPARE(form->pos(), before);
+    }
+
+    void minimizing_data()
+    {
+        QTest::addColumn<bool>("minimizeToTray");
+        QTest::addColumn<bool>("trayAvailable");
+        QTest::addColumn<bool>("inTray");
+        QTest::newRow("to tray") << true << true << true;
+        QTest::newRow("setting off: only minimized") << false << true << false;
+        QTest::newRow("no tray: only minimized") << true << false << false;
+    }
+
+    void minimizing()
+    {
+        QFETCH(bool, minimizeToTray);
+        QFETCH(bool, trayAvailable);
+        QFETCH(bool, inTray);
+        showForm();
+        fixture->trayAvailable = trayAvailable;
+        // Changed after start-up: read at the minimize itself.
+        fixture->settings.MinimizeToTray = minimizeToTray;
+        form->setWindowState(Qt::WindowMinimized);
+        if (inTray) {
+            QTRY_VERIFY(form->InTray());
+            QVERIFY(form->isHidden());
+            QVERIFY(form->TrayIconShown());
+        } else {
+            QTest::qWait(50);
+            QVERIFY(!form->InTray());
+            QVERIFY(form->isMinimized());
+            QVERIFY(!form->isHidden());
+            QVERIFY(!form->TrayIconShown());
+        }
+    }
+
+    void withoutTrayTheMenuCommandMinimizes()
+    {
+        showForm();
+        fixture->trayAvailable = false;
+        form->IndenSystemtrayminimieren1->trigger();
+        QVERIFY(!form->InTray());
+        QVERIFY(!form->isHidden());
+        QVERIFY(!form->TrayIconShown());
+        QTRY_VERIFY(form->isMinimized());
+    }
+
+    void stayOnTopChangesInPlace()
+    {
+        showForm();
+        form->move(210, 170);
+        const QPoint before = form->pos();
+        const QWindow* native = form->windowHandle();
+        for (const bool onTop : {true, false, true}) {
+            fixture->settings.Foreground = onTop;
+            form->ApplyStayOnTop();
+            QCOMPARE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+            QCOMPARE(form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+            QVERIFY(form->isVisible());
+            QCOMPARE(form->windowHandle(), native);
+            QCOMPARE(form->pos(), before);
+        }
+    }
+
+    void closingFromTheTrayWritesThePositionBeforeHiding()
+    {
+        showForm();
+        form->move(230, 140);
+        const QPoint before = form->pos();
+        form->IndenSystemtrayminimieren1->trigger();
+        QVERIFY(form->isHidden());
+        form->Beenden2->trigger();
+        const std::string ini = fixture->config();
+        QVERIFY(ini.find("x=" + std::to_string(before.x()) + "\r\n") != std::string::npos);
+        QVERIFY(ini.find("y=" + std::to_string(before.y()) + "\r\n") != std::string::npos);
+        QVERIFY(!form->TrayIconShown());
+    }
+
+    void errorHandlerDoesNotOutliveTheWindow()
+    {
+        fixture.reset();
+        form = nullptr;
+        // With the window gone, a failure must not call into it.
+        TApplication::instance()->handleException(
+            nullptr, std::make_exception_ptr(std::runtime_error("late")));
+    }
+};
+
+FISKALO_GUI_TEST_MAIN(MainWindowLifeCycleTest)
+#include "MainWindowLifeCycleTest.moc"

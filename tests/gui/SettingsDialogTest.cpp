@@ -1,0 +1,442 @@
+// The settings dialog: its layout, filling, storing, cancelling, help, and what the main
+// window applies at once after "Speichern".
+#include "FormFixture.h"
+#include "TestMain.h"
+#include "config/ColourText.h"
+#include "config/Unit_einstellungen.h"
+#include "controls/TAdvEdit.h"
+#include "controls/TAdvEditBtn.h"
+#include "controls/TAdvSpinEdit.h"
+#include "controls/TAdvTextColorSelector.h"
+#include "help/HelpViewer.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+class RecordingHelp final : public HelpViewer {
+public:
+    void ShowTopic(int context) override { topics.push_back(context); }
+    std::vector<int> topics;
+};
+
+// Runs the action on the modal dialog once it is open.
+void WhenDialogOpens(std::function<void(TEinstellungen&)> action)
+{
+    QTimer::singleShot(0, [action] {
+        auto* dialog = qobject_cast<TEinstellungen*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        action(*dialog);
+    });
+}
+
+QColor CaptionColour(const QLabel* label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+QColor Grey(const QWidget* widget)
+{
+    return QApplication::palette(widget).color(QPalette::Disabled, QPalette::WindowText);
+}
+
+} // namespace
+
+class SettingsDialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FormFixture> fixture;
+    RecordingHelp help;
+    AppSettings settings;
+
+    std::unique_ptr<TEinstellungen> open()
+    {
+        return std::make_unique<TEinstellungen>(settings, fixture->systemColours, &help, nullptr);
+    }
+
+private slots:
+    void init()
+    {
+        fixture = std::make_unique<FormFixture>();
+        help.topics.clear();
+        settings = AppSettings{",", 2, "clRed", true, false, false};
+    }
+
+    void cleanup() { fixture.reset(); }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("CheckBox1") << "CheckBox1" << QRect(8, 11, 97, 17) << "&Werte runden";
+        QTest::newRow("Button1") << "Button1" << QRect(224, 13, 83, 25) << "&Speichern";
+        QTest::newRow("Button2") << "Button2" << QRect(224, 47, 83, 25) << "&Abbrechen";
+        QTest::newRow("Button3") << "Button3" << QRect(224, 80, 83, 25) << "&Hilfe";
+        QTest::newRow("AdvSpinEdit1") << "AdvSpinEdit1" << QRect(122, 28, 57, 22) << "";
+        QTest::newRow("CheckBox2")
+            << "CheckBox2" << QRect(8, 56, 209, 17) << "Auf geänderte Eingaben hinweisen";
+        QTest::newRow("Label1") << "Label1" << QRect(24, 80, 30, 13) << "Farbe:";
+        QTest::newRow("AdvTextColorSelector1")
+            << "AdvTextColorSelector1" << QRect(64, 75, 57, 23) << "";
+        QTest::newRow("CheckBox5")
+            << "CheckBox5" << QRect(8, 104, 201, 17) << "MwSt.-Satz beim Beenden merken";
+        QTest::newRow("CheckBox3")
+            << "CheckBox3" << QRect(8, 128, 137, 17) << "Immer im Vordergrund";
+        QTest::newRow("CheckBox4")
+            << "CheckBox4" << QRect(8, 152, 169, 17) << "In den Systemtray minimieren";
+    }
+
+    void layout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        auto dialog = open();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Einstellungen"));
+        QCOMPARE(dialog->size(), QSize(314, 176));
+        auto* control = dialog->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), geometry);
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            QCOMPARE(button->text(), caption);
+        } else if (auto* label = qobject_cast<QLabel*>(control)) {
+            QCOMPARE(label->text(), caption);
+        }
+    }
+
+    void tabOrderDefaultAndCancel()
+    {
+        auto dialog = open();
+        const QList<QWidget*> expected{dialog->CheckBox1,
+                                       dialog->Button1,
+                                       dialog->Button2,
+                                       dialog->Button3,
+                                       dialog->AdvSpinEdit1,
+                                       dialog->CheckBox2,
+                                       dialog->AdvTextColorSelector1,
+                                       dialog->CheckBox3,
+                                       dialog->CheckBox4,
+                                       dialog->CheckBox5};
+        for (int index = 0; index + 1 < expected.size(); ++index) {
+            QWidget* next = expected[index]->nextInFocusChain();
+            while (!(next->focusPolicy() & Qt::TabFocus) || next->focusProxy()) {
+                next = next->nextInFocusChain();
+            }
+            QCOMPARE(next, expected[index + 1]);
+        }
+        QVERIFY(dialog->Button1->isDefault());
+        QCOMPARE(dialog->AdvSpinEdit1Label->text(), QStringLiteral("Nachkommastellen:"));
+        QCOMPARE(dialog->AdvSpinEdit1->minimum(), 0);
+        QCOMPARE(dialog->AdvSpinEdit1->maximum(), 18);
+        QCOMPARE(dialog->AdvSpinEdit1->alignment(), Qt::AlignCenter);
+    }
+
+    void spinEditTakesNoTypingButSteps()
+    {
+        auto dialog = open();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        dialog->AdvSpinEdit1->setFocus();
+        QTest::keyClicks(dialog->AdvSpinEdit1, "7");
+        QCOMPARE(dialog->AdvSpinEdit1->value(), 2);
+        QTest::keyClick(dialog->AdvSpinEdit1, Qt::Key_Up);
+        QCOMPARE(dialog->AdvSpinEdit1->value(), 3);
+    }
+
+    void colourList()
+    {
+        auto dialog = open();
+        TAdvTextColorSelector* colours = dialog->AdvTextColorSelector1;
+        QCOMPARE(colours->count(), 16);
+        QStringList hints;
+        QStringList names;
+        for (int index = 0; index < colours->count(); ++index) {
+            hints << colours->itemData(index, Qt::ToolTipRole).toString();
+            names << QString::fromStdString(ColourToText(colours->colourAt(index)));
+        }
+        QCOMPARE(hints, (QStringList{"Black", "Gray", "Maroon", "Olive", "Green", "Teal", "Navy",
+                                     "Purple", "White", "Silver", "Red", "Yellow", "Lime", "Aqua",
+                                     "Blue", "Fuchsia"}));
+        QCOMPARE(names,
+                 (QStringList{"clBlack", "clGray", "clMaroon", "clOlive", "clGreen", "clTeal",
+                              "clNavy", "clPurple", "clHighlight", "clSilver", "clRed", "clYellow",
+                              "clLime", "clAqua", "clBlue", "clFuchsia"}));
+    }
+
+    void filling_data()
+    {
+        QTest::addColumn<int>("round");
+        QTest::addColumn<QString>("highlight");
+        QTest::addColumn<bool>("rounding");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<bool>("highlighting");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("no rounding") << -1 << "clRed" << false << 2 << true << "clRed";
+        QTest::newRow("whole numbers") << 0 << "clBlue" << true << 0 << true << "clBlue";
+        QTest::newRow("eighteen") << 18 << "clnavy" << true << 18 << true << "clNavy";
+        QTest::newRow("no highlight") << 2 << "none" << true << 2 << false << "clRed";
+        QTest::newRow("selection colour")
+            << 2 << "clHighlight" << true << 2 << true << "clHighlight";
+        QTest::newRow("hexadecimal red") << 2 << "$000000FF" << true << 2 << true << "clRed";
+        QTest::newRow("colour outside the list is kept")
+            << 2 << "$00123456" << true << 2 << true << "$00123456";
+    }
+
+    void filling()
+    {
+        QFETCH(int, round);
+        QFETCH(QString, highlight);
+        QFETCH(bool, rounding);
+        QFETCH(int, decimals);
+        QFETCH(bool, highlighting);
+        QFETCH(QString, colour);
+        settings.Round = round;
+        settings.HighlightChanges = highlight.toStdString();
+        auto dialog = open();
+        QCOMPARE(dialog->CheckBox1->isChecked(), rounding);
+        QCOMPARE(dialog->AdvSpinEdit1->value(), decimals);
+        QCOMPARE(dialog->AdvSpinEdit1->isEnabled(), rounding);
+        QVERIFY(dialog->AdvSpinEdit1Label->isEnabled());
+        QCOMPARE(CaptionColour(dialog->AdvSpinEdit1Label) == Grey(dialog.get()), !rounding);
+        QCOMPARE(dialog->CheckBox2->isChecked(), highlighting);
+        QCOMPARE(dialog->AdvTextColorSelector1->isEnabled(), highlighting);
+        QCOMPARE(CaptionColour(dialog->Label1) == Grey(dialog.get()), !highlighting);
+        QCOMPARE(
+            QString::fromStdString(ColourToText(dialog->AdvTextColorSelector1->selectedColor())),
+            colour);
+        QCOMPARE(dialog->CheckBox5->isChecked(), settings.KeepVAT);
+    }
+
+    void storing_data()
+    {
+        QTest::addColumn<bool>("rounding");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<bool>("highlighting");
+        QTest::addColumn<int>("colourIndex");
+        QTest::addColumn<int>("round");
+        QTest::addColumn<QString>("highlight");
+        QTest::newRow("both on") << true << 4 << true << 14 << 4 << "clBlue";
+        QTest::newRow("rounding off stores -1 whatever the spin shows")
+            << false << 7 << true << 10 << -1 << "clRed";
+        QTest::newRow("highlight off stores none whatever the colour")
+            << true << 0 << false << 3 << 0 << "none";
+        QTest::newRow("the ninth colour is the selection colour")
+            << true << 2 << true << 8 << 2 << "clHighlight";
+    }
+
+    void storing()
+    {
+        QFETCH(bool, rounding);
+        QFETCH(int, decimals);
+        QFETCH(bool, highlighting);
+        QFETCH(int, colourIndex);
+        QFETCH(int, round);
+        QFETCH(QString, highlight);
+        auto dialog = open();
+        dialog->CheckBox1->setChecked(true);
+        dialog->AdvSpinEdit1->setValue(decimals);
+        dialog->CheckBox1->setChecked(rounding);
+        dialog->CheckBox2->setChecked(true);
+        dialog->AdvTextColorSelector1->setCurrentIndex(colourIndex);
+        dialog->CheckBox2->setChecked(highlighting);
+        dialog->CheckBox5->setChecked(false);
+        dialog->CheckBox3->setChecked(true);
+        dialog->CheckBox4->setChecked(true);
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(settings.Round, round);
+        QCOMPARE(QString::fromStdString(settings.HighlightChanges), highlight);
+        QCOMPARE(settings.KeepVAT, false);
+        QCOMPARE(settings.Foreground, true);
+        QCOMPARE(settings.MinimizeToTray, true);
+    }
+
+    void savingUnchangedKeepsEverything()
+    {
+        settings = AppSettings{",", -1, "$00123456", false, true, true};
+        const AppSettings before = settings;
+        auto dialog = open();
+        dialog->Button1->click();
+        QCOMPARE(settings.Round, before.Round);
+        QCOMPARE(settings.HighlightChanges, before.HighlightChanges);
+        QCOMPARE(settings.KeepVAT, before.KeepVAT);
+        QCOMPARE(settings.Foreground, before.Foreground);
+        QCOMPARE(settings.MinimizeToTray, before.MinimizeToTray);
+    }
+
+    void cancellingChangesNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Abbrechen") << "button";
+        QTest::newRow("Esc") << "escape";
+        QTest::newRow("close box") << "close";
+    }
+
+    void cancellingChangesNothing()
+    {
+        QFETCH(QString, how);
+        const AppSettings before = settings;
+        auto dialog = open();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        dialog->CheckBox1->setChecked(false);
+        dialog->AdvSpinEdit1->setValue(9);
+        dialog->CheckBox2->setChecked(false);
+        dialog->AdvTextColorSelector1->setCurrentIndex(0);
+        dialog->CheckBox5->setChecked(false);
+        dialog->CheckBox3->setChecked(true);
+        dialog->CheckBox4->setChecked(true);
+        if (how == QLatin1String("button")) {
+            QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+        } else if (how == QLatin1String("escape")) {
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        } else {
+            dialog->close();
+        }
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(settings.Round, before.Round);
+        QCOMPARE(settings.HighlightChanges, before.HighlightChanges);
+        QCOMPARE(settings.KeepVAT, before.KeepVAT);
+        QCOMPARE(settings.Foreground, before.Foreground);
+        QCOMPARE(settings.MinimizeToTray, before.MinimizeToTray);
+    }
+
+    void helpButtonAndF1OpenTopic60()
+    {
+        auto dialog = open();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QTest::mouseClick(dialog->Button3, Qt::LeftButton);
+        QTest::keyClick(dialog->CheckBox1, Qt::Key_F1);
+        QCOMPARE(help.topics, (std::vector<int>{60, 60}));
+        QVERIFY(dialog->isVisible());
+    }
+};
+
+// What the main window does with the dialog's result.
+class SettingsAppliedTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FormFixture> fixture;
+    RecordingHelp help;
+    TForm1* form = nullptr;
+
+private slots:
+    void init()
+    {
+        fixture = std::make_unique<FormFixture>();
+        fixture->help = &help;
+        form = &fixture->start();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+    }
+
+    void cleanup() { fixture.reset(); }
+
+    void stayOnTopAndHighlightAppliedAtOnce()
+    {
+        form->AdvEditBtn1->setText(QStringLiteral("5"));
+        form->AdvEditBtn1->setModified(true);
+        const QPoint position = form->pos();
+        WhenDialogOpens([](TEinstellungen& dialog) {
+            dialog.CheckBox3->setChecked(true);
+            dialog.CheckBox2->setChecked(true);
+            dialog.AdvTextColorSelector1->setCurrentIndex(14); // Blue
+            dialog.Button1->click();
+        });
+        form->Einstellungen1->trigger();
+        QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->pos(), position);
+        for (TAdvEdit* field : {static_cast<TAdvEdit*>(form->AdvEditBtn1),
+                                static_cast<TAdvEdit*>(form->AdvEditBtn2), form->AdvEdit1}) {
+            QVERIFY(field->showModified());
+            QCOMPARE(field->modifiedColor(), QColor(Qt::blue));
+        }
+        QCOMPARE(form->AdvEditBtn1->palette().color(QPalette::Text), QColor(Qt::blue));
+
+        WhenDialogOpens([](TEinstellungen& dialog) {
+            dialog.CheckBox3->setChecked(false);
+            dialog.CheckBox2->setChecked(false);
+            dialog.Button1->click();
+        });
+        form->Einstellungen1->trigger();
+        QVERIFY(!form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(fixture->settings.HighlightChanges, std::string("none"));
+        QVERIFY(!form->AdvEditBtn1->showModified());
+        QCOMPARE(form->AdvEditBtn1->palette().color(QPalette::Text),
+                 QApplication::palette(form->AdvEditBtn1).color(QPalette::Text));
+    }
+
+    void roundingAppliesToTheNextResult()
+    {
+        form->AdvEditBtn1->setText(QStringLiteral("100"));
+        form->AdvEdit1->setText(QStringLiteral("19"));
+        WhenDialogOpens([](TEinstellungen& dialog) {
+            dialog.CheckBox1->setChecked(true);
+            dialog.AdvSpinEdit1->setValue(2);
+            dialog.Button1->click();
+        });
+        form->Einstellungen1->trigger();
+        QTest::mouseClick(form->AdvEditBtn2->button(), Qt::LeftButton);
+        QCOMPARE(form->AdvEditBtn2->text(), QStringLiteral("119,00"));
+    }
+
+    void cancelLeavesTheWindowAlone()
+    {
+        const AppSettings before = fixture->settings;
+        WhenDialogOpens([](TEinstellungen& dialog) {
+            dialog.CheckBox3->setChecked(!dialog.CheckBox3->isChecked());
+            dialog.CheckBox1->setChecked(!dialog.CheckBox1->isChecked());
+            dialog.Button2->click();
+        });
+        form->Einstellungen1->trigger();
+        QCOMPARE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint), before.Foreground);
+        QCOMPARE(fixture->settings.Round, before.Round);
+    }
+
+    void dialogThatCannotBeCreatedIsLogged()
+    {
+        fixture->settings.HighlightChanges = "keine Farbe";
+        form->Einstellungen1->trigger();
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        const std::string log = fixture->folder.read("ErrorLog.txt");
+        QVERIFY2(log.find("Dialog \"Einstellungen\" konnte nicht angezeigt werden. Gemeldete "
+                          "Exception: ") != std::string::npos,
+                 log.c_str());
+    }
+
+    void helpOfTheMainWindowIsTopic40()
+    {
+        form->Inhalt1->trigger();
+        form->AdvEditBtn1->setFocus();
+        QTest::keyClick(form->AdvEditBtn1, Qt::Key_F1);
+        QCOMPARE(help.topics, (std::vector<int>{40, 40}));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    TApplication application(argc, argv);
+    application.setTitle("Fiskalo");
+    SettingsDialogTest dialog;
+    SettingsAppliedTest applied;
+    return QTest::qExec(&dialog, argc, argv) | QTest::qExec(&applied, argc, argv);
+}
+
+#include "SettingsDialogTest.moc"
