@@ -63,7 +63,8 @@ int Run(int argc, char** argv)
     services.clock = std::make_shared<SystemClock>();
     services.commonControlsVersion = RunningWidgetsVersion;
     services.arguments.assign(argv, argv + argc);
-    services.programFolder = logs.folder();
+    services.programFolder = RunningProgramFolder();
+    services.dataFolder = logs.folder(); // decided once, for the logs and kelta.ini
     DlLibraryLoader libraries;
     services.libraries = &libraries;
     QtClipboard clipboard;
