@@ -6,7 +6,8 @@
 #include "help/HelpWindow.h"
 #include "platform/SystemColours.h"
 
-#include <QTest>
+#include <QCoreApplication>
+
 
 #include <benchmark/benchmark.h>
 
