@@ -21,11 +21,25 @@
  * missing dependency, unresolved symbol: the host loads with RTLD_NOW | RTLD_LOCAL) is
  * skipped silently. Loading runs your library's constructors; do no work there.
  *
- * Build it with "-shared -fPIC", name the output file as above (no "lib" prefix, ".DLL"
- * suffix) and export the entry points below with default visibility. With CMake:
+ * Build it with "-shared -fPIC -fvisibility=hidden", name the output file as above (no
+ * "lib" prefix, ".DLL" suffix) and export the entry points below with
+ * FISKALO_PLUGIN_EXPORT. With the development package installed (fiskalo-dev):
  *
- *     add_library(myplugin MODULE myplugin.c)
- *     set_target_properties(myplugin PROPERTIES PREFIX "" OUTPUT_NAME PLUGIN42 SUFFIX ".DLL")
+ *     # CMakeLists.txt
+ *     find_package(FiskaloPlugin REQUIRED)
+ *     fiskalo_add_plugin(myplugin PLUGIN42 myplugin.c)
+ *
+ *     # or with pkg-config
+ *     cc -shared -fPIC $(pkg-config --cflags fiskalo-plugin) myplugin.c -o PLUGIN42.DLL
+ *
+ * Then check it: "fiskalo-plugin-check PLUGIN42.DLL" loads it with the program's own host
+ * code, runs every call the program would make and reports what your library did.
+ *
+ * The entry-point names begin with an underscore and a capital letter, which C reserves
+ * for the implementation. They are fixed by the contract (plug-ins built for the Windows
+ * program use the same names), so keep them; clang's -Wreserved-identifier (part of
+ * -Weverything) warns about them: add -Wno-reserved-identifier, or put
+ * "#pragma clang diagnostic ignored \"-Wreserved-identifier\"" before your definitions.
  *
  * CALLING RULES (the same for every entry point)
  *
@@ -34,7 +48,9 @@
  *   receives no calls. The host looks each name up with dlsym() at every single call (it
  *   caches nothing), by the exact name below: leading underscore, letter case as written.
  * - Functions use the platform's C calling convention: declare them extern "C" in C++
- *   (this header does that for you). Integers are int32_t. Texts are NUL-terminated UTF-8.
+ *   (this header does that for you). Integers are int32_t. Texts are NUL-terminated UTF-8;
+ *   a text you return that is not valid UTF-8 is read as Windows-1252, so a plug-in written
+ *   for the Windows code page still shows its umlauts.
  * - Every call comes from the host's single user-interface thread, one call at a time.
  *   Do not call back into the host from another thread.
  * - The host catches nothing around your calls: never let a C++ exception leave an entry
@@ -71,9 +87,16 @@
  *      library, removes the plug-in menu entries and unloads every library (dlclose). No
  *      call follows _DoClose: destroy everything you created (windows, timers, objects
  *      parented to the main window) in _DoClose, because your code is gone afterwards.
+ *      Your library's destructors (C++ static objects, __attribute__((destructor))) run
+ *      at that dlclose, right after the last _DoClose.
+ *
+ * _GetDLLMenu is called once per run, in step 2; the entry cannot change later.
+ * A refusal in _DoCanClose is silent: the user only sees that the window stays open. Say
+ * why yourself (a message box, if you use Qt) before you return 0.
  *
  * When the user has switched plug-ins off ("noDLL=1" in section [Einstellungen] of
- * kelta.ini), nothing is loaded and none of these calls happens.
+ * kelta.ini), nothing is loaded, none of these calls happens and the whole "PlugIns" menu
+ * is hidden.
  *
  * THE WINDOW ARGUMENT
  *
@@ -83,9 +106,21 @@
  *
  * THE CONFIGURATION PATH
  *
- * "configPath" is the full path of the host's configuration file kelta.ini in the program
- * folder, e.g. "/opt/fiskalo/kelta.ini". You may keep your own settings there in a section
- * of your own, or next to it. The pointer and its text stay the same while you are loaded.
+ * "configPath" is the full path of the host's configuration file kelta.ini: in the program
+ * folder when the user may write there (e.g. "/home/anna/fiskalo/kelta.ini"), otherwise in
+ * the user's own folder (e.g. "/home/anna/.local/share/fiskalo/kelta.ini"). You may keep
+ * your own settings there in a section of your own: when the host writes its settings it
+ * changes only its own keys and keeps every other line, your section included, byte for
+ * byte. The pointer and its text stay the same while you are loaded.
+ *
+ * WHICH TEXT APPEARS WHERE
+ *
+ * The installed plug-ins dialog ("PlugIns > Installierte PlugIns...") shows one row per
+ * library with the columns Identifikation (_DoIdentName), V. (_DoIdentVersion), Dateiname
+ * (the library's full path, filled in by the host), Erstellt für (_DoDesignedFor), Lizenz
+ * (_DoLicence) and Info (an "About" button, active when you export _DoShowAbout). There is
+ * no description field: put a short description into the menu hint of _GetDLLMenu, which
+ * shows as the entry's tooltip and status tip, or into your about box.
  */
 
 #include <stdint.h>
@@ -182,6 +217,11 @@ FISKALO_PLUGIN_EXPORT void _DoLicence(char* text);
 /*
  * Show your own about box (modal; the host waits). Exporting it makes your "About"
  * button in the installed plug-ins dialog active. Missing: the button is drawn inactive.
+ * A plug-in built against the host's Qt shows a QMessageBox (see the C++ example). One
+ * without any toolkit cannot draw a window in the host's process; leave _DoShowAbout out
+ * (its texts still show in the dialog's columns), or start a program of the desktop with
+ * posix_spawnp(), for instance "xdg-open" with a page or file about your plug-in, and
+ * return at once.
  */
 FISKALO_PLUGIN_EXPORT void _DoShowAbout(const char* configPath);
 

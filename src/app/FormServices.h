@@ -31,6 +31,7 @@ struct FormServices {
     std::function<LibraryVersion()> commonControlsVersion;
     std::vector<std::string> arguments; // element 0 is the program's own path
     std::string programFolder;          // the running program's folder, ending in "/"
+    std::string dataFolder; // kelta.ini and the logs, ending in "/"; empty: the program folder
     LibraryLoader* libraries = nullptr; // plug-in loading; none loaded without it
     Clipboard* clipboard = nullptr;
     // The about box and the update wizard; without them the real ones are used.

@@ -22,16 +22,19 @@ void TForm1::FormClose()
 
 void TForm1::writeSettings()
 {
-    const std::string& config = m_paths.ConfigFile;
+    // One replacement of the file: a crash or another instance closing at the same moment
+    // never leaves half of these settings.
+    ProfileUpdate update(m_paths.ConfigFile);
     const QPoint position = normalPosition();
-    WriteProfileInt(config, Keys::MainWindow, Keys::x, position.x());
-    WriteProfileInt(config, Keys::MainWindow, Keys::y, position.y());
-    WriteProfileInt(config, Keys::Calculation, Keys::Round, m_settings.Round);
-    WriteProfileString(config, Keys::Common, Keys::HighlightChanges, m_settings.HighlightChanges);
-    WriteProfileBool(config, Keys::Common, Keys::KeepVAT, m_settings.KeepVAT);
+    update.setInt(Keys::MainWindow, Keys::x, position.x());
+    update.setInt(Keys::MainWindow, Keys::y, position.y());
+    update.setInt(Keys::Calculation, Keys::Round, m_settings.Round);
+    update.set(Keys::Common, Keys::HighlightChanges, m_settings.HighlightChanges);
+    update.setBool(Keys::Common, Keys::KeepVAT, m_settings.KeepVAT);
     if (m_settings.KeepVAT) {
-        WriteProfileString(config, Keys::Calculation, Keys::VAT, AdvEdit1->text().toStdString());
+        update.set(Keys::Calculation, Keys::VAT, AdvEdit1->text().toStdString());
     }
-    WriteProfileBool(config, Keys::Common, Keys::Foreground, m_settings.Foreground);
-    WriteProfileBool(config, Keys::Common, Keys::MinimizeToTray, m_settings.MinimizeToTray);
+    update.setBool(Keys::Common, Keys::Foreground, m_settings.Foreground);
+    update.setBool(Keys::Common, Keys::MinimizeToTray, m_settings.MinimizeToTray);
+    update.commit();
 }

@@ -2,6 +2,7 @@
 #include "app/TApplication.h"
 #include "app/Unit1.h"
 #include "common/Common.h"
+#include "help/HelpWindow.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/ProgramLocation.h"
@@ -62,7 +63,8 @@ int Run(int argc, char** argv)
     services.clock = std::make_shared<SystemClock>();
     services.commonControlsVersion = RunningWidgetsVersion;
     services.arguments.assign(argv, argv + argc);
-    services.programFolder = logs.folder();
+    services.programFolder = RunningProgramFolder();
+    services.dataFolder = logs.folder(); // decided once, for the logs and kelta.ini
     DlLibraryLoader libraries;
     services.libraries = &libraries;
     QtClipboard clipboard;
@@ -80,6 +82,8 @@ int Run(int argc, char** argv)
 
     AppSettings settings;
     ProgramPaths paths;
+    HelpWindowViewer help([&paths] { return paths.HelpFile; });
+    services.help = &help;
     try {
         TForm1 form(settings, paths, std::move(services));
         if (form.terminationRequested()) {

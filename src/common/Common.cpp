@@ -2,6 +2,7 @@
 #include "common/Common.h"
 
 #include "common/Utf8.h"
+#include "platform/DataFolder.h"
 #include "platform/LockedAppend.h"
 #include "platform/ProgramLocation.h"
 
@@ -54,7 +55,7 @@ bool LogFiles::ErrorLog(std::string_view text)
 
 LogFiles& ProgramLogs()
 {
-    static LogFiles logs(RunningProgramFolder(), ReadRegionalSettings(),
+    static LogFiles logs(ChooseDataFolder(RunningProgramFolder()), ReadRegionalSettings(),
                          std::make_shared<SystemClock>());
     return logs;
 }

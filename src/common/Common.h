@@ -37,7 +37,8 @@ private:
     bool m_errorLogFresh = true;
 };
 
-// The program's own logs, in the folder of the running program.
+// The program's own logs, in the folder of the running program, or in the user's data folder
+// when that one may not be written (DataFolder.h).
 LogFiles& ProgramLogs();
 
 void StartLog(std::string_view text, int startNew, int stamped);

@@ -3,6 +3,7 @@
 
 #include "common/Utf8.h"
 #include "config/TextEncoding.h"
+#include "platform/WritePermission.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,7 +11,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -290,6 +294,10 @@ bool IsWritableName(std::string_view section, std::string_view key)
         section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos) {
         return false;
     }
+    // A name that is not UTF-8 would be read back as Windows-1252, i.e. as another name.
+    if (!IsValidUtf8(section) || !IsValidUtf8(key)) {
+        return false;
+    }
     return key.front() != '[' && key.front() != ';' && key.front() != '#';
 }
 
@@ -344,15 +352,39 @@ bool WriteAll(int fd, std::string_view data)
     return true;
 }
 
+std::string ParentFolder(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
+// The folders this process holds locked, with their lock descriptors and nesting depth.
+struct HeldLock {
+    int fd = -1;
+    int depth = 0;
+};
+
+std::recursive_mutex& LockMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, HeldLock>& HeldLocks()
+{
+    static std::map<std::string, HeldLock> locks;
+    return locks;
+}
+
 // Writes the content beside the target and renames it over the target, so the file is always
 // either the old or the new one. A new file gets 0666 less the umask, like any other file.
 bool ReplaceFile(const std::string& target, std::string_view content, const struct stat* previous)
 {
     static std::atomic<unsigned> counter{0};
     const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : target.substr(0, slash);
+    const std::string folder = ParentFolder(target);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temporary;
     int fd = -1;
@@ -382,20 +414,103 @@ bool ReplaceFile(const std::string& target, std::string_view content, const stru
     return ok;
 }
 
-bool WriteProfileStringUnguarded(const std::string& path, std::string_view section,
-                                 std::string_view key, std::string_view value)
+std::string KeyLine(std::string_view key, std::string_view value)
+{
+    // The file stays UTF-8: a value that is not is taken as Windows-1252, as reading would,
+    // so the line and with it its key stay readable.
+    const std::string utf8Value = DecodeUtf8OrWindows1252(value);
+    std::string keyLine;
+    keyLine.reserve(key.size() + 1 + utf8Value.size());
+    keyLine.append(key);
+    keyLine.push_back('=');
+    keyLine.append(utf8Value);
+    std::replace_if(
+        keyLine.begin() + static_cast<std::ptrdiff_t>(key.size()), keyLine.end(),
+        [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return keyLine;
+}
+
+// Holds the file's folder locked against other processes and threads while it lives, so
+// two programs never lose each other's writes. Nesting in one thread is allowed.
+class FolderLock final {
+public:
+    explicit FolderLock(const std::string& path);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    std::string m_folder;
+};
+
+FolderLock::FolderLock(const std::string& path) : m_folder(ParentFolder(path))
+{
+    LockMutex().lock();
+    HeldLock* entry = nullptr;
+    try {
+        entry = &HeldLocks()[m_folder];
+    } catch (...) {
+        LockMutex().unlock();
+        throw;
+    }
+    HeldLock& held = *entry;
+    if (held.depth++ > 0) {
+        return;
+    }
+    // A folder stays the same file while kelta.ini is renamed over, so it carries the lock.
+    held.fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (held.fd >= 0) {
+        while (::flock(held.fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    auto& locks = HeldLocks();
+    const auto found = locks.find(m_folder);
+    if (--found->second.depth == 0) {
+        if (found->second.fd >= 0) {
+            ::close(found->second.fd); // also releases the lock
+        }
+        locks.erase(found);
+    }
+    LockMutex().unlock();
+}
+
+} // namespace
+
+ProfileUpdate::ProfileUpdate(std::string path) : m_path(std::move(path)) {}
+
+void ProfileUpdate::set(std::string_view section, std::string_view key, std::string_view value)
 {
     section = TrimBlanks(section);
     key = TrimBlanks(key);
-    if (path.empty() || !IsWritableName(section, key)) {
+    if (IsWritableName(section, key)) {
+        m_writes.push_back({std::string(section), std::string(key), KeyLine(key, value)});
+    }
+}
+
+void ProfileUpdate::setInt(std::string_view section, std::string_view key, int32_t value)
+{
+    set(section, key, std::to_string(value));
+}
+
+void ProfileUpdate::setBool(std::string_view section, std::string_view key, bool value)
+{
+    set(section, key, value ? "1" : "0");
+}
+
+bool ProfileUpdate::commitUnguarded()
+{
+    if (m_path.empty() || m_writes.empty()) {
         return false;
     }
-
     // Write through a symbolic link instead of replacing the link by a file.
-    std::string target = path;
+    std::string target = m_path;
     struct stat linkInfo {};
-    if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-        char* resolved = ::realpath(path.c_str(), nullptr);
+    if (::lstat(m_path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+        char* resolved = ::realpath(m_path.c_str(), nullptr);
         if (!resolved) {
             return false;
         }
@@ -403,28 +518,36 @@ bool WriteProfileStringUnguarded(const std::string& path, std::string_view secti
         std::free(resolved);
     }
 
+    // The replacement needs the folder as well as the file; either marked read-only stops it.
+    if (!MayWriteInFolder(ParentFolder(target)) || !MayWriteFile(target)) {
+        return false;
+    }
+    const FolderLock lock(target);
+
     std::string content;
     struct stat info {};
     const LoadResult loaded = LoadFile(target, content, info);
     if (loaded == LoadResult::Unusable) {
         return false; // rewriting what we cannot read would lose it
     }
-
-    std::string keyLine;
-    keyLine.reserve(key.size() + 1 + value.size());
-    keyLine.append(key);
-    keyLine.push_back('=');
-    keyLine.append(value);
-    std::replace_if(
-        keyLine.begin() + static_cast<std::ptrdiff_t>(key.size()), keyLine.end(),
-        [](char c) { return c == '\r' || c == '\n'; }, ' ');
-
-    const Location location = Locate(content, section, key, false);
-    const std::string updated = BuildContent(content, location, section, keyLine);
-    return ReplaceFile(target, updated, loaded == LoadResult::Loaded ? &info : nullptr);
+    for (const Pending& write : m_writes) {
+        const Location location = Locate(content, write.section, write.key, false);
+        content = BuildContent(content, location, write.section, write.keyLine);
+    }
+    return ReplaceFile(target, content, loaded == LoadResult::Loaded ? &info : nullptr);
 }
 
-} // namespace
+bool ProfileUpdate::commit() noexcept
+{
+    try {
+        const bool written = commitUnguarded();
+        m_writes.clear();
+        return written;
+    } catch (...) {
+        m_writes.clear();
+        return false; // out of memory: the settings are simply not kept
+    }
+}
 
 int32_t ProfileTextToInt(std::string_view value)
 {
@@ -470,7 +593,9 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
                         std::string_view value) noexcept
 {
     try {
-        return WriteProfileStringUnguarded(path, section, key, value);
+        ProfileUpdate update(path);
+        update.set(section, key, value);
+        return update.commit();
     } catch (...) {
         return false; // out of memory: the settings are simply not kept
     }
@@ -479,11 +604,7 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
 bool WriteProfileInt(const std::string& path, std::string_view section, std::string_view key,
                      int32_t value) noexcept
 {
-    try {
-        return WriteProfileStringUnguarded(path, section, key, std::to_string(value));
-    } catch (...) {
-        return false;
-    }
+    return WriteProfileString(path, section, key, std::to_string(value));
 }
 
 bool ReadProfileBool(const std::string& path, std::string_view section, std::string_view key,

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Files beyond this size are treated as unreadable instead of being loaded into memory.
 inline constexpr std::size_t MaxProfileFileBytes = 16u * 1024u * 1024u;
@@ -36,13 +37,42 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
 
 // Sets the key to the value, creating the file, the section (appended at the end of the file)
 // or the key (after the section's last key) as needed; every other line stays byte for byte.
-// New lines end in CR LF and are UTF-8. Line breaks inside the value become blanks so that a
+// New lines end in CR LF and are UTF-8 (a value that is not valid UTF-8 is taken as
+// Windows-1252). Line breaks inside the value become blanks so that a
 // value cannot add lines. The new content goes to a temporary file in the same folder that
 // replaces the old file by a rename, keeping its mode and owner; a symbolic link is followed
-// and kept. Returns false when nothing could be written (the file then is as it was); never
-// throws.
+// and kept. A file without any write permission bit, or a folder without one, is the user's
+// read-only mark and is left alone even when the system would allow the write (root).
+// Returns false when nothing could be written (the file then is as it was); never throws.
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value) noexcept;
+
+// A series of writes to one file that lands as one replacement, so a reader, another
+// program closing at the same moment or a crash sees the file as it was before the series or
+// after it, never in between. Each set() follows the rules of WriteProfileString (a name that
+// could not read back is skipped); commit() writes the file once and returns as
+// WriteProfileString does. Another program's writes wait while this one replaces the file.
+class ProfileUpdate final {
+public:
+    explicit ProfileUpdate(std::string path);
+
+    void set(std::string_view section, std::string_view key, std::string_view value);
+    void setInt(std::string_view section, std::string_view key, int32_t value);
+    void setBool(std::string_view section, std::string_view key, bool value);
+    bool commit() noexcept;
+
+private:
+    struct Pending {
+        std::string section;
+        std::string key;
+        std::string keyLine;
+    };
+
+    bool commitUnguarded();
+
+    std::string m_path;
+    std::vector<Pending> m_writes;
+};
 
 // Decimal text with a leading '-' when negative.
 bool WriteProfileInt(const std::string& path, std::string_view section, std::string_view key,

@@ -8,7 +8,10 @@ LibraryLoader::Handle DlLibraryLoader::load(const std::string& path)
 {
     // A name without "/" would be looked up along LD_LIBRARY_PATH; we always mean the file.
     const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-    return dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    Handle handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const char* error = handle == nullptr ? dlerror() : nullptr;
+    m_lastError = error != nullptr ? error : "";
+    return handle;
 }
 
 void* DlLibraryLoader::symbol(Handle library, const char* name)

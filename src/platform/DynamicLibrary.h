@@ -28,4 +28,10 @@ public:
     void* symbol(Handle library, const char* name) override;
     void release(Handle library) override;
     std::string modulePath(Handle library) override;
+
+    // Why the last load failed, as the dynamic loader said it; empty after a success.
+    const std::string& lastError() const { return m_lastError; }
+
+private:
+    std::string m_lastError;
 };

@@ -1,6 +1,8 @@
 // POSIX implementation of the locked append used by the logs.
 #include "platform/LockedAppend.h"
 
+#include "platform/WritePermission.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,6 +10,9 @@
 
 bool AppendLocked(const std::string& path, std::string_view bytes, AppendMode mode)
 {
+    if (!MayWriteFile(path)) {
+        return false;
+    }
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (file < 0) {
         return false;

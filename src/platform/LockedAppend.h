@@ -7,5 +7,6 @@
 enum class AppendMode { Keep, EmptyFirst };
 
 // Opens (creating when missing), locks, optionally empties, appends and closes.
-// Returns false when the file cannot be opened for writing; write errors are not reported.
+// Returns false when the file cannot be opened for writing or is marked read-only (no write
+// bit on the file, or on the folder of a missing file); write errors are not reported.
 bool AppendLocked(const std::string& path, std::string_view bytes, AppendMode mode);

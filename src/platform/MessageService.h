@@ -14,7 +14,7 @@ public:
     // A modal box with one "OK" button; returns when the user has closed it.
     virtual void showMessage(const std::string& caption, const std::string& text,
                              MessageIcon icon) = 0;
-    // The modal question with "&Ja" (default), "&Nein" (Esc) and "&Ignorieren", centred on
-    // the screen.
+    // The modal question with "&Ja" (default), "&Nein" and "&Ignorieren" in this order,
+    // centred on the screen. Esc and the close box answer Closed, which goes on like "&Ja".
     virtual ConfirmAnswer confirm(const std::string& caption, const std::string& text) = 0;
 };

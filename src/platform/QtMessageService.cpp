@@ -1,6 +1,8 @@
 // QMessageBox implementation of the message service.
 #include "platform/QtMessageService.h"
 
+#include "platform/QtConfirmationDialog.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
@@ -65,28 +67,7 @@ void QtMessageService::showMessage(const std::string& caption, const std::string
 
 ConfirmAnswer QtMessageService::confirm(const std::string& caption, const std::string& text)
 {
-    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), DisplayText(text),
-                    QMessageBox::NoButton, nullptr);
-    box.setTextFormat(Qt::PlainText);
-    auto* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-    auto* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-    auto* ignore = box.addButton(QStringLiteral("&Ignorieren"), QMessageBox::ActionRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    EnableCopy(box);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        box.adjustSize();
-        box.move(screen->geometry().center() - box.rect().center());
-    }
-    box.exec();
-    if (box.clickedButton() == yes) {
-        return ConfirmAnswer::Yes;
-    }
-    if (box.clickedButton() == no) {
-        return ConfirmAnswer::No;
-    }
-    if (box.clickedButton() == ignore) {
-        return ConfirmAnswer::Ignore;
-    }
-    return ConfirmAnswer::Closed;
+    ConfirmationDialog dialog(QString::fromStdString(caption), DisplayText(text));
+    dialog.exec();
+    return dialog.answer();
 }

@@ -3,6 +3,7 @@
 #include "plugins/PluginHost.h"
 
 #include "fiskalo_plugin.h"
+#include "plugins/PluginText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,11 +57,10 @@ std::vector<std::string> FolderEntries(const std::string& folder)
     return names;
 }
 
-// The text of a host buffer: never read past its end, even without a NUL from the library.
-std::string TerminatedText(std::vector<char>& buffer)
+// The text of a host buffer as UTF-8; never read past its end, even without a NUL.
+std::string TerminatedText(const std::vector<char>& buffer)
 {
-    buffer.back() = '\0';
-    return std::string(buffer.data());
+    return PluginText(std::string_view(buffer.data(), buffer.size()));
 }
 
 } // namespace
@@ -131,6 +131,21 @@ void PluginHost::LoadPlugIns(const std::string& programFolder, const std::string
     if (!spellings.empty()) {
         loadMatching(programFolder + *std::ranges::min_element(spellings) + "/", DllSuffix, true);
     }
+}
+
+bool PluginHost::LoadPlugInFile(const std::string& path, const std::string& configFile)
+{
+    if (m_disabled || m_loader == nullptr || m_libraries.size() >= MaxPlugIns) {
+        return false;
+    }
+    m_configFile = configFile;
+    LibraryLoader::Handle handle = m_loader->load(path);
+    if (handle == nullptr) {
+        return false;
+    }
+    const std::size_t slash = path.find_last_of('/');
+    m_libraries.push_back({handle, slash == std::string::npos ? path : path.substr(slash + 1)});
+    return true;
 }
 
 void PluginHost::loadMatching(const std::string& folder, std::string_view pattern, bool anyDll)
@@ -225,6 +240,10 @@ void PluginHost::BuildPlugInMenu(PluginMenu& menu)
         std::ranges::fill(caption, '\0');
         std::ranges::fill(hint, '\0');
         reinterpret_cast<FiskaloGetDLLMenu>(address)(caption.data(), hint.data());
+        if (m_textObserver) {
+            m_textObserver("_GetDLLMenu", std::string_view(caption.data(), caption.size()));
+            m_textObserver("_GetDLLMenu", std::string_view(hint.data(), hint.size()));
+        }
         std::string captionText = TerminatedText(caption);
         if (captionText.empty()) {
             // An entry without a caption could not be seen or picked.
@@ -317,6 +336,9 @@ std::string PluginHost::askText(std::size_t index, const char* name, std::vector
     std::ranges::copy(NoInformation, buffer.begin());
     if (void* address = lookUp(index, name)) {
         reinterpret_cast<FiskaloInfoText>(address)(buffer.data());
+        if (m_textObserver) {
+            m_textObserver(name, std::string_view(buffer.data(), buffer.size()));
+        }
     }
     return TerminatedText(buffer);
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,15 @@ public:
     // the host and passed to the libraries until UnloadPlugIns.
     void LoadPlugIns(const std::string& programFolder, const std::string& configFile);
 
+    // Loads the one library at path as LoadPlugIns loads each file it finds (plug-in checker).
+    // False when it does not load.
+    bool LoadPlugInFile(const std::string& path, const std::string& configFile);
+
+    // Sees every host buffer right after a library wrote into it, before the host reads
+    // its text: the entry point's name and the whole buffer.
+    using TextObserver = std::function<void(const char* entryPoint, std::string_view buffer)>;
+    void SetTextObserver(TextObserver observer) { m_textObserver = std::move(observer); }
+
     // The texts are copied and stay valid for the libraries until UnloadPlugIns.
     void InformFullVersion(int32_t version);
     void InformProgrammName(std::string_view name);
@@ -123,4 +133,5 @@ private:
     std::vector<PluginMenu::Item> m_menuItems; // sized for every library plus two
     std::string m_configFile;
     std::deque<std::string> m_informTexts; // stable addresses while loaded
+    TextObserver m_textObserver;
 };

@@ -76,27 +76,35 @@ check "second run ended cleanly" "$PROGRAM_STATUS" "0"
 check "position stays put across runs" "$(tr -d '\r' <"$folder/kelta.ini" | grep -E '^[xy]=' | paste -sd,)" "x=328,y=224"
 check "no start log without /log" "$(grep -c 'Startphase' "$folder/StartLog.txt")" "1"
 
-# A program folder nobody may write to: starts and closes without a crash. Root may
-# write anywhere, so the program runs as an unprivileged user here.
-if command -v setpriv >/dev/null && [ "$(id -u)" -eq 0 ]; then
-  locked="$E2E_TMP/locked"
-  make_program_folder "$locked"
-  chmod 755 "$E2E_TMP"
-  chmod 555 "$locked"
-  nobody_home="$E2E_TMP/nobody"
-  mkdir -p "$nobody_home/runtime" && chown -R nobody "$nobody_home" && chmod 700 "$nobody_home/runtime"
-  HOME="$nobody_home" XDG_RUNTIME_DIR="$nobody_home/runtime" \
-    setpriv --reuid=nobody --regid=nogroup --clear-groups "$locked/fiskalo" \
-    >>"$E2E_TMP/program-output.txt" 2>&1 &
-  PROGRAM_PID=$!
-  E2E_PIDS+=("$PROGRAM_PID")
-  if wait_window "Fiskalo 2.1"; then
-    locked_window=$WINDOW
-    screenshot "$locked_window" read-only-folder
-    xdotool key alt+F4
+# A program folder nobody may write to: starts and closes without a crash. It runs as an
+# unprivileged user, so the system's own refusal is tried too (the permission bits alone are
+# tried as root in faults_e2e.sh); it must run, never skip.
+locked="$E2E_TMP/locked"
+make_program_folder "$locked"
+chmod 755 "$E2E_TMP"
+chmod 555 "$locked"
+as_user=()
+user_home="$HOME"
+if [ "$(id -u)" -eq 0 ]; then
+  if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+    user_home="$E2E_TMP/nobody"
+    mkdir -p "$user_home/runtime" && chown -R nobody "$user_home" && chmod 700 "$user_home/runtime"
+    as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+  else
+    e2e_fail "read-only folder: cannot drop root (setpriv or the user nobody is missing)"
   fi
-  wait_for_program_end 15
-  check "read-only folder: ended cleanly" "$PROGRAM_STATUS" "0"
-  check "read-only folder: nothing written" "$(ls "$locked" | paste -sd,)" "fiskalo,kelta.chm"
 fi
+HOME="$user_home" XDG_RUNTIME_DIR="$user_home/runtime" \
+  "${as_user[@]}" "$locked/fiskalo" >>"$E2E_TMP/program-output.txt" 2>&1 &
+PROGRAM_PID=$!
+E2E_PIDS+=("$PROGRAM_PID")
+echo "read-only folder: running as $( ((${#as_user[@]})) && echo nobody || id -un)"
+if wait_window "Fiskalo 2.1"; then
+  locked_window=$WINDOW
+  screenshot "$locked_window" read-only-folder
+  xdotool key alt+F4
+fi
+wait_for_program_end 15
+check "read-only folder: ended cleanly" "$PROGRAM_STATUS" "0"
+check "read-only folder: nothing written" "$(ls "$locked" | paste -sd,)" "fiskalo,kelta.chm"
 e2e_finish

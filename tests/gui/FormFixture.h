@@ -45,6 +45,7 @@ struct FormFixture {
         };
         services.arguments = arguments;
         services.programFolder = folder.path();
+        services.dataFolder = dataFolder;
         services.libraries = &libraries;
         services.clipboard = clipboard;
         services.urls = &urls;
@@ -74,6 +75,7 @@ struct FormFixture {
     HelpViewer* help = nullptr;
     int startLogDenials = 0;
     LibraryVersion widgetsVersion{5, 82};
+    std::string dataFolder; // empty: kelta.ini beside the program
     std::vector<std::string> arguments{"/opt/fiskalo/fiskalo"};
     AppSettings settings;
     ProgramPaths paths;

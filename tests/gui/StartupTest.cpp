@@ -63,6 +63,76 @@ private slots:
         QVERIFY(fixture.messages.messages.empty());
     }
 
+    // A run that logs no error leaves the previous run's error log as it was.
+    void runWithoutErrorsLeavesTheOldErrorLog()
+    {
+        FormFixture fixture;
+        fixture.arguments.push_back("/log");
+        fixture.folder.write("ErrorLog.txt", "old run\r\n");
+        TForm1& form = fixture.start();
+        QVERIFY(fixture.folder.read("StartLog.txt").ends_with("Startphase abgeschlossen.\r\n"));
+        form.close();
+        QVERIFY(fixture.messages.messages.empty());
+        QVERIFY(fixture.folder.exists("kelta.ini"));
+        QCOMPARE(fixture.folder.read("ErrorLog.txt"), std::string("old run\r\n"));
+    }
+
+    // Every start-log entry of a start is reported once when the log cannot be written.
+    void readOnlyFolderReportsEveryStartLogEntry()
+    {
+        FormFixture fixture;
+        fixture.arguments.push_back("/log");
+        std::filesystem::permissions(fixture.folder.path(), std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::owner_exec);
+        TForm1& form = fixture.start();
+        form.close();
+        std::filesystem::permissions(fixture.folder.path(), std::filesystem::perms::owner_all);
+        QCOMPARE(fixture.startLogDenials, 32);
+        QVERIFY(!fixture.folder.exists("StartLog.txt"));
+        QVERIFY(!fixture.folder.exists("kelta.ini"));
+    }
+
+    // An installed program: kelta.ini in the user's data folder, help and plug-ins beside the
+    // program, and the start log names both folders.
+    void dataFolderHoldsTheSettingsAndIsLogged()
+    {
+        FormFixture fixture;
+        TemporaryFolder data;
+        fixture.dataFolder = data.path();
+        fixture.arguments.push_back("/log");
+        TForm1& form = fixture.start();
+        const std::string program = fixture.folder.path();
+        QCOMPARE(fixture.paths.ProgramFolder, program);
+        QCOMPARE(fixture.paths.HelpFile, program + "kelta.chm");
+        QCOMPARE(fixture.paths.ConfigFile, data.file("kelta.ini"));
+        form.AdvEdit1->setText(QStringLiteral("7,5"));
+        form.close();
+        QCOMPARE(ReadProfileString(data.file("kelta.ini"), "Calculation", "VAT", "", 99),
+                 std::string("7,5"));
+        QVERIFY(!fixture.folder.exists("kelta.ini"));
+        const std::string log = fixture.folder.read("StartLog.txt");
+        const std::string expected =
+            "Programmverzeichnis ist: " + program + "\r\nDatenverzeichnis ist: " + data.path() +
+            "\r\n-> Hilfedatei: " + program +
+            "kelta.chm (vorhanden)\r\n-> Konfigurationsdatei: " + data.path() +
+            "kelta.ini (nicht vorhanden)\r\n";
+        QVERIFY2(log.find(expected) != std::string::npos, log.c_str());
+    }
+
+    // Plug-ins may keep sections of their own in kelta.ini: a start and a close keep them
+    // byte for byte, comments and odd spacing included.
+    void pluginSectionsSurviveStartAndClose()
+    {
+        FormFixture fixture;
+        const std::string pluginSection =
+            "[MwSt-Tabelle]\r\n; Farben der Tabelle\r\nFarbe = blau \r\nZeilen=12\r\n";
+        fixture.folder.write("kelta.ini", "[Common]\r\nKeepVAT=1\r\n" + pluginSection);
+        fixture.start().close();
+        QVERIFY(fixture.config().find(pluginSection) != std::string::npos);
+        QCOMPARE(ReadProfileString(fixture.paths.ConfigFile, "Calculation", "VAT", "", 99),
+                 std::string("19"));
+    }
+
     void firstStartAndCloseWriteTheExampleFile()
     {
         FormFixture fixture;

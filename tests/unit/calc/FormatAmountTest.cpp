@@ -173,6 +173,8 @@ TEST(FormatAmount, AboveEighteenCountsAsEighteen)
 TEST(FormatAmount, UsesOnlyTheGivenSeparatorWhateverTheLocale)
 {
     const LocaleGuard german;
+    ASSERT_TRUE(german.IsGerman()) << "de_DE.UTF-8 is not generated (tools/install-deps.sh)";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(FormatAmount(119, 2, '.'), "119.00");
     EXPECT_EQ(FormatAmount(1234567.891, 2, '.'), "1234567.89");
     EXPECT_EQ(FormatAmount(1.5e15, 3, '.'), "1.5E015");

@@ -102,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(NonFinite, FormatPlainCases,
 TEST(FormatPlain, UsesOnlyTheGivenSeparatorWhateverTheLocale)
 {
     const LocaleGuard german;
+    ASSERT_TRUE(german.IsGerman()) << "de_DE.UTF-8 is not generated (tools/install-deps.sh)";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(FormatPlain(7.5, '.'), "7.5");
     EXPECT_EQ(FormatPlain(0.00001234, '.'), "1.234E-5");
     EXPECT_EQ(FormatPlain(1234.5, ','), "1234,5");

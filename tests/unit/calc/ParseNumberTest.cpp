@@ -171,6 +171,8 @@ TEST(ParseNumber, ItsFailureIsOneOfOurExceptions)
 TEST(ParseNumber, OnlyTheGivenSeparatorSeparatesWhateverTheLocale)
 {
     const LocaleGuard german;
+    ASSERT_TRUE(german.IsGerman()) << "de_DE.UTF-8 is not generated (tools/install-deps.sh)";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(ParseNumber("7.5", '.'), 7.5);
     EXPECT_EQ(ParseNumber("1.234E-5", '.'), 0.00001234);
     EXPECT_EQ(ParseNumber("7;5", ';'), 7.5);

@@ -72,11 +72,34 @@ TEST_F(LogFilesTest, ErrorLogIsCreatedWhenMissingAndKeepsEveryEntry)
     EXPECT_EQ(folder.read("ErrorLog.txt"), std::string(Stamp) + "\r\n" + Stamp + "next\r\n");
 }
 
-TEST_F(LogFilesTest, RunWithoutErrorsLeavesTheOldErrorLog)
+// The permission bits mark a log read-only for root as well: the start log reports every
+// entry it cannot write, the error log drops its entry; neither file changes.
+TEST_F(LogFilesTest, ReadOnlyMarksAreKeptWhoeverRuns)
 {
-    folder.write("ErrorLog.txt", "old run\r\n");
-    logsIn(folder.path()).StartLog("x", 0, 0);
-    EXPECT_EQ(folder.read("ErrorLog.txt"), "old run\r\n");
+    folder.write("StartLog.txt", "old start\r\n");
+    folder.write("ErrorLog.txt", "old errors\r\n");
+    std::filesystem::permissions(folder.file("StartLog.txt"), std::filesystem::perms::owner_read);
+    std::filesystem::permissions(folder.file("ErrorLog.txt"), std::filesystem::perms::owner_read);
+    LogFiles logs = logsIn(folder.path());
+    int denied = 0;
+    logs.setStartLogDenied([&] { ++denied; });
+    logs.StartLog("a", 0, 1);
+    logs.StartLog("b", 1, 0);
+    EXPECT_FALSE(logs.ErrorLog("lost"));
+    EXPECT_EQ(denied, 2);
+    EXPECT_EQ(folder.read("StartLog.txt"), "old start\r\n");
+    EXPECT_EQ(folder.read("ErrorLog.txt"), "old errors\r\n");
+
+    TemporaryFolder locked;
+    std::filesystem::permissions(locked.path(), std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_exec);
+    LogFiles lockedLogs = logsIn(locked.path());
+    lockedLogs.setStartLogDenied([&] { ++denied; });
+    lockedLogs.StartLog("a", 0, 1);
+    EXPECT_FALSE(lockedLogs.ErrorLog("lost"));
+    EXPECT_EQ(denied, 3);
+    EXPECT_FALSE(locked.exists("StartLog.txt"));
+    EXPECT_FALSE(locked.exists("ErrorLog.txt"));
 }
 
 TEST_F(LogFilesTest, ErrorLogThatCannotBeOpenedAnswersFalseAndClearsTheFreshFlag)

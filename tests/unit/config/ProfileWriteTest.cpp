@@ -11,7 +11,10 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <ostream>
+#include <vector>
 
 namespace {
 
@@ -190,7 +193,23 @@ TEST_F(ProfileWriteTest, NamesThatWouldNotReadBackAreRefused)
     EXPECT_FALSE(WriteProfileString(m_path, "A", ";k", "1"));
     EXPECT_FALSE(WriteProfileString(m_path, "A]", "k", "1"));
     EXPECT_FALSE(WriteProfileString(m_path, "A\r\n[B", "k", "1"));
+    EXPECT_FALSE(WriteProfileString(m_path, "A", "schl\xFCssel", "1")); // not UTF-8
+    EXPECT_FALSE(WriteProfileString(m_path,
+                                    "Gr\xF6\xDF"
+                                    "e",
+                                    "k", "1"));
     EXPECT_EQ(readBytes(m_path), "[A]\r\nk=1\r\n");
+}
+
+// A value that is not UTF-8 would make its whole line, key included, read as Windows-1252.
+TEST_F(ProfileWriteTest, ValueThatIsNotUtf8IsWrittenAsUtf8)
+{
+    writeBytes(m_path, "[Gr\xF6\xDF"
+                       "e]\r\nSchl\xFCssel=alt\r\n");
+    ASSERT_TRUE(WriteProfileString(m_path, "Größe", "schlüssel", "ma\xDF"));
+    EXPECT_EQ(readBytes(m_path), "[Gr\xF6\xDF"
+                                 "e]\r\nschlüssel=maß\r\n");
+    EXPECT_EQ(ReadProfileString(m_path, "Größe", "Schlüssel", "", 99), "maß");
 }
 
 TEST_F(ProfileWriteTest, KeepsModeOfExistingFile)
@@ -277,18 +296,142 @@ TEST_F(ProfileWriteTest, FailedWriteLeavesOldFileAndNoTemporary)
     EXPECT_THAT(folderEntries(), ElementsAre("kelta.ini"));
 }
 
-TEST_F(ProfileWriteTest, ReadOnlyFolderIsNotReported)
+// The permission bits are the user's read-only mark and hold for root as well, so these run
+// the same whoever runs the tests.
+struct ReadOnlyCase {
+    const char* name;
+    bool fileExists;
+    mode_t fileMode;
+    mode_t folderMode;
+};
+
+void PrintTo(const ReadOnlyCase& mark, std::ostream* out)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
+    *out << mark.name;
+}
+
+class ProfileReadOnlyTest : public ProfileWriteTest,
+                            public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ProfileReadOnlyTest, NothingIsWrittenAndNothingReported)
+{
+    const ReadOnlyCase& mark = GetParam();
+    const std::string original = "[A]\r\nk=1\r\n";
+    if (mark.fileExists) {
+        writeBytes(m_path, original);
+        ASSERT_EQ(::chmod(m_path.c_str(), mark.fileMode), 0);
+    }
+    ASSERT_EQ(::chmod(m_folder.c_str(), mark.folderMode), 0);
+    const bool written =
+        WriteProfileString(m_path, "A", "k", "2") || WriteProfileString(m_path, "B", "new", "3");
+    ::chmod(m_folder.c_str(), 0755);
+
+    EXPECT_FALSE(written);
+    if (mark.fileExists) {
+        EXPECT_EQ(readBytes(m_path), original);
+        struct stat info {};
+        ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mark.fileMode);
+        EXPECT_THAT(folderEntries(), ElementsAre("kelta.ini"));
+    } else {
+        EXPECT_TRUE(folderEntries().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, ProfileReadOnlyTest,
+                         ::testing::Values(ReadOnlyCase{"File0444", true, 0444, 0755},
+                                           ReadOnlyCase{"File0400", true, 0400, 0755},
+                                           ReadOnlyCase{"File0000", true, 0000, 0755},
+                                           ReadOnlyCase{"FolderWithFile", true, 0644, 0555},
+                                           ReadOnlyCase{"FolderWithoutFile", false, 0, 0555}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Any write bit, not only the owner's, makes the file writable for its owner: the mark is
+// the absence of all of them.
+TEST_F(ProfileWriteTest, GroupWritableFileIsNotMarkedReadOnly)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root may write a file whose owner bits forbid it";
     }
     writeBytes(m_path, "[A]\r\nk=1\r\n");
-    ASSERT_EQ(::chmod(m_folder.c_str(), 0555), 0);
-    const bool written = WriteProfileString(m_path, "A", "k", "2");
-    ::chmod(m_folder.c_str(), 0755);
-    EXPECT_FALSE(written);
-    EXPECT_EQ(readBytes(m_path), "[A]\r\nk=1\r\n");
+    ASSERT_EQ(::chmod(m_path.c_str(), 0464), 0);
+    EXPECT_TRUE(WriteProfileString(m_path, "A", "k", "2"));
+    EXPECT_EQ(readBytes(m_path), "[A]\r\nk=2\r\n");
+}
+
+// Runs the writer in a child process and in this one at the same time.
+template <typename Writer> void InTwoProcesses(const Writer& write)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        write("child");
+        ::_exit(0);
+    }
+    write("parent");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+const std::vector<std::string> SeriesKeys = {"x",       "y",   "Round",      "HighlightChanges",
+                                             "KeepVAT", "VAT", "Foreground", "MinimizeToTray"};
+
+// Two programs closing at once: the file holds one program's series, never a mix.
+TEST_F(ProfileWriteTest, SeriesLandsAsOneVersion)
+{
+    for (int round = 0; round < 20; ++round) {
+        InTwoProcesses([&](const std::string& value) {
+            ProfileUpdate update(m_path);
+            for (const std::string& key : SeriesKeys) {
+                update.set("Common", key, value);
+            }
+            update.commit();
+        });
+        const std::string first = ReadProfileString(m_path, "Common", SeriesKeys.front(), "", 100);
+        for (const std::string& key : SeriesKeys) {
+            EXPECT_EQ(ReadProfileString(m_path, "Common", key, "", 100), first) << key;
+        }
+    }
     EXPECT_THAT(folderEntries(), ElementsAre("kelta.ini"));
+}
+
+// Writes of different keys from two programs at once: none is lost.
+TEST_F(ProfileWriteTest, WritesFromTwoProgramsAreNotLost)
+{
+    InTwoProcesses([&](const std::string& program) {
+        for (const std::string& key : SeriesKeys) {
+            WriteProfileString(m_path, program, key, key);
+        }
+    });
+    for (const char* program : {"child", "parent"}) {
+        for (const std::string& key : SeriesKeys) {
+            EXPECT_EQ(ReadProfileString(m_path, program, key, "", 100), key) << program;
+        }
+    }
+}
+
+// A series gives the same file as its writes one by one, skipping names that cannot be kept.
+TEST_F(ProfileWriteTest, SeriesWritesLikeSingleWrites)
+{
+    namespace K = ConfigKeys;
+    ProfileUpdate update(m_path);
+    update.set(K::Info, K::Version, "2.1");
+    update.set(K::Info, K::Programm, K::ProgrammValue);
+    update.set(K::Info, K::LastDate, "24.12.2010");
+    update.set(K::Info, K::LastTime, "14:05:09");
+    update.set(K::Info, "bad=name", "x");
+    update.setInt(K::MainWindow, K::x, 328);
+    update.setInt(K::MainWindow, K::y, 224);
+    update.setInt(K::Calculation, K::Round, -1);
+    update.set(K::Common, K::HighlightChanges, "255");
+    update.setBool(K::Common, K::KeepVAT, true);
+    update.set(K::Calculation, K::VAT, "19");
+    update.setBool(K::Common, K::Foreground, false);
+    update.setBool(K::Common, K::MinimizeToTray, false);
+    EXPECT_TRUE(update.commit());
+    EXPECT_EQ(readBytes(m_path), FirstRunFile);
+    EXPECT_FALSE(update.commit()); // nothing left to write
 }
 
 } // namespace

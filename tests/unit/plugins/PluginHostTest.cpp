@@ -340,19 +340,33 @@ TEST_F(PluginHostTest, DescriptionAsksInColumnOrderWithQuestionMarksPrefilled)
     EXPECT_FALSE(bare.hasAbout);
 }
 
-TEST_F(PluginHostTest, SwitchedOffHostDoesNothingAndConsents)
+TEST_F(PluginHostTest, SwitchedOffHostLoadsNothing)
+{
+    file("PLUGIN01.DLL");
+    host.SetPlugInsDisabled(true);
+    host.LoadPlugIns(folder.path(), config);
+    EXPECT_THAT(loader.attempts, IsEmpty());
+    EXPECT_EQ(host.PlugInCount(), 0u);
+}
+
+// Loaded first, so each operation has a library it would call if it ignored the switch.
+TEST_F(PluginHostTest, SwitchedOffHostCallsNothingAndConsents)
 {
     file("PLUGIN01.DLL");
     loader.exports["PLUGIN01.DLL"] = FakeExports<1, 0>::All(); // would refuse
+    host.LoadPlugIns(folder.path(), config);
+    ASSERT_EQ(host.PlugInCount(), 1u);
+
     host.SetPlugInsDisabled(true);
     start();
     host.DoFirstActivate(Window, 0);
     EXPECT_TRUE(host.DoCanClose(Window, 0));
+    host.PlugInMenuClick(0, Window);
     host.DoClose(Window, 0);
     host.FreePlugInMenu(menu);
     host.UnloadPlugIns();
 
-    EXPECT_THAT(loader.attempts, IsEmpty());
+    EXPECT_THAT(loader.attempts, ElementsAre(folder.file("PLUGIN01.DLL"))); // the first load only
     EXPECT_THAT(Calls(), IsEmpty());
     EXPECT_FALSE(menu.shown);
     EXPECT_EQ(host.PlugInCount(), 0u);

@@ -20,10 +20,12 @@ const std::string Built = FISKALO_TEST_PLUGIN_DIR;
 class RecordingMenu final : public PluginMenu {
 public:
     std::vector<std::string> captions;
+    std::vector<std::string> hints;
     void show() override {}
-    Item addEntry(const std::string& caption, const std::string&, int32_t) override
+    Item addEntry(const std::string& caption, const std::string& hint, int32_t) override
     {
         captions.push_back(caption);
+        hints.push_back(hint);
         return nullptr;
     }
     Item addSeparator() override { return nullptr; }
@@ -138,6 +140,22 @@ TEST_F(RealPluginTest, TextsThatAreMissingOrUnterminatedAreSafe)
     const PluginDescription flooded = host.DescribePlugIn(1);
     EXPECT_EQ(flooded.identName, std::string(InfoTextSize - 1, 'N'));
     EXPECT_EQ(flooded.licence, std::string(InfoTextSize - 1, 'L'));
+}
+
+// A plug-in written for Windows hands over Windows-1252 bytes; UTF-8 texts stay as they are.
+TEST_F(RealPluginTest, WindowsCodePageTextsShowTheirUmlauts)
+{
+    install("CP1252.DLL", "PLUGIN01.DLL");
+    host.LoadPlugIns(folder.path(), folder.file("kelta.ini"));
+    RecordingMenu menu;
+    host.BuildPlugInMenu(menu);
+    ASSERT_EQ(menu.captions.size(), 2u);
+    EXPECT_EQ(menu.captions[0], "&Größe");
+    EXPECT_EQ(menu.hints[0], "Größe € berücksichtigen");
+    const PluginDescription description = host.DescribePlugIn(0);
+    EXPECT_EQ(description.identName, "Größe");
+    EXPECT_EQ(description.licence, "Größe");
+    EXPECT_EQ(description.identVersion, "?");
 }
 
 } // namespace

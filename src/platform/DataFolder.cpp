@@ -1,0 +1,55 @@
+// The program folder or the per-user data folder, decided once at start.
+#include "platform/DataFolder.h"
+
+#include "platform/WritePermission.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::string AbsoluteFolder(const char* value)
+{
+    if (value == nullptr || value[0] != '/') {
+        return {};
+    }
+    std::string folder = value;
+    return folder.ends_with('/') ? folder : folder + "/";
+}
+
+} // namespace
+
+std::string PerUserDataFolder(const EnvironmentLookup& environment)
+{
+    std::string base = AbsoluteFolder(environment("XDG_DATA_HOME"));
+    if (base.empty()) {
+        const std::string home = AbsoluteFolder(environment("HOME"));
+        if (home.empty()) {
+            return {};
+        }
+        base = home + ".local/share/";
+    }
+    return base + "fiskalo/";
+}
+
+std::string ChooseDataFolder(const std::string& programFolder, const EnvironmentLookup& environment)
+{
+    if (MayWriteInFolder(programFolder)) {
+        return programFolder;
+    }
+    const std::string perUser = PerUserDataFolder(environment);
+    if (perUser.empty()) {
+        return programFolder;
+    }
+    // What has to be created is created only where the user may write (root included).
+    std::error_code error;
+    std::filesystem::path existing = perUser;
+    while (!std::filesystem::exists(existing, error) && existing.has_relative_path()) {
+        existing = existing.parent_path();
+    }
+    if (!MayWriteInFolder(perUser) && !MayWriteInFolder(existing.string())) {
+        return programFolder;
+    }
+    std::filesystem::create_directories(perUser, error);
+    return MayWriteInFolder(perUser) ? perUser : programFolder;
+}

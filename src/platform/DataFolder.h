@@ -1,0 +1,20 @@
+// Where kelta.ini and the two logs live. Beside the program when the user may write there
+// (a build folder, a copy in the home folder); otherwise, as for a program installed into a
+// system folder, in the user's own data folder, so no setting is lost.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Reads an environment variable; null when it is not set.
+using EnvironmentLookup = std::function<const char*(const char*)>;
+
+// $XDG_DATA_HOME/fiskalo/, or ~/.local/share/fiskalo/ when XDG_DATA_HOME is unset, empty or
+// relative (as the XDG base directory rules say); ends in "/". Empty without an absolute HOME.
+std::string PerUserDataFolder(const EnvironmentLookup& environment);
+
+// The program folder when it may be written (see WritePermission.h), else the per-user
+// folder, created when missing. When that cannot be created either, the program folder: the
+// files then simply are not kept, as before.
+std::string ChooseDataFolder(const std::string& programFolder,
+                             const EnvironmentLookup& environment = std::getenv);

@@ -1,0 +1,84 @@
+// A small ELF reader: section headers, the dynamic symbol table and its string table, each
+// checked against the file's size before it is read.
+#include "platform/ExportedNames.h"
+
+#include <algorithm>
+#include <cstring>
+#include <elf.h>
+#include <fstream>
+#include <iterator>
+#include <link.h>
+
+namespace {
+
+using Header = ElfW(Ehdr);
+using Section = ElfW(Shdr);
+using Symbol = ElfW(Sym);
+
+constexpr std::size_t MaxFileBytes = 256u * 1024u * 1024u;
+
+template <typename T> bool ReadAt(const std::string& bytes, std::size_t offset, T& out)
+{
+    if (offset > bytes.size() || bytes.size() - offset < sizeof(T)) {
+        return false;
+    }
+    std::memcpy(&out, bytes.data() + offset, sizeof(T));
+    return true;
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> ExportedFunctionNames(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    file.seekg(0, std::ios::end);
+    const auto size = static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0));
+    if (size > MaxFileBytes) {
+        return std::nullopt;
+    }
+    file.seekg(0);
+    std::string bytes(size, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(size));
+
+    Header header{};
+    if (!ReadAt(bytes, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
+        header.e_type != ET_DYN || header.e_shentsize != sizeof(Section)) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    for (std::size_t index = 0; index < header.e_shnum; ++index) {
+        Section table{};
+        if (!ReadAt(bytes, header.e_shoff + index * sizeof(Section), table)) {
+            return std::nullopt;
+        }
+        Section strings{};
+        if (table.sh_type != SHT_DYNSYM || table.sh_entsize != sizeof(Symbol) ||
+            !ReadAt(bytes, header.e_shoff + table.sh_link * sizeof(Section), strings)) {
+            continue;
+        }
+        for (std::size_t at = 0; at + sizeof(Symbol) <= table.sh_size; at += sizeof(Symbol)) {
+            Symbol symbol{};
+            if (!ReadAt(bytes, table.sh_offset + at, symbol)) {
+                return std::nullopt;
+            }
+            const unsigned binding = ELF64_ST_BIND(symbol.st_info);
+            if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(symbol.st_info) != STT_FUNC ||
+                (binding != STB_GLOBAL && binding != STB_WEAK) ||
+                symbol.st_name >= strings.sh_size ||
+                strings.sh_offset + symbol.st_name >= bytes.size()) {
+                continue;
+            }
+            const char* name = bytes.data() + strings.sh_offset + symbol.st_name;
+            const std::size_t limit =
+                std::min<std::size_t>(strings.sh_size - symbol.st_name,
+                                      bytes.size() - strings.sh_offset - symbol.st_name);
+            names.emplace_back(name, strnlen(name, limit));
+        }
+    }
+    std::ranges::sort(names);
+    return names;
+}

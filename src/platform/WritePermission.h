@@ -1,0 +1,12 @@
+// The user's read-only mark: a file or folder without any write permission bit is never
+// changed, whoever runs the program (root included), as the read-only attribute on Windows.
+#pragma once
+
+#include <string>
+
+// May the program change the existing file, or create it when it is missing? False when the
+// file (or, for a missing file, its folder) carries no write bit or the system refuses access.
+bool MayWriteFile(const std::string& path);
+
+// May the program create, rename and remove entries in the folder?
+bool MayWriteInFolder(const std::string& folder);

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The Debian package as a user meets it: built with cpack from this build, unpacked into a
+# temporary root, started by an unprivileged user from <root>/usr/bin/fiskalo. Settings and
+# logs go to that user's ~/.local/share/fiskalo/, nothing is written into the program folder,
+# and a copy of the program folder in a writable place keeps everything beside itself.
+#   package_e2e.sh <fiskalo> <artifact folder> <CPackConfig.cmake>
+source "$(dirname "$0")/lib.sh"
+cpack_config=${3:?usage: $0 <fiskalo> <artifact folder> <CPackConfig.cmake>}
+
+# --- The packages and their layout.
+packages="$E2E_TMP/packages"
+if ! cpack --config "$cpack_config" -B "$packages" >"$E2E_TMP/cpack.log" 2>&1; then
+  cat "$E2E_TMP/cpack.log" >&2
+  e2e_fail "cpack could not build the packages"
+  e2e_finish
+fi
+arch=$(dpkg --print-architecture)
+deb="$packages/fiskalo_2.1.0_$arch.deb"
+dev="$packages/fiskalo-dev_2.1.0_all.deb"
+check "runtime package built" "$([ -f "$deb" ] && echo yes)" "yes"
+check "development package built" "$([ -f "$dev" ] && echo yes)" "yes"
+check_contains "dependencies come from the libraries" "$(dpkg-deb -f "$deb" Depends)" "libqt6widgets6"
+check_contains "the header is in the development package" "$(dpkg-deb -c "$dev")" "./usr/include/fiskalo/fiskalo_plugin.h"
+
+root="$E2E_TMP/root"
+dpkg-deb -x "$deb" "$root"
+program="$root/usr/lib/fiskalo"
+check "usr/bin/fiskalo links to the program folder" "$(readlink "$root/usr/bin/fiskalo")" "../lib/fiskalo/fiskalo"
+check "the program in its folder" "$([ -x "$program/fiskalo" ] && echo yes)" "yes"
+check "the plug-in folder" "$([ -d "$program/PLUGINS" ] && echo yes)" "yes"
+for file in applications/de.fiskalo.Fiskalo.desktop metainfo/de.fiskalo.Fiskalo.metainfo.xml \
+            icons/hicolor/scalable/apps/de.fiskalo.Fiskalo.svg icons/hicolor/64x64/apps/de.fiskalo.Fiskalo.png \
+            man/man1/fiskalo.1.gz doc/fiskalo/copyright doc/fiskalo/changelog.gz; do
+  check "installed: $file" "$([ -f "$root/usr/share/$file" ] && echo yes)" "yes"
+done
+built_help="$(dirname "$1")/kelta.chm"
+if [ -f "$built_help" ]; then
+  check "the help file is in the program folder" "$([ -f "$program/kelta.chm" ] && echo yes)" "yes"
+else
+  echo "note: this build made no kelta.chm, so the package has none"
+fi
+
+# --- Started from the package by an unprivileged user.
+start_session
+chmod 755 "$E2E_TMP"
+user_home="$E2E_TMP/user"
+mkdir -p "$user_home/runtime"
+chown -R nobody "$user_home"
+chmod 700 "$user_home/runtime"
+data="$user_home/.local/share/fiskalo"
+program_files_before=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
+
+# start_as_user FILE ARGS...: the program run as nobody; sets PROGRAM_PID
+start_as_user() {
+  HOME="$user_home" XDG_RUNTIME_DIR="$user_home/runtime" \
+    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$@" \
+    >>"$E2E_TMP/program-output.txt" 2>&1 &
+  PROGRAM_PID=$!
+  E2E_PIDS+=("$PROGRAM_PID")
+}
+
+# Without a help file the start reports it once; the box is closed as a user would.
+dismiss_missing_help() {
+  if [ ! -f "$program/kelta.chm" ] && wait_window "Fehler"; then
+    xdotool windowactivate --sync "$WINDOW" 2>/dev/null || true
+    xdotool key Return
+  fi
+}
+
+start_as_user "$root/usr/bin/fiskalo" /log
+dismiss_missing_help
+wait_window "Fiskalo 2.1"
+main=$WINDOW
+menu=$(menu_height "$main")
+type_into_field "$main" 215 $((menu + 18)) "7,5"
+screenshot "$main" installed-first-start
+xdotool key alt+F4
+wait_for_program_end 15
+check "installed: first run ended cleanly" "$PROGRAM_STATUS" "0"
+
+start_as_user "$root/usr/bin/fiskalo"
+dismiss_missing_help
+wait_window "Fiskalo 2.1"
+check "installed: the rate is back" "$(read_field "$WINDOW" 215 $((menu + 18)))" "7,5"
+# F1 opening kelta.chm is checked once the help window exists; until then only the file.
+xdotool key alt+F4
+wait_for_program_end 15
+check "installed: second run ended cleanly" "$PROGRAM_STATUS" "0"
+
+check "installed: kelta.ini in the user's folder" "$(tr -d '\r' <"$data/kelta.ini" | grep '^VAT=')" "VAT=7,5"
+check "installed: the user owns it" "$(stat -c %U "$data/kelta.ini")" "nobody"
+log=$(tr -d '\r' <"$data/StartLog.txt")
+check_contains "installed: the start log names the program folder" "$log" "Programmverzeichnis ist: $program/"
+check_contains "installed: the start log names the data folder" "$log" "Datenverzeichnis ist: $data/"
+check_contains "installed: kelta.ini is looked for there" "$log" "-> Konfigurationsdatei: $data/kelta.ini"
+if [ ! -f "$program/kelta.chm" ]; then
+  check_contains "installed: the error log is in the user's folder" "$(cat "$data/ErrorLog.txt")" \
+    "Hilfedatei nicht gefunden. Pfad: $program/kelta.chm"
+fi
+check "installed: nothing written into the program folder" \
+  "$(cd "$root" && find . -printf '%p %s %T@\n' | sort)" "$program_files_before"
+
+# --- A copy of the program folder in a writable place keeps everything beside itself.
+portable="$E2E_TMP/portable"
+cp -r "$program" "$portable"
+chown -R nobody "$portable"
+start_as_user "$portable/fiskalo"
+dismiss_missing_help
+wait_window "Fiskalo 2.1"
+type_into_field "$WINDOW" 215 $((menu + 18)) "16"
+xdotool key alt+F4
+wait_for_program_end 15
+check "portable: ended cleanly" "$PROGRAM_STATUS" "0"
+check "portable: kelta.ini beside the program" "$(tr -d '\r' <"$portable/kelta.ini" | grep '^VAT=')" "VAT=16"
+check "portable: the user's folder untouched" "$(tr -d '\r' <"$data/kelta.ini" | grep '^VAT=')" "VAT=7,5"
+e2e_finish

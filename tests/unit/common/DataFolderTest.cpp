@@ -1,0 +1,82 @@
+// Where kelta.ini and the logs go: beside the program when it may be written, otherwise in
+// the user's data folder. Read-only is the absence of write bits, so this runs as root too.
+#include "platform/DataFolder.h"
+
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataFolderTest : public testing::Test {
+protected:
+    DataFolderTest()
+    {
+        fs::create_directories(program);
+        variables["HOME"] = (fs::path(root.path()) / "home").string();
+    }
+
+    std::string choose()
+    {
+        return ChooseDataFolder(program, [this](const char* name) -> const char* {
+            const auto found = variables.find(name);
+            return found == variables.end() ? nullptr : found->second.c_str();
+        });
+    }
+
+    void lockProgramFolder()
+    {
+        fs::permissions(program, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+
+    TemporaryFolder root;
+    std::string program = root.file("program/");
+    std::map<std::string, std::string> variables;
+};
+
+TEST_F(DataFolderTest, WritableProgramFolderKeepsEverything)
+{
+    EXPECT_EQ(choose(), program);
+    EXPECT_FALSE(root.exists("home"));
+}
+
+TEST_F(DataFolderTest, ReadOnlyProgramFolderUsesTheCreatedUserFolder)
+{
+    lockProgramFolder();
+    EXPECT_EQ(choose(), root.file("home/.local/share/fiskalo/"));
+    EXPECT_TRUE(fs::is_directory(root.file("home/.local/share/fiskalo")));
+    EXPECT_EQ(choose(), root.file("home/.local/share/fiskalo/")); // and finds it again
+}
+
+TEST_F(DataFolderTest, XdgDataHomeWinsWhenAbsolute)
+{
+    lockProgramFolder();
+    variables["XDG_DATA_HOME"] = root.file("data");
+    EXPECT_EQ(choose(), root.file("data/fiskalo/"));
+
+    variables["XDG_DATA_HOME"] = "relative/data"; // ignored, as the XDG rules say
+    EXPECT_EQ(choose(), root.file("home/.local/share/fiskalo/"));
+    variables["XDG_DATA_HOME"] = "";
+    EXPECT_EQ(choose(), root.file("home/.local/share/fiskalo/"));
+}
+
+// Without a usable per-user folder the program folder stays: nothing is kept, as before.
+TEST_F(DataFolderTest, NoUsableUserFolderFallsBackToTheProgramFolder)
+{
+    lockProgramFolder();
+    variables.erase("HOME");
+    EXPECT_EQ(choose(), program);
+
+    variables["HOME"] = root.file("locked-home");
+    fs::create_directories(variables["HOME"]);
+    fs::permissions(variables["HOME"], fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(choose(), program);
+    EXPECT_FALSE(fs::exists(root.file("locked-home/.local")));
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer programs of tests/fuzz/ with clang in build-fuzz/ and runs one target,
+# or all, for the given number of seconds each, starting from its seed corpus. Prints the
+# executions and the findings of each; exits 1 when anything was found.
+#   tools/fuzz.sh <target>|all <seconds>
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+usage() { echo "usage: tools/fuzz.sh <target>|all <seconds>   (targets: $(targets | paste -sd' '))" >&2; exit 2; }
+targets() { for source in tests/fuzz/*_fuzz.cpp; do basename "$source" _fuzz.cpp; done; }
+
+[ $# -eq 2 ] || usage
+[[ $2 =~ ^[0-9]+$ ]] || usage
+if [ "$1" = all ]; then
+  selected=($(targets))
+else
+  [ -f "tests/fuzz/$1_fuzz.cpp" ] || usage
+  selected=("$1")
+fi
+seconds=$2
+
+build=build-fuzz
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+      -DCMAKE_CXX_COMPILER=clang++ -DFISKALO_BUILD_FUZZERS=ON -DFISKALO_BUILD_TESTS=OFF \
+      -DFISKALO_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" -j2 --target "${selected[@]/%/_fuzz}" >/dev/null
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+failed=0
+for target in "${selected[@]}"; do
+  seeds="tests/fuzz/corpus/$target"
+  corpus="$build/corpus/$target"   # grows across runs; the seeds stay as they are
+  findings="$build/findings/$target"
+  mkdir -p "$seeds" "$corpus" "$findings"
+  log="$build/findings/$target.log"
+  before=$(find "$findings" -type f | wc -l)
+  set +e
+  "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
+    -rss_limit_mb=2048 -artifact_prefix="$root/$findings/" "$corpus" "$seeds" >"$log" 2>&1
+  status=$?
+  set -e
+  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
+  found=$(($(find "$findings" -type f | wc -l) - before))
+  echo "$target: ${executions:-0} executions in ${seconds} s, $found findings (corpus $(ls "$corpus" | wc -l) inputs)"
+  if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
+    failed=1
+    echo "  see $log; inputs in $findings/" >&2
+    grep -m5 -E 'ERROR|fuzz check failed|SUMMARY' "$log" >&2 || true
+  fi
+done
+exit "$failed"
