@@ -16,6 +16,7 @@ namespace {
 constexpr size_t MaxKeptDepth = 1000;
 constexpr size_t MaxWordLetters = 32;
 constexpr int MaxParameter = 1'000'000'000;
+constexpr size_t MaxFontNameBytes = 256;
 
 enum class Destination { Text, Skip, FontTable, ColourTable };
 
@@ -509,9 +510,9 @@ private:
             break;
         }
         case Destination::FontTable:
-            m_tableText += utf8;
-            if (m_tableText.size() > 256) {
-                m_tableText.resize(256);
+            // Whole characters only, so a long name is never cut inside one.
+            if (m_tableText.size() + utf8.size() <= MaxFontNameBytes) {
+                m_tableText += utf8;
             }
             break;
         case Destination::ColourTable:

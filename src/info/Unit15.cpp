@@ -3,6 +3,7 @@
 
 #include "app/Guard.h"
 #include "app/TApplication.h"
+#include "controls/DesignFont.h"
 #include "info/RtfReader.h"
 #include "info/RtfTextDocument.h"
 #include "platform/EmbeddedResource.h"
@@ -23,14 +24,6 @@ namespace {
 constexpr int ClientWidth = 611;
 constexpr int ClientHeight = 390;
 constexpr int PanelHeight = 41;
-
-QFont DesignFont()
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
 
 QWidget* ApplicationMainWindow()
 {

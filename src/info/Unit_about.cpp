@@ -5,6 +5,7 @@
 #include "app/Guard.h"
 #include "common/Common.h"
 #include "common/MakerData.h"
+#include "controls/DesignFont.h"
 #include "controls/THTMLStaticText.h"
 #include "controls/TShader.h"
 #include "help/HelpViewer.h"
@@ -18,7 +19,6 @@
 #include "platform/QtUrlOpener.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -37,12 +37,10 @@ constexpr int AboutHelpContext = 20;
 constexpr int DefaultColumnWidth = 150;
 constexpr int DefaultRowHeight = 16;
 
-QFont DesignFont(int pixelSize, bool bold = false)
+QFont BoldFont(int pixelSize)
 {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
+    QFont font = DesignFont(pixelSize);
+    font.setBold(true);
     return font;
 }
 
@@ -108,7 +106,7 @@ void TAbout::createControls()
     Panel1->setPalette(white);
     StaticText2 = new QLabel(QStringLiteral("Fiskalo 2"), Panel1);
     StaticText2->setObjectName(QStringLiteral("StaticText2"));
-    StaticText2->setFont(DesignFont(19, true));
+    StaticText2->setFont(BoldFont(19));
     StaticText2->move(8, 12);
     StaticText2->adjustSize();
 
@@ -153,7 +151,7 @@ void TAbout::createProgramPage(QWidget* page)
     Label3->adjustSize();
     StaticText3 = new QLabel(page);
     StaticText3->setObjectName(QStringLiteral("StaticText3"));
-    StaticText3->setFont(DesignFont(11, true));
+    StaticText3->setFont(BoldFont(11));
     // At the designed x unless our font's label is wider than the designer's was.
     StaticText3->setGeometry(std::max(186, Label3->geometry().right() + 5), 14, 120, 16);
 
@@ -170,7 +168,7 @@ void TAbout::createProgramPage(QWidget* page)
     GroupBox2->setGeometry(3, 168, 411, 49);
     auto* freeware = new QLabel(QStringLiteral("Diese Software ist Freeware."), GroupBox2);
     freeware->setObjectName(QStringLiteral("StaticText1"));
-    freeware->setFont(DesignFont(16, true));
+    freeware->setFont(BoldFont(16));
     freeware->setAlignment(Qt::AlignCenter);
     freeware->setGeometry(2, 16, 407, 26);
 }

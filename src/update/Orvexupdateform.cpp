@@ -3,6 +3,7 @@
 
 #include "app/Guard.h"
 #include "common/MakerData.h"
+#include "controls/DesignFont.h"
 #include "controls/THTMLStaticText.h"
 #include "platform/Clipboard.h"
 #include "platform/MessageService.h"
@@ -26,14 +27,6 @@ constexpr int ClientWidth = 462;
 constexpr int ClientHeight = 301;
 constexpr int PagesHeight = 262;
 constexpr int MemoHeight = 89;
-
-QFont DesignFont()
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
 
 QString Title(const char* text)
 {

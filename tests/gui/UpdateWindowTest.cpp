@@ -133,6 +133,16 @@ private slots:
         QVERIFY(shown().empty());
     }
 
+    void redirectsAreFollowed()
+    {
+        server->redirectTo = "/mirror/fiskalo2.txt";
+        server->body = NewVersion;
+        QVERIFY(update->searchProgramUpdate());
+        QCOMPARE(server->requests.size(), size_t(2));
+        QVERIFY(server->requests[1].starts_with("GET /mirror/fiskalo2.txt HTTP/1.1\r\n"));
+        QVERIFY(shown().empty());
+    }
+
     void failedFetchesShowTheConnectionBox()
     {
         server->status = 404;

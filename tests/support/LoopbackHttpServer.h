@@ -26,6 +26,8 @@ public:
     int status = 200;
     QByteArray body;
     bool answer = true;
+    // When set, a request for any other path is sent there with a 302.
+    std::string redirectTo;
     std::vector<std::string> requests; // request line and headers of each request
 
 private:
@@ -45,6 +47,16 @@ private:
                 received->clear();
                 if (!answer) {
                     return; // holds the connection open without a word
+                }
+                const std::string requestLine =
+                    requests.back().substr(0, requests.back().find("\r\n"));
+                if (!redirectTo.empty() &&
+                    requestLine.find(" " + redirectTo + " ") == std::string::npos) {
+                    socket->write(QByteArray("HTTP/1.1 302 Found\r\nLocation: ") +
+                                  QByteArray::fromStdString(redirectTo) +
+                                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                    return;
                 }
                 QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n" +
                                       "Content-Type: text/plain\r\nContent-Length: " +

@@ -1,6 +1,8 @@
 // The RTF reader: documents as a person reads them, damaged and hostile input.
 #include "info/RtfReader.h"
 
+#include "config/TextEncoding.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -114,6 +116,21 @@ TEST(RtfReader, DamagedDocumentsShowWhatCanBeRead)
     const RtfDocument bold = ReadRtf(R"({\rtf1\ansi Anfang\par {\b fett)");
     ASSERT_EQ(bold.paragraphs.size(), 2u);
     EXPECT_TRUE(bold.paragraphs[1].runs.at(0).format.bold);
+}
+
+TEST(RtfReader, LongFontNamesAreCutBetweenCharacters)
+{
+    // Found by fuzzing: a font name cut at a byte limit inside an umlaut.
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 x";
+    for (int i = 0; i < 300; ++i) {
+        rtf += "\\'e4";
+    }
+    rtf += ";}}\\f0 Text}";
+    const RtfDocument document = ReadRtf(rtf);
+    ASSERT_EQ(document.plainText(), "Text");
+    const std::string& name = document.paragraphs.at(0).runs.at(0).format.fontName;
+    EXPECT_TRUE(IsValidUtf8(name));
+    EXPECT_EQ(name.size(), 255u); // "x" and 127 times "ä"
 }
 
 TEST(RtfReader, DeepNestingNeedsNoStack)
