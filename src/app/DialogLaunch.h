@@ -22,6 +22,15 @@ inline void ShowException(const std::exception& failure) noexcept
     }
 }
 
+// Blocks only the window the dialog belongs to, so the help window opened from the dialog
+// can still be read, scrolled and closed.
+inline void KeepHelpUsable(QDialog& dialog)
+{
+    if (dialog.parentWidget() != nullptr && dialog.windowModality() == Qt::NonModal) {
+        dialog.setWindowModality(Qt::WindowModal);
+    }
+}
+
 inline void ReportLogged(LogFiles& logs, const std::string& name,
                          const std::exception& failure) noexcept
 {
@@ -50,6 +59,7 @@ void Logged(LogFiles& logs, const std::string& name, Create create, AfterClose a
         return;
     }
     try {
+        KeepHelpUsable(*slot);
         const int result = slot->exec();
         slot.reset();
         afterClose(result);
@@ -72,6 +82,7 @@ template <typename Fill> void Unlogged(std::unique_ptr<QDialog> dialog, Fill fil
 {
     try {
         fill(*dialog);
+        KeepHelpUsable(*dialog);
         dialog->exec();
     } catch (const EAbort&) {
     } catch (const std::exception& failure) {

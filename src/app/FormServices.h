@@ -12,11 +12,15 @@
 #include <vector>
 
 class Clipboard;
+class EmbeddedResource;
+class HttpFetcher;
 class HelpViewer;
 class LibraryLoader;
 class LogFiles;
 class MessageService;
 class SystemColours;
+class SystemInfoSource;
+class UrlOpener;
 
 struct FormServices {
     MessageService* messages = nullptr;
@@ -30,7 +34,13 @@ struct FormServices {
     std::string dataFolder; // kelta.ini and the logs, ending in "/"; empty: the program folder
     LibraryLoader* libraries = nullptr; // plug-in loading; none loaded without it
     Clipboard* clipboard = nullptr;
-    HelpViewer* help = nullptr; // the help window; no help without it
+    // The about box and the update wizard; without them the real ones are used.
+    UrlOpener* urls = nullptr;
+    const SystemInfoSource* systemInfo = nullptr;
+    std::function<std::unique_ptr<EmbeddedResource>()> termsDocument;
+    HttpFetcher* http = nullptr; // the update check's download
+    std::string updateAddress;   // replaces the update-information file's address when set
+    HelpViewer* help = nullptr;  // the help window; no help without it
     // Whether the desktop offers a tray; asked at each hiding.
     std::function<bool()> systemTrayAvailable;
 };

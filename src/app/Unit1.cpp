@@ -37,6 +37,7 @@ TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services
     createControls();
     createMenu();
     createTrayIcon();
+    createUpdateComponent();
     describeControls();
     connectHandlers();
     move(DesignLeft, DesignTop);

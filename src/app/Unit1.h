@@ -22,6 +22,7 @@ class QMenu;
 class QSystemTrayIcon;
 class TAdvEdit;
 class TAdvEditBtn;
+class TOrvexUpdate;
 class TShader;
 
 class TForm1 final : public QMainWindow {
@@ -56,6 +57,7 @@ public:
     QAction* Inhalt1 = nullptr;
     QAction* UpdatePrfungundSupportInternet1 = nullptr;
     QAction* berdasProgramm1 = nullptr;
+    TOrvexUpdate* OrvexUpdate1 = nullptr; // the update check, owned by this window
 
     // The tray icon and its menu; the icon is visible exactly while the window is in the
     // tray. The icon is made when the window first goes there.
@@ -140,6 +142,7 @@ private:
     void createMenu();
     void describeControls();
     void createTrayIcon();
+    void createUpdateComponent();
     void connectHandlers();
     void connectMenuHandlers();
     void watchEditShortcuts();

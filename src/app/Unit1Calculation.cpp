@@ -33,7 +33,10 @@ void SetText(TAdvEdit* field, const std::string& text)
 
 std::string TForm1::FormatAmount(double value) const
 {
-    return ::FormatAmount(value, m_settings.Round, m_services.regional.decimalSeparator);
+    const char separator = m_services.regional.decimalSeparator;
+    return m_settings.CommercialRounding
+               ? FormatAmountCommercial(value, m_settings.Round, separator)
+               : ::FormatAmount(value, m_settings.Round, separator);
 }
 
 QString TForm1::ValidCharSet() const

@@ -4,6 +4,8 @@
 #include "app/Unit1.h"
 #include "config/Unit_einstellungen.h"
 #include "help/HelpViewer.h"
+#include "info/Unit_about.h"
+#include "update/Orvexupdate.h"
 
 #include <QAction>
 #include <QMenu>
@@ -137,6 +139,14 @@ void TForm1::Inhalt1Click(QObject*)
     }
 }
 
-void TForm1::UpdatePrfungundSupportInternet1Click(QObject*) {}
+void TForm1::UpdatePrfungundSupportInternet1Click(QObject*)
+{
+    OrvexUpdate1->manualUpdateSearch();
+}
 
-void TForm1::berdasProgramm1Click(QObject*) {}
+void TForm1::berdasProgramm1Click(QObject*)
+{
+    DialogLaunch::Logged(*m_services.logs, "About", [this]() -> std::unique_ptr<QDialog> {
+        return std::make_unique<TAbout>(m_services, m_versionText, this);
+    });
+}

@@ -238,6 +238,8 @@ void TForm1::loadSettings()
 
     m_settings.MinimizeToTray = ReadProfileInt(config, Keys::Common, Keys::MinimizeToTray, 0) == 1;
     startLog(".");
+    m_settings.CommercialRounding =
+        ReadProfileInt(config, Keys::Calculation, Keys::CommercialRounding, 0) == 1;
     startLog("ok\r\n");
 }
 

@@ -2,13 +2,17 @@
 #include "app/TApplication.h"
 #include "app/Unit1.h"
 #include "common/Common.h"
+#include "help/HelpWindow.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/ProgramLocation.h"
 #include "platform/QtClipboard.h"
+#include "platform/QtHttpFetcher.h"
 #include "platform/QtLibraryVersion.h"
 #include "platform/QtMessageService.h"
 #include "platform/QtSystemColours.h"
+#include "platform/QtSystemInfo.h"
+#include "platform/QtUrlOpener.h"
 
 #include <QIcon>
 #include <QSystemTrayIcon>
@@ -65,10 +69,21 @@ int Run(int argc, char** argv)
     services.libraries = &libraries;
     QtClipboard clipboard;
     services.clipboard = &clipboard;
+    QtUrlOpener urls;
+    services.urls = &urls;
+    QtSystemInfo systemInfo;
+    services.systemInfo = &systemInfo;
+    QtHttpFetcher http; // its network stack starts with the first update check
+    services.http = &http;
+    if (const char* address = std::getenv("FISKALO_UPDATE_URL")) {
+        services.updateAddress = address; // a mirror of the update-information file
+    }
     services.systemTrayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
 
     AppSettings settings;
     ProgramPaths paths;
+    HelpWindowViewer help([&paths] { return paths.HelpFile; });
+    services.help = &help;
     try {
         TForm1 form(settings, paths, std::move(services));
         if (form.terminationRequested()) {

@@ -121,7 +121,11 @@ std::string FormatPlain(double value, char decimalSeparator)
     return std::string(buffer, end);
 }
 
-std::string FormatAmount(double value, int32_t round, char decimalSeparator)
+namespace {
+
+// The body of both amount forms. Commercially, halves are judged on the 15 digits the plain
+// form shows, not on the binary value's further digits.
+std::string FormatRounded(double value, int32_t round, char decimalSeparator, bool commercial)
 {
     if (round < 0) {
         return FormatPlain(value, decimalSeparator);
@@ -132,6 +136,9 @@ std::string FormatAmount(double value, int32_t round, char decimalSeparator)
     const int32_t decimals = std::min(round, kMaxDecimals);
 
     DecimalDigits number = ToDecimalDigits(value);
+    if (commercial && !number.IsZero()) {
+        RoundToSignificant(number, kSignificantDigits);
+    }
     if (!number.IsZero()) {
         // Keep the digits down to 10^-decimals, but no more than 15.
         const int32_t keep = std::min(kSignificantDigits, number.exponent + 1 + decimals);
@@ -153,4 +160,16 @@ std::string FormatAmount(double value, int32_t round, char decimalSeparator)
         end = WriteFixed(buffer, number, decimalSeparator, decimals);
     }
     return std::string(buffer, end);
+}
+
+} // namespace
+
+std::string FormatAmount(double value, int32_t round, char decimalSeparator)
+{
+    return FormatRounded(value, round, decimalSeparator, false);
+}
+
+std::string FormatAmountCommercial(double value, int32_t round, char decimalSeparator)
+{
+    return FormatRounded(value, round, decimalSeparator, true);
 }

@@ -34,6 +34,11 @@ std::string FormatPlain(double value, char decimalSeparator);
 // Infinity and NaN are written as FormatPlain writes them.
 std::string FormatAmount(double value, int32_t round, char decimalSeparator);
 
+// FormatAmount with commercial rounding: the value is first rounded to 15 significant
+// digits (the digits the plain form shows), and that decimal number is then rounded to
+// `round` decimals with halves away from zero. Otherwise as FormatAmount.
+std::string FormatAmountCommercial(double value, int32_t round, char decimalSeparator);
+
 // The VAT formulas, computed in 80-bit extended precision with the extended constant 0.01
 // in the documented order, rounded once to double at the end. Rates are in
 // percent (19 means 19 %); in the first four the rate comes first.

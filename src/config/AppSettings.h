@@ -11,4 +11,5 @@ struct AppSettings {
     bool KeepVAT = false;
     bool Foreground = false;
     bool MinimizeToTray = false;
+    bool CommercialRounding = false; // halves judged on the digits shown, as bookkeeping does
 };

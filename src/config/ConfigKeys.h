@@ -34,6 +34,9 @@ inline constexpr std::string_view y = "y";
 // Keys of "Calculation".
 inline constexpr std::string_view Round = "Round";
 inline constexpr std::string_view VAT = "VAT";
+// Rounding as in bookkeeping (halves judged on the shown digits); the Windows version
+// ignores this key.
+inline constexpr std::string_view CommercialRounding = "CommercialRounding";
 
 // Keys of "Common".
 inline constexpr std::string_view HighlightChanges = "HighlightChanges";

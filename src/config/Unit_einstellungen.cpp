@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int ClientWidth = 314;
-constexpr int ClientHeight = 176;
+constexpr int ClientHeight = 200; // one row more than designed, for CheckBox6
 constexpr int DefaultDecimals = 2;
 
 // Enabled-looking text in the window text colour, or in the desktop's grey text colour.
@@ -90,6 +90,12 @@ void TEinstellungen::createControls(const SystemColours& systemColours)
     place(CheckBox3, "CheckBox3", QRect(8, 128, 137, 17));
     CheckBox4 = new QCheckBox(QStringLiteral("In den Systemtray minimieren"), this);
     place(CheckBox4, "CheckBox4", QRect(8, 152, 169, 17));
+    CheckBox6 =
+        new QCheckBox(QStringLiteral("&Kaufmännisch runden (wie in der Buchhaltung)"), this);
+    place(CheckBox6, "CheckBox6", QRect(8, 176, 290, 17));
+    CheckBox6->setToolTip(
+        QStringLiteral("Halbe Cent werden an den angezeigten Stellen entschieden: "
+                       "Netto 0,50 bei 19 % ergibt brutto 0,60 statt 0,59."));
 
     setTabOrder(CheckBox1, Button1);
     setTabOrder(Button1, Button2);
@@ -100,6 +106,7 @@ void TEinstellungen::createControls(const SystemColours& systemColours)
     setTabOrder(AdvTextColorSelector1, CheckBox3);
     setTabOrder(CheckBox3, CheckBox4);
     setTabOrder(CheckBox4, CheckBox5);
+    setTabOrder(CheckBox5, CheckBox6);
     CheckBox1->setFocus();
 }
 
@@ -138,6 +145,7 @@ void TEinstellungen::FormCreate()
     CheckBox5->setChecked(m_settings.KeepVAT);
     CheckBox3->setChecked(m_settings.Foreground);
     CheckBox4->setChecked(m_settings.MinimizeToTray);
+    CheckBox6->setChecked(m_settings.CommercialRounding);
     CheckBox1Click(CheckBox1);
     CheckBox2Click(CheckBox2);
 }
@@ -146,6 +154,7 @@ void TEinstellungen::CheckBox1Click(QObject*)
 {
     const bool on = CheckBox1->isChecked();
     AdvSpinEdit1->setEnabled(on);
+    CheckBox6->setEnabled(on);
     PaintCaption(AdvSpinEdit1Label, on);
 }
 
@@ -165,6 +174,7 @@ void TEinstellungen::Button1Click(QObject*)
     m_settings.KeepVAT = CheckBox5->isChecked();
     m_settings.Foreground = CheckBox3->isChecked();
     m_settings.MinimizeToTray = CheckBox4->isChecked();
+    m_settings.CommercialRounding = CheckBox6->isChecked();
     accept();
 }
 

@@ -35,6 +35,8 @@ public:
     QCheckBox* CheckBox5 = nullptr;
     QCheckBox* CheckBox3 = nullptr;
     QCheckBox* CheckBox4 = nullptr;
+    // Below the others: rounding as in bookkeeping, only with "Werte runden".
+    QCheckBox* CheckBox6 = nullptr;
 
     void CheckBox1Click(QObject* sender);
     void CheckBox2Click(QObject* sender);

@@ -7,8 +7,10 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/QtClipboard.h"
 #include "platform/SystemColours.h"
+#include "support/CountingSystemInfo.h"
 #include "support/FixedClock.h"
 #include "support/RecordingMessageService.h"
+#include "support/RecordingUrlOpener.h"
 #include "support/TemporaryFolder.h"
 
 #include <memory>
@@ -46,6 +48,9 @@ struct FormFixture {
         services.dataFolder = dataFolder;
         services.libraries = &libraries;
         services.clipboard = clipboard;
+        services.urls = &urls;
+        services.systemInfo = &systemInfo;
+        services.http = http;
         services.help = help;
         services.systemTrayAvailable = [this] {
             return trayAvailable;
@@ -63,6 +68,9 @@ struct FormFixture {
     DlLibraryLoader libraries;
     QtClipboard systemClipboard;
     Clipboard* clipboard = &systemClipboard;
+    RecordingUrlOpener urls;
+    CountingSystemInfo systemInfo;
+    HttpFetcher* http = nullptr; // the program's own when none is given
     bool trayAvailable = true;
     HelpViewer* help = nullptr;
     int startLogDenials = 0;

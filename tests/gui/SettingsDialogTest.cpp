@@ -11,8 +11,10 @@
 #include "help/HelpViewer.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -69,7 +71,7 @@ private slots:
     {
         fixture = std::make_unique<FormFixture>();
         help.topics.clear();
-        settings = AppSettings{",", 2, "clRed", true, false, false};
+        settings = AppSettings{",", 2, "clRed", true, false, false, false};
     }
 
     void cleanup() { fixture.reset(); }
@@ -104,7 +106,8 @@ private slots:
         QFETCH(QString, caption);
         auto dialog = open();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Einstellungen"));
-        QCOMPARE(dialog->size(), QSize(314, 176));
+        // The designed 176 pixels plus the row of the commercial rounding.
+        QCOMPARE(dialog->size(), QSize(314, 200));
         auto* control = dialog->findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), geometry);
@@ -264,7 +267,7 @@ private slots:
 
     void savingUnchangedKeepsEverything()
     {
-        settings = AppSettings{",", -1, "$00123456", false, true, true};
+        settings = AppSettings{",", -1, "$00123456", false, true, true, true};
         const AppSettings before = settings;
         auto dialog = open();
         dialog->Button1->click();
@@ -273,6 +276,29 @@ private slots:
         QCOMPARE(settings.KeepVAT, before.KeepVAT);
         QCOMPARE(settings.Foreground, before.Foreground);
         QCOMPARE(settings.MinimizeToTray, before.MinimizeToTray);
+        QCOMPARE(settings.CommercialRounding, before.CommercialRounding);
+    }
+
+    void commercialRoundingFollowsWerteRunden()
+    {
+        auto dialog = open();
+        QCOMPARE(dialog->CheckBox6->text(),
+                 QStringLiteral("&Kaufmännisch runden (wie in der Buchhaltung)"));
+        QCOMPARE(dialog->size(), QSize(314, 200));
+        QVERIFY(dialog->CheckBox6->geometry().top() >= dialog->CheckBox4->geometry().bottom());
+        QCOMPARE(dialog->CheckBox5->nextInFocusChain(), dialog->CheckBox6);
+        QVERIFY(dialog->CheckBox6->isEnabled());
+        dialog->CheckBox1->setChecked(false);
+        QVERIFY(!dialog->CheckBox6->isEnabled());
+        dialog->CheckBox1->setChecked(true);
+        dialog->CheckBox6->setChecked(true);
+        dialog->Button1->click();
+        QVERIFY(settings.CommercialRounding);
+
+        settings.Round = -1; // the box starts disabled without rounding
+        auto again = open();
+        QVERIFY(again->CheckBox6->isChecked());
+        QVERIFY(!again->CheckBox6->isEnabled());
     }
 
     void cancellingChangesNothing_data()
@@ -297,6 +323,7 @@ private slots:
         dialog->CheckBox5->setChecked(false);
         dialog->CheckBox3->setChecked(true);
         dialog->CheckBox4->setChecked(true);
+        dialog->CheckBox6->setChecked(true);
         if (how == QLatin1String("button")) {
             QTest::mouseClick(dialog->Button2, Qt::LeftButton);
         } else if (how == QLatin1String("escape")) {
@@ -310,6 +337,7 @@ private slots:
         QCOMPARE(settings.KeepVAT, before.KeepVAT);
         QCOMPARE(settings.Foreground, before.Foreground);
         QCOMPARE(settings.MinimizeToTray, before.MinimizeToTray);
+        QCOMPARE(settings.CommercialRounding, before.CommercialRounding);
     }
 
     void helpButtonAndF1OpenTopic60()
@@ -392,6 +420,55 @@ private slots:
         form->Einstellungen1->trigger();
         QTest::mouseClick(form->AdvEditBtn2->button(), Qt::LeftButton);
         QCOMPARE(form->AdvEditBtn2->text(), QStringLiteral("119,00"));
+    }
+
+    void commercialRoundingInTheWindow_data()
+    {
+        QTest::addColumn<bool>("commercial");
+        QTest::addColumn<QString>("gross");
+        QTest::addColumn<QString>("clipboardNetVat");
+        QTest::newRow("off: judged on the binary value") << false << "0,59"
+                                                         << "0,28";
+        QTest::newRow("on: as bookkeeping rounds") << true << "0,60"
+                                                   << "0,29";
+    }
+
+    void commercialRoundingInTheWindow()
+    {
+        QFETCH(bool, commercial);
+        QFETCH(QString, gross);
+        QFETCH(QString, clipboardNetVat);
+        fixture->settings.Round = 2;
+        fixture->settings.CommercialRounding = commercial;
+        form->AdvEditBtn1->setText(QStringLiteral("0,50"));
+        form->AdvEdit1->setText(QStringLiteral("19"));
+        QTest::mouseClick(form->AdvEditBtn2->button(), Qt::LeftButton);
+        QCOMPARE(form->AdvEditBtn2->text(), gross);
+        // The tray's conversions follow the same rule: VAT of 1,50 net.
+        QApplication::clipboard()->setText(QStringLiteral("1,50"));
+        form->PopupMenu1Popup(form->PopupMenu1);
+        form->BruttoPart1Click(form->BruttoPart1);
+        QCOMPARE(QApplication::clipboard()->text(), clipboardNetVat);
+    }
+
+    void commercialRoundingKeptInKeltaIni()
+    {
+        fixture->settings.CommercialRounding = true;
+        form->close();
+        const std::string ini = fixture->config();
+        const size_t tray = ini.find("MinimizeToTray=");
+        const size_t commercial = ini.find("CommercialRounding=1\r\n");
+        QVERIFY(tray != std::string::npos);
+        QVERIFY(commercial != std::string::npos);
+        QVERIFY(ini.find("[Calculation]") < commercial);
+        // Read back at the next start; a file without the key reads off.
+        FormFixture next;
+        next.folder.write("kelta.ini", ini);
+        next.start();
+        QVERIFY(next.settings.CommercialRounding);
+        FormFixture without;
+        without.start();
+        QVERIFY(!without.settings.CommercialRounding);
     }
 
     void cancelLeavesTheWindowAlone()

@@ -1,0 +1,201 @@
+// The help window: contents on the left, the page on the right, back and forward.
+#include "help/HelpWindow.h"
+
+#include "controls/DesignFont.h"
+#include "help/HelpFile.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char* Scheme = "chm";
+
+QUrl PageUrl(const std::string& path)
+{
+    QUrl url;
+    url.setScheme(QLatin1String(Scheme));
+    url.setPath(QString::fromStdString(path));
+    return url;
+}
+
+void AddTopics(QTreeWidgetItem* parent, QTreeWidget* tree, const std::vector<HelpTopic>& topics)
+{
+    for (const HelpTopic& topic : topics) {
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        item->setText(0, QString::fromStdString(topic.name));
+        item->setData(0, Qt::UserRole, QString::fromStdString(topic.path));
+        AddTopics(item, tree, topic.children);
+    }
+}
+
+} // namespace
+
+HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent)
+{
+    setOpenLinks(true);
+    setOpenExternalLinks(false);
+}
+
+QVariant HelpBrowser::loadResource(int type, const QUrl& name)
+{
+    if (m_file == nullptr || name.scheme() != QLatin1String(Scheme)) {
+        return {}; // nothing outside the help file is fetched
+    }
+    const std::optional<std::string> data = m_file->Read(name.path().toStdString());
+    if (!data) {
+        return {};
+    }
+    if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource) {
+        return QString::fromUtf8(data->data(), static_cast<qsizetype>(data->size()));
+    }
+    return QByteArray(data->data(), static_cast<qsizetype>(data->size()));
+}
+
+HelpWindow::HelpWindow(std::function<std::string()> helpFile, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_helpFile(std::move(helpFile))
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Fiskalo-Hilfe"));
+    setFont(DesignFont());
+    resize(760, 520);
+
+    BackButton = new QToolButton(this);
+    BackButton->setObjectName(QStringLiteral("BackButton"));
+    BackButton->setText(QStringLiteral("◀ &Zurück"));
+    BackButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    BackButton->setEnabled(false);
+    ForwardButton = new QToolButton(this);
+    ForwardButton->setObjectName(QStringLiteral("ForwardButton"));
+    ForwardButton->setText(QStringLiteral("&Vorwärts ▶"));
+    ForwardButton->setEnabled(false);
+
+    ContentsTree = new QTreeWidget(this);
+    ContentsTree->setObjectName(QStringLiteral("ContentsTree"));
+    ContentsTree->setHeaderHidden(true);
+    ContentsTree->setAccessibleName(QStringLiteral("Inhalt"));
+    Browser = new HelpBrowser(this);
+    Browser->setObjectName(QStringLiteral("Browser"));
+
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(ContentsTree);
+    splitter->addWidget(Browser);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 540});
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BackButton);
+    buttons->addWidget(ForwardButton);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(splitter);
+
+    connect(BackButton, &QToolButton::clicked, Browser, &QTextBrowser::backward);
+    connect(ForwardButton, &QToolButton::clicked, Browser, &QTextBrowser::forward);
+    connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QToolButton::setEnabled);
+    connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QToolButton::setEnabled);
+    connect(Browser, &QTextBrowser::sourceChanged, this,
+            [this](const QUrl& url) { selectInContents(url.path().toStdString()); });
+    connect(ContentsTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        const QString path = item->data(0, Qt::UserRole).toString();
+        if (!path.isEmpty()) {
+            showPage(path.toStdString());
+        }
+    });
+    connect(ContentsTree, &QTreeWidget::itemClicked, ContentsTree, &QTreeWidget::itemActivated);
+}
+
+HelpWindow::~HelpWindow() = default;
+
+std::string HelpWindow::CurrentPage() const
+{
+    const QUrl source = Browser->source();
+    return source.scheme() == QLatin1String(Scheme) ? source.path().toStdString() : std::string();
+}
+
+bool HelpWindow::openFile()
+{
+    const std::string fileName = m_helpFile ? m_helpFile() : std::string();
+    if (m_file && m_file->fileName() == fileName) {
+        return true;
+    }
+    Browser->setHelpFile(nullptr);
+    m_file.reset();
+    ContentsTree->clear();
+    try {
+        m_file = std::make_unique<HelpFile>(fileName);
+    } catch (const std::exception& failure) {
+        showMessage(QString::fromStdString(failure.what()));
+        return false;
+    }
+    Browser->setHelpFile(m_file.get());
+    fillContents();
+    return true;
+}
+
+void HelpWindow::ShowTopic(int context)
+{
+    if (openFile()) {
+        const std::optional<std::string> page = m_file->TopicOfContext(context);
+        if (page) {
+            showPage(*page);
+        } else {
+            showMessage(QStringLiteral("Das Hilfethema %1 ist in der Hilfedatei \"%2\" nicht "
+                                       "enthalten.")
+                            .arg(context)
+                            .arg(QString::fromStdString(m_file->fileName())));
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+    Browser->setFocus(); // ready to scroll and to follow links by keyboard
+}
+
+void HelpWindow::showPage(const std::string& path)
+{
+    Browser->setSource(PageUrl(path));
+}
+
+void HelpWindow::showMessage(const QString& text)
+{
+    Browser->clearHistory();
+    Browser->setSource(QUrl());
+    Browser->setPlainText(text);
+}
+
+void HelpWindow::fillContents()
+{
+    AddTopics(nullptr, ContentsTree, m_file->Contents());
+    ContentsTree->expandAll();
+}
+
+void HelpWindow::selectInContents(const std::string& path)
+{
+    const QString wanted = QString::fromStdString(path);
+    for (QTreeWidgetItemIterator item(ContentsTree); *item; ++item) {
+        if ((*item)->data(0, Qt::UserRole).toString() == wanted) {
+            ContentsTree->setCurrentItem(*item);
+            return;
+        }
+    }
+}
+
+HelpWindowViewer::HelpWindowViewer(std::function<std::string()> helpFile)
+    : m_helpFile(std::move(helpFile))
+{}
+
+HelpWindowViewer::~HelpWindowViewer() = default;
+
+void HelpWindowViewer::ShowTopic(int context)
+{
+    if (!m_window) {
+        m_window = std::make_unique<HelpWindow>(m_helpFile);
+    }
+    m_window->ShowTopic(context);
+}

@@ -1,0 +1,77 @@
+// Maps paragraphs and runs onto blocks and character formats of a QTextDocument.
+#include "info/RtfTextDocument.h"
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+// Twips (1/1440 inch) in pixels of a 96-dpi screen.
+qreal Pixels(int twips)
+{
+    return twips / 15.0;
+}
+
+QTextBlockFormat BlockFormat(const RtfParagraphFormat& format)
+{
+    QTextBlockFormat block;
+    switch (format.alignment) {
+    case RtfAlignment::Left:
+        block.setAlignment(Qt::AlignLeft);
+        break;
+    case RtfAlignment::Centre:
+        block.setAlignment(Qt::AlignHCenter);
+        break;
+    case RtfAlignment::Right:
+        block.setAlignment(Qt::AlignRight);
+        break;
+    case RtfAlignment::Justify:
+        block.setAlignment(Qt::AlignJustify);
+        break;
+    }
+    block.setLeftMargin(Pixels(format.leftIndent));
+    block.setTextIndent(Pixels(format.firstIndent));
+    block.setTopMargin(Pixels(format.spaceBefore));
+    block.setBottomMargin(Pixels(format.spaceAfter));
+    return block;
+}
+
+QTextCharFormat CharFormat(const RtfCharFormat& format)
+{
+    QTextCharFormat chars;
+    chars.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
+    chars.setFontItalic(format.italic);
+    chars.setFontUnderline(format.underline);
+    chars.setFontPointSize(format.halfPoints / 2.0);
+    if (!format.fontName.empty()) {
+        chars.setFontFamilies({QString::fromStdString(format.fontName)});
+    }
+    if (format.hasColour) {
+        chars.setForeground(QColor(format.colour.red, format.colour.green, format.colour.blue));
+    }
+    return chars;
+}
+
+} // namespace
+
+void FillTextDocument(QTextDocument& document, const RtfDocument& rtf)
+{
+    document.clear();
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    bool first = true;
+    for (const RtfParagraph& paragraph : rtf.paragraphs) {
+        if (first) {
+            cursor.setBlockFormat(BlockFormat(paragraph.format));
+            first = false;
+        } else {
+            cursor.insertBlock(BlockFormat(paragraph.format));
+        }
+        for (const RtfRun& run : paragraph.runs) {
+            cursor.insertText(QString::fromStdString(run.text), CharFormat(run.format));
+        }
+    }
+    cursor.endEditBlock();
+}

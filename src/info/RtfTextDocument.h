@@ -1,0 +1,9 @@
+// Shows a read RTF document in a QTextDocument.
+#pragma once
+
+#include "info/RtfReader.h"
+
+class QTextDocument;
+
+// Replaces the document's content with the paragraphs and runs, formatted.
+void FillTextDocument(QTextDocument& document, const RtfDocument& rtf);

@@ -1,0 +1,22 @@
+// One HTTP(S) GET behind an interface, so tests can answer it.
+#pragma once
+
+#include <string>
+
+struct HttpResponse {
+    enum class Outcome {
+        Body,             // the server answered with a status below 300
+        HttpError,        // the server answered with an error status (300 or above)
+        ConnectionFailed, // no answer: refused, unreachable, TLS failure, time-out, too large
+    };
+    Outcome outcome = Outcome::ConnectionFailed;
+    int status = 0;
+    std::string body;
+};
+
+class HttpFetcher {
+public:
+    virtual ~HttpFetcher() = default;
+    // Blocks until the answer is complete; the caller's windows keep being served.
+    virtual HttpResponse get(const std::string& address, const std::string& userAgent) = 0;
+};

@@ -1,0 +1,104 @@
+// The update check: download at most once per weekday, parse, test and compare.
+#include "update/Orvexupdate.h"
+
+#include "app/DialogLaunch.h"
+#include "common/Exceptions.h"
+#include "platform/Clock.h"
+#include "platform/HttpFetcher.h"
+#include "platform/MessageService.h"
+#include "platform/QtClipboard.h"
+#include "platform/QtHttpFetcher.h"
+#include "platform/QtUrlOpener.h"
+#include "update/Orvexupdateform.h"
+
+#include <QWidget>
+
+namespace {
+
+const std::string Caption = "Fehler bei der Update-Prüfung";
+
+} // namespace
+
+TOrvexUpdate::TOrvexUpdate(QWidget* owner, const FormServices& services)
+    : QObject(owner), ownerComponent(owner), m_services(services)
+{
+    setObjectName(QStringLiteral("OrvexUpdate1"));
+    if (m_services.http == nullptr) {
+        m_ownHttp = std::make_unique<QtHttpFetcher>();
+        m_services.http = m_ownHttp.get();
+    }
+    if (m_services.urls == nullptr) {
+        m_ownUrls = std::make_unique<QtUrlOpener>();
+        m_services.urls = m_ownUrls.get();
+    }
+    if (m_services.clipboard == nullptr) {
+        m_ownClipboard = std::make_unique<QtClipboard>();
+        m_services.clipboard = m_ownClipboard.get();
+    }
+    if (!m_services.clock) {
+        m_services.clock = std::make_shared<SystemClock>();
+    }
+}
+
+TOrvexUpdate::~TOrvexUpdate() = default;
+
+InstalledVersion TOrvexUpdate::installed() const
+{
+    return {mainVersion, subVersion, betaVersion, alphaVersion};
+}
+
+void TOrvexUpdate::manualUpdateSearch()
+{
+    // Created inside the guarded step: a failure to create it is shown like one in showing.
+    std::unique_ptr<TOrvexUpdateForm> wizard;
+    try {
+        wizard = std::make_unique<TOrvexUpdateForm>(ownerComponent, this);
+        wizard->exec();
+    } catch (const EAbort&) {
+    } catch (const std::exception& failure) {
+        DialogLaunch::ShowException(failure);
+    } catch (...) {
+        DialogLaunch::ShowException(Exception("Unbekannter Fehler"));
+    }
+}
+
+bool TOrvexUpdate::searchProgramUpdate()
+{
+    const std::tm now = m_services.clock->localNow();
+    if (DownloadDue(lastCheckTime, now)) {
+        const HttpResponse response = m_services.http->get(Address, "WebData");
+        switch (response.outcome) {
+        case HttpResponse::Outcome::ConnectionFailed:
+            WebData1CollectError(this, 0, -1);
+            return false;
+        case HttpResponse::Outcome::HttpError:
+            WebData1CollectError(this, 0, response.status);
+            return false;
+        case HttpResponse::Outcome::Body:
+            break;
+        }
+        const std::optional<std::string> delivered = ExtractUpdateEnvelope(response.body);
+        if (!delivered || delivered->empty()) {
+            return false;
+        }
+        lastCheckTime = now;
+        ParseUpdateInfo(*delivered, VersionKey(installed()), *this);
+        if (!HoldsValidData(*this)) {
+            // Invalid data is not kept as this weekday's answer: the next check asks again.
+            lastCheckTime.reset();
+            m_services.messages->showMessage(
+                Caption,
+                "Fehler beim Laden der Daten (Server gefunden, jedoch keine gültigen Daten "
+                "erhalten).",
+                MessageIcon::Warning);
+            return false;
+        }
+    }
+    return DiffersFromInstalled(installed(), *this);
+}
+
+void TOrvexUpdate::WebData1CollectError(QObject*, int32_t, int32_t)
+{
+    m_services.messages->showMessage(Caption, "Fehler beim Verbinden mit dem Server.",
+                                     MessageIcon::Warning);
+}

@@ -1,0 +1,58 @@
+// The update-check component TOrvexUpdate, owned by the main window as OrvexUpdate1.
+#pragma once
+
+#include "app/FormServices.h"
+#include "update/UpdateInfo.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+
+class HttpFetcher;
+class QWidget;
+class UrlOpener;
+class Clipboard;
+
+// The result fields (downloadFile to updateNotes) are those of UpdateResults.
+class TOrvexUpdate final : public QObject, public UpdateResults {
+    Q_OBJECT
+
+public:
+    TOrvexUpdate(QWidget* owner, const FormServices& services);
+    ~TOrvexUpdate() override;
+
+    std::string Address;
+    const std::string Version = "0.91";
+    std::string ProgrammDate;
+    std::string mainVersion;
+    std::string subVersion;
+    std::string betaVersion;
+    std::string alphaVersion;
+    QWidget* ownerComponent = nullptr;
+    // When the last body was received in this run; none yet at the start.
+    std::optional<std::tm> lastCheckTime;
+
+    // The user's command: the update wizard, modal.
+    void manualUpdateSearch();
+    // The check; true when the published version differs from the installed one.
+    bool searchProgramUpdate();
+    // The download's error event: the connection failed or the server answered an error.
+    void WebData1CollectError(QObject* sender, int32_t itemIndex, int32_t errorCode);
+
+    InstalledVersion installed() const;
+    MessageService& messages() const { return *m_services.messages; }
+    UrlOpener& urls() const { return *m_services.urls; }
+    Clipboard& clipboard() const { return *m_services.clipboard; }
+    // How many times the wizard waits 100 ms after the check (20 make two seconds).
+    int WizardWaitSteps = 20;
+
+private:
+    FormServices m_services;
+    std::unique_ptr<HttpFetcher> m_ownHttp;
+    std::unique_ptr<UrlOpener> m_ownUrls;
+    std::unique_ptr<Clipboard> m_ownClipboard;
+};

@@ -1,0 +1,54 @@
+// The update wizard TOrvexUpdateForm: introduction, check running, up to date, new version.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class THTMLStaticText;
+class TOrvexUpdate;
+
+class TOrvexUpdateForm final : public QDialog {
+    Q_OBJECT
+
+public:
+    TOrvexUpdateForm(QWidget* owner, TOrvexUpdate* update);
+    ~TOrvexUpdateForm() override;
+
+    QStackedWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    THTMLStaticText* HTMLStaticText1 = nullptr;
+    THTMLStaticText* HTMLStaticText2 = nullptr;
+    THTMLStaticText* HTMLStaticText3 = nullptr;
+    THTMLStaticText* HTMLStaticText4 = nullptr;
+    QProgressBar* AdvProgressBar1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+
+    void Button1Click(QObject* sender);
+    void Button2Click(QObject* sender);
+    void HTMLStaticText4AnchorClick(THTMLStaticText* sender, const QString& anchor);
+
+private:
+    QWidget* createPage(const char* name, int picture, THTMLStaticText*& text, const char* textName,
+                        int textHeight, const QStringList& lines);
+    void runCheck();
+    void showNewVersion();
+    // Opens an address on the maker's site in the browser; others are refused.
+    void openInBrowser(const std::string& address);
+
+    TOrvexUpdate* m_update;
+    QWidget* m_rightPanel4 = nullptr;
+};

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The about box opened with the keyboard: its three pages, the system information copied
+# from the table and compared with facts read here, and the terms-of-use viewer.
+source "$(dirname "$0")/lib.sh"
+
+start_session
+folder="$E2E_TMP/program"
+make_program_folder "$folder"
+export TZ=Asia/Kolkata
+
+start_program "$folder"
+wait_window "Fiskalo 2.1"
+main=$WINDOW
+xdotool windowactivate --sync "$main"
+xdotool key alt+h
+sleep 0.3
+xdotool key a
+wait_window "Über das Programm" || { e2e_finish; exit 1; }
+about=$WINDOW
+screenshot "$about" about-program
+
+xdotool key ctrl+Tab
+sleep 0.3
+screenshot "$about" about-author
+xdotool key ctrl+Tab
+sleep 0.3
+screenshot "$about" about-system
+
+# Into the table, then select all and copy with the keys of its context menu.
+click_at "$about" 120 110
+xdotool key ctrl+a
+sleep 0.1
+xdotool key ctrl+c
+sleep 0.3
+copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+screenshot "$about" about-system-selected
+printf '%s' "$copied" >"$E2E_ARTIFACTS/about-system-copied.txt"
+
+value() { printf '%s' "$copied" | tr -d '\r' | sed -n "s/^$1: //p"; }
+check "25 rows copied" "$(printf '%s' "$copied" | grep -c $'\r$')" "25"
+check "first row" "$(printf '%s' "$copied" | head -n1 | tr -d '\r')" \
+  "Windows-Identifikation: $(. /etc/os-release && echo "$PRETTY_NAME")"
+check "user name" "$(value Benutzername)" "$(id -un)"
+check "computer name" "$(value Computername)" "$(hostname)"
+check "processors" "$(value 'Installierte Prozessoren')" "$(getconf _NPROCESSORS_ONLN)"
+check "page size" "$(value 'Seitengröße')" "$(($(getconf PAGESIZE) / 1024)) KB"
+depth=$(xdpyinfo | awk '/depth of root window/ {print $5}')
+check "colour depth" "$(value Farbtiefe)" "$depth Bit"
+offset=$(date +%z) # +0530: no daylight saving in this zone
+check "time zone from TZ" "$(value Zeitzone)" "GMT ${offset:0:1}${offset:1:2}:${offset:3:2}"
+check "user language" "$(value 'Sprache des Benutzers')" "Deutsch (Deutschland) (DEU; Deutsch)"
+memory_total=$(awk '/^MemTotal:/ {printf "%.4f MB", $2 / 1024}' /proc/meminfo | tr . ,)
+check "total memory" "$(value 'Speicher gesamt')" "$memory_total"
+check_contains "uptime" "$(value Windows-Uptime)" " Tag(e) "
+
+# Back to the first page by its tab; the terms link opens the viewer.
+click_at "$about" 65 76
+sleep 0.2
+screenshot "$about" about-program-again
+# The link "Nutzungsbedingungen" on the third line of the program page's text.
+click_at "$about" 80 165
+wait_window "Nutzungsbedingungen & Hinweise" || { e2e_finish; exit 1; }
+viewer=$WINDOW
+screenshot "$viewer" terms-viewer
+xdotool key Escape
+wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Nutzungsbedingungen & Hinweise\$' | grep -q ." ||
+  e2e_fail "Esc did not close the viewer"
+
+xdotool windowactivate --sync "$about"
+xdotool key alt+F4
+wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Über das Programm\$' | grep -q ." ||
+  e2e_fail "the about box did not close"
+check "main window still running" "$(program_running && echo yes)" "yes"
+check "no error log" "$(test -e "$folder/ErrorLog.txt" && echo present || echo absent)" "absent"
+xdotool windowactivate --sync "$main"
+xdotool key alt+F4
+wait_for_program_end 15
+check "program ended cleanly" "$PROGRAM_STATUS" "0"
+e2e_finish

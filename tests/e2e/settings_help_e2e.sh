@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The settings dialog and the help, by keyboard: switch on rounding, save, calculate and see
+# two decimals; F1 opens the help window at the main window's topic and in the dialog at the
+# settings topic; the setting is in kelta.ini after closing.
+source "$(dirname "$0")/lib.sh"
+
+start_session
+folder="$E2E_TMP/program"
+make_program_folder "$folder"
+cp "$(dirname "$E2E_PROGRAM")/kelta.chm" "$folder/kelta.chm"
+start_program "$folder"
+wait_window "Fiskalo 2.1"
+main=$WINDOW
+xdotool windowactivate --sync "$main"
+
+copy_focused() {
+  xdotool key ctrl+a ctrl+c
+  sleep 0.15
+  clipboard
+}
+
+xdotool key alt+d
+sleep 0.3
+xdotool key e
+if wait_window "Einstellungen"; then
+  dialog=$WINDOW
+  screenshot "$dialog" settings-dialog
+  xdotool key alt+w
+  sleep 0.2
+  screenshot "$dialog" settings-dialog-rounding-on
+  # F1 in the dialog: the settings topic.
+  xdotool key F1
+  if wait_window "Fiskalo-Hilfe"; then
+    help=$WINDOW
+    sleep 0.3
+    xdotool windowactivate --sync "$help"
+    check_contains "F1 in the dialog shows the settings topic" "$(copy_focused)" "Die Einstellungen"
+    xdotool key alt+F4
+    sleep 0.3
+  fi
+  xdotool windowactivate --sync "$dialog"
+  xdotool key Return
+  wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Einstellungen\$' | grep -q ." ||
+    e2e_fail "the dialog did not close"
+fi
+check "the program still runs after the help window closed" "$(program_running && echo yes)" "yes"
+
+xdotool windowactivate --sync "$main"
+xdotool key ctrl+a BackSpace
+xdotool type --delay 12 "100"
+xdotool key Tab ctrl+Return
+sleep 0.2
+check "two decimals after switching rounding on" "$(copy_focused)" "119,00"
+
+xdotool key F1
+if wait_window "Fiskalo-Hilfe"; then
+  help=$WINDOW
+  sleep 0.5
+  screenshot "$help" help-window
+  xdotool windowactivate --sync "$help"
+  check_contains "F1 in the main window shows its topic" "$(copy_focused)" "Das Hauptfenster"
+fi
+
+xdotool windowactivate --sync "$main" key alt+F4
+wait_for_program_end 15
+check "closed cleanly, the help window with it" "$PROGRAM_STATUS" "0"
+check "Round stored" "$(grep -c $'^Round=2\r$' "$folder/kelta.ini")" "1"
+e2e_finish

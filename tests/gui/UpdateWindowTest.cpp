@@ -1,0 +1,363 @@
+// The update check against a loopback HTTP server, the update wizard and the menu command.
+#include "FormFixture.h"
+#include "TestMain.h"
+#include "controls/THTMLStaticText.h"
+#include "platform/QtHttpFetcher.h"
+#include "support/LoopbackHttpServer.h"
+#include "update/Orvexupdate.h"
+#include "update/Orvexupdateform.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class SettableClock final : public Clock {
+public:
+    std::tm localNow() const override { return now; }
+    void set(int year, int month, int day)
+    {
+        now = {};
+        now.tm_year = year - 1900;
+        now.tm_mon = month - 1;
+        now.tm_mday = day;
+        now.tm_hour = 10;
+    }
+    std::tm now{};
+};
+
+QByteArray UpdateFile(const QByteArray& sections)
+{
+    return "<html><body><pre>\r\n<webupdatefile>\r\n" + sections +
+           "</webupdatefile>\r\n</pre></body></html>\r\n";
+}
+
+const QByteArray NewVersion =
+    UpdateFile("[current]\r\n2\r\n2\r\n3\r\n0\r\n01.02.2011\r\n"
+               "https://fiskalo.example.org/download/fiskalo-2.2.tar.gz\r\n"
+               "https://fiskalo.example.org/notes-2.2.html\r\n"
+               "https://fiskalo.example.org/download/\r\n"
+               "[notes]\r\n  Neu: Umsatzsteuer-Tabelle\r\nBehoben: Rundung\r\n");
+
+} // namespace
+
+class UpdateWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FormFixture> fixture;
+    std::unique_ptr<LoopbackHttpServer> server;
+    std::shared_ptr<SettableClock> clock;
+    std::unique_ptr<QtHttpFetcher> http;
+    std::unique_ptr<TOrvexUpdate> update;
+
+    std::vector<RecordedMessage>& shown() { return fixture->messages.messages; }
+
+    void makeUpdate(std::chrono::milliseconds stall = 5000ms, int64_t maximumBody = 4 << 20)
+    {
+        http = std::make_unique<QtHttpFetcher>(stall, maximumBody);
+        FormServices services;
+        services.messages = &fixture->messages;
+        services.clock = clock;
+        services.http = http.get();
+        services.urls = &fixture->urls;
+        services.clipboard = fixture->clipboard;
+        update = std::make_unique<TOrvexUpdate>(nullptr, services);
+        update->Address = server->url();
+        update->ProgrammDate = "08.08.2010";
+        update->mainVersion = "2";
+        update->subVersion = "1";
+        update->betaVersion = "0";
+        update->alphaVersion = "0";
+        update->WizardWaitSteps = 0;
+    }
+
+    // Runs the wizard's check from its first page.
+    std::unique_ptr<TOrvexUpdateForm> checkedWizard()
+    {
+        auto wizard = std::make_unique<TOrvexUpdateForm>(nullptr, update.get());
+        wizard->Button2->click();
+        return wizard;
+    }
+
+private slots:
+    void init()
+    {
+        fixture = std::make_unique<FormFixture>();
+        TApplication::instance()->setMessageService(&fixture->messages);
+        server = std::make_unique<LoopbackHttpServer>();
+        clock = std::make_shared<SettableClock>();
+        clock->set(2010, 12, 24);
+        makeUpdate();
+    }
+
+    void cleanup()
+    {
+        update.reset();
+        http.reset();
+        server.reset();
+        TApplication::instance()->setMessageService(nullptr);
+        fixture.reset();
+    }
+
+    void theRequestIsOneUncachedGetAsWebData()
+    {
+        QCOMPARE(update->Version, std::string("0.91"));
+        QVERIFY(!update->lastCheckTime);
+        QVERIFY(!http->networkStarted());
+        server->body = NewVersion;
+        QVERIFY(update->searchProgramUpdate());
+        QVERIFY(http->networkStarted());
+        QCOMPARE(server->requests.size(), size_t(1));
+        const QString request = QString::fromStdString(server->requests[0]);
+        QVERIFY2(request.startsWith(QStringLiteral("GET /update-info/fiskalo2.txt HTTP/1.1\r\n")),
+                 qPrintable(request));
+        QVERIFY2(request.contains(QStringLiteral("\r\nUser-Agent: WebData")), qPrintable(request));
+        QVERIFY(request.contains(QStringLiteral("\r\nCache-Control: no-cache")));
+        QVERIFY(request.contains(QStringLiteral("\r\nPragma: no-cache")));
+        QCOMPARE(update->newMainVersion, std::string("2"));
+        QCOMPARE(update->newBetaVersion, std::string("3"));
+        QCOMPARE(update->updateNotes,
+                 std::string("  Neu: Umsatzsteuer-Tabelle\r\nBehoben: Rundung\r\n"));
+        QVERIFY(update->lastCheckTime);
+        QVERIFY(shown().empty());
+    }
+
+    void failedFetchesShowTheConnectionBox()
+    {
+        server->status = 404;
+        server->body = NewVersion;
+        QVERIFY(!update->searchProgramUpdate());
+        // A port that was just free and is closed again: the connection is refused.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        update->Address = "http://127.0.0.1:" + std::to_string(port) + "/fiskalo2.txt";
+        QVERIFY(!update->searchProgramUpdate());
+        QCOMPARE(shown().size(), size_t(2));
+        for (const auto& message : shown()) {
+            QCOMPARE(message.caption, std::string("Fehler bei der Update-Prüfung"));
+            QCOMPARE(message.text, std::string("Fehler beim Verbinden mit dem Server."));
+            QCOMPARE(message.icon, MessageIcon::Warning);
+        }
+        QVERIFY(!update->lastCheckTime); // the next check asks again
+    }
+
+    void aServerThatNeverAnswersOrSendsTooMuchEndsAsAFailedConnection()
+    {
+        makeUpdate(300ms);
+        server->answer = false;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY(!update->searchProgramUpdate());
+        QVERIFY(elapsed.elapsed() < 10000);
+        QCOMPARE(shown().size(), size_t(1));
+        QCOMPARE(shown()[0].text, std::string("Fehler beim Verbinden mit dem Server."));
+
+        makeUpdate(5000ms, 1000);
+        server->answer = true;
+        server->body = NewVersion + QByteArray(5000, ' ');
+        QVERIFY(!update->searchProgramUpdate());
+        QCOMPARE(shown().size(), size_t(2));
+    }
+
+    void bodiesWithoutDataAndInvalidData()
+    {
+        for (const QByteArray& body : {QByteArray(), QByteArray("[current]\r\n2\r\n2\r\n"),
+                                       QByteArray("<webupdatefile></webupdatefile>")}) {
+            server->body = body;
+            QVERIFY(!update->searchProgramUpdate());
+            QVERIFY2(shown().empty(), shown().empty() ? "" : shown()[0].text.c_str());
+            QVERIFY(!update->lastCheckTime);
+        }
+        server->body = UpdateFile("[notes]\r\nnur Hinweise\r\n[Current]\r\n9\r\n");
+        QVERIFY(!update->searchProgramUpdate());
+        QCOMPARE(shown().size(), size_t(1));
+        QCOMPARE(shown()[0].caption, std::string("Fehler bei der Update-Prüfung"));
+        QCOMPARE(shown()[0].text, std::string("Fehler beim Laden der Daten (Server gefunden, "
+                                              "jedoch keine gültigen Daten erhalten)."));
+        // Invalid data is asked for again by the next check, even on the same weekday.
+        const size_t requests = server->requests.size();
+        server->body = NewVersion;
+        QVERIFY(update->searchProgramUpdate());
+        QCOMPARE(server->requests.size(), requests + 1);
+    }
+
+    void oneRequestPerWeekday()
+    {
+        server->body = UpdateFile("[current]\r\n2\r\n1\r\n0\r\n0\r\n");
+        QVERIFY(!update->searchProgramUpdate());
+        server->body = NewVersion;
+        clock->set(2010, 12, 31); // a week later: the same weekday
+        QVERIFY(!update->searchProgramUpdate());
+        QCOMPARE(server->requests.size(), size_t(1));
+        clock->set(2011, 1, 1); // another weekday
+        QVERIFY(update->searchProgramUpdate());
+        QCOMPARE(server->requests.size(), size_t(2));
+        QVERIFY(shown().empty());
+    }
+
+    void upToDatePage()
+    {
+        server->body = UpdateFile("[current]\r\n2\r\n1\r\n0\r\n0\r\n");
+        auto wizard = std::make_unique<TOrvexUpdateForm>(nullptr, update.get());
+        QCOMPARE(wizard->windowTitle(), QStringLiteral("Update-Prüfung"));
+        QCOMPARE(wizard->size(), QSize(462, 301));
+        QCOMPARE(wizard->PageControl1->currentWidget(), wizard->TabSheet1);
+        QCOMPARE(wizard->Button1->text(), QStringLiteral("&Abbruch"));
+        QCOMPARE(wizard->Button2->text(), QStringLiteral("&Weiter"));
+        QVERIFY(wizard->HTMLStaticText1->text().contains(QStringLiteral(
+            "dass eine  funktionierende Verbindung"))); // two lines joined by a blank
+        QVERIFY(wizard->AdvProgressBar1->maximum() == 0 &&
+                !wizard->AdvProgressBar1->isTextVisible());
+        wizard->Button2->click();
+        QCOMPARE(wizard->PageControl1->currentWidget(), wizard->TabSheet3);
+        QVERIFY(wizard->Button1->isHidden());
+        QVERIFY(wizard->Button2->isEnabled());
+        QCOMPARE(wizard->Button2->text(), QStringLiteral("&Schließen"));
+        wizard->show();
+        wizard->Button2->click();
+        QVERIFY(!wizard->isVisible());
+    }
+
+    void failureBoxThenTheUpToDatePage()
+    {
+        server->status = 500;
+        auto wizard = checkedWizard();
+        QCOMPARE(shown().size(), size_t(1));
+        QCOMPARE(wizard->PageControl1->currentWidget(), wizard->TabSheet3);
+    }
+
+    void newVersionPageWithNotesAndItsAnchors()
+    {
+        server->body = NewVersion;
+        auto wizard = checkedWizard();
+        QCOMPARE(wizard->PageControl1->currentWidget(), wizard->TabSheet4);
+        QCOMPARE(wizard->Button1->text(), QStringLiteral("&Schließen"));
+        QCOMPARE(wizard->Button2->text(), QStringLiteral("&Download starten"));
+        QVERIFY(wizard->Button1->isEnabled() && wizard->Button2->isEnabled());
+        const QString text = wizard->HTMLStaticText4->text();
+        QVERIFY2(text.contains(QStringLiteral("Neue Version verfügbar!</b></FONT><BR><BR>Es ist "
+                                              "eine neue Version verfügbar!<br>")),
+                 qPrintable(text));
+        QVERIFY(text.contains(
+            QStringLiteral("<br>Installierte Version: <b>2.1 vom 08.08.2010</b> <br>Verfügbare "
+                           "Version: <b>2.2 beta 3 vom 01.02.2011</b><br>")));
+        QVERIFY(text.contains(QStringLiteral("href=\"browser_releasenotes\"")));
+        QVERIFY(text.contains(QStringLiteral("»Download starten«")));
+        QVERIFY(wizard->Memo1->isVisibleTo(wizard.get()) &&
+                wizard->Label1->isVisibleTo(wizard.get()));
+        QCOMPARE(wizard->Memo1->toPlainText(),
+                 QStringLiteral("  Neu: Umsatzsteuer-Tabelle\nBehoben: Rundung\n"));
+        QCOMPARE(wizard->height(), 301 + 89);
+
+        wizard->Button2->click();
+        wizard->HTMLStaticText4->clickAnchor(QStringLiteral("browser_releasenotes"));
+        wizard->HTMLStaticText4->clickAnchor(QStringLiteral("browser_download"));
+        QCOMPARE(
+            fixture->urls.opened,
+            (std::vector<std::string>{"https://fiskalo.example.org/download/fiskalo-2.2.tar.gz",
+                                      "https://fiskalo.example.org/notes-2.2.html",
+                                      "https://fiskalo.example.org/download/"}));
+        const std::pair<const char*, std::string> copies[] = {
+            {"clipboard_releasenotes", "https://fiskalo.example.org/notes-2.2.html"},
+            {"clipboard_download", "https://fiskalo.example.org/download/"},
+            {"clipboard_downloadfile", "https://fiskalo.example.org/download/fiskalo-2.2.tar.gz"},
+        };
+        for (const auto& [anchor, address] : copies) {
+            wizard->HTMLStaticText4->clickAnchor(QLatin1String(anchor));
+            QCOMPARE(fixture->clipboard->text().value_or(""), address);
+        }
+        fixture->clipboard->setText("unverändert");
+        wizard->HTMLStaticText4->clickAnchor(QStringLiteral("Clipboard_download"));
+        QCOMPARE(fixture->clipboard->text().value_or(""), std::string("unverändert"));
+        QVERIFY(shown().empty());
+
+        fixture->urls.result = 2;
+        wizard->Button2->click();
+        QCOMPARE(shown().size(), size_t(1));
+        QVERIFY(shown()[0].text.starts_with("Es ist ein Fehler beim Starten des Internet-Browsers "
+                                            "aufgetreten. Möglicherweise"));
+        QCOMPARE(wizard->PageControl1->currentWidget(), wizard->TabSheet4);
+    }
+
+    void addressesOutsideTheHomePageAreOnlyCopied()
+    {
+        server->body = UpdateFile("[current]\r\n2\r\n2\r\n0\r\n0\r\n01.02.2011\r\n"
+                                  "https://elsewhere.example.net/fiskalo.tar.gz\r\n\r\n\r\n");
+        auto wizard = checkedWizard();
+        QCOMPARE(wizard->PageControl1->currentWidget(), wizard->TabSheet4);
+        QVERIFY(!wizard->HTMLStaticText4->text().contains(QStringLiteral("Release Notes")));
+        QVERIFY(wizard->Memo1->isHidden());
+        QCOMPARE(wizard->height(), 301);
+        wizard->Button2->click();
+        wizard->HTMLStaticText4->clickAnchor(QStringLiteral("browser_releasenotes"));
+        QVERIFY(fixture->urls.opened.empty());
+        QCOMPARE(shown().size(), size_t(2));
+        QCOMPARE(shown()[0].caption, std::string("Fehler"));
+        QCOMPARE(
+            shown()[0].text,
+            std::string("Die Informationsdatei enthält leider keinen gültigen Download-Pfad!"));
+        wizard->HTMLStaticText4->clickAnchor(QStringLiteral("clipboard_downloadfile"));
+        QCOMPARE(fixture->clipboard->text().value_or(""),
+                 std::string("https://elsewhere.example.net/fiskalo.tar.gz"));
+    }
+
+    void newVersionWithoutAFileOffersTheDownloadPage()
+    {
+        server->body =
+            UpdateFile("[file_2_1_0_0]\r\n\r\n\r\nhttps://fiskalo.example.org/download/\r\n");
+        auto wizard = checkedWizard();
+        QCOMPARE(wizard->PageControl1->currentWidget(), wizard->TabSheet4);
+        QCOMPARE(wizard->Button2->text(), QStringLiteral("&Download-Seite öffnen"));
+        QVERIFY(
+            wizard->HTMLStaticText4->text().contains(QStringLiteral("»Download-Seite öffnen«")));
+        QVERIFY(wizard->HTMLStaticText4->text().contains(
+            QStringLiteral("href=\"clipboard_download\"")));
+        wizard->Button2->click();
+        QCOMPARE(fixture->urls.opened,
+                 (std::vector<std::string>{"https://fiskalo.example.org/download/"}));
+    }
+
+    void theMenuCommandOpensTheWizardAndStartUpLeavesTheNetworkAlone()
+    {
+        QtHttpFetcher programHttp;
+        fixture->http = &programHttp;
+        TForm1& form = fixture->start();
+        QVERIFY(form.OrvexUpdate1 != nullptr);
+        QCOMPARE(form.OrvexUpdate1->parent(), static_cast<QObject*>(&form));
+        QCOMPARE(form.OrvexUpdate1->Address,
+                 std::string("https://fiskalo.example.org/update-info/fiskalo2.txt"));
+        QCOMPARE(form.OrvexUpdate1->mainVersion + form.OrvexUpdate1->subVersion +
+                     form.OrvexUpdate1->betaVersion + form.OrvexUpdate1->alphaVersion,
+                 std::string("2100"));
+        QCOMPARE(form.OrvexUpdate1->ProgrammDate, std::string("08.08.2010"));
+        bool seen = false;
+        QTimer::singleShot(0, [&seen, &form] {
+            auto* wizard = qobject_cast<TOrvexUpdateForm*>(QApplication::activeModalWidget());
+            QVERIFY(wizard != nullptr);
+            QCOMPARE(wizard->parentWidget(), static_cast<QWidget*>(&form));
+            QCOMPARE(wizard->PageControl1->currentWidget(), wizard->TabSheet1);
+            seen = true;
+            wizard->Button1->click();
+        });
+        form.UpdatePrfungundSupportInternet1->trigger();
+        QVERIFY(seen);
+        QVERIFY(!programHttp.networkStarted());
+        QVERIFY(shown().empty());
+    }
+};
+
+FISKALO_GUI_TEST_MAIN(UpdateWindowTest)
+#include "UpdateWindowTest.moc"

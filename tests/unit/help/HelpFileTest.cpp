@@ -1,0 +1,182 @@
+// The help file as the build makes it: every context, link, picture and page reachable;
+// damaged files refused cleanly; the contents and path rules on their own.
+#include "help/HelpFile.h"
+
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace {
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void CollectPages(const std::vector<HelpTopic>& topics, std::set<std::string>& pages)
+{
+    for (const HelpTopic& topic : topics) {
+        pages.insert(topic.path);
+        CollectPages(topic.children, pages);
+    }
+}
+
+std::vector<std::string> Pages(const HelpFile& file)
+{
+    std::vector<std::string> pages;
+    for (const std::string& path : file.Paths()) {
+        if (path.ends_with(".html")) {
+            pages.push_back(path);
+        }
+    }
+    return pages;
+}
+
+} // namespace
+
+class BuiltHelpFile : public ::testing::Test {
+protected:
+    HelpFile file{FISKALO_HELP_FILE};
+};
+
+TEST_F(BuiltHelpFile, ContextsLeadToTheirPages)
+{
+    const std::vector<std::pair<int, std::string>> contexts{
+        {20, "/info.html"}, {40, "/hauptfenster.html"}, {60, "/einstellungen.html"}};
+    for (const auto& [context, page] : contexts) {
+        EXPECT_EQ(file.TopicOfContext(context), page) << context;
+        EXPECT_TRUE(file.Read(page).has_value()) << page;
+    }
+    EXPECT_EQ(file.TopicOfContext(99), std::nullopt);
+    EXPECT_EQ(file.DefaultTopic(), "/index.html");
+}
+
+TEST_F(BuiltHelpFile, EveryLinkAndPictureResolvesInsideTheFile)
+{
+    const std::regex reference(R"re((href|src)\s*=\s*"([^"]*)")re", std::regex::icase);
+    int references = 0;
+    for (const std::string& page : Pages(file)) {
+        const std::string text = file.Read(page).value();
+        for (std::sregex_iterator match(text.begin(), text.end(), reference), end; match != end;
+             ++match) {
+            const std::string target = ResolveHelpPath(page, (*match)[2]);
+            EXPECT_TRUE(file.Read(target).has_value()) << page << " -> " << (*match)[2];
+            ++references;
+        }
+    }
+    EXPECT_GT(references, 20);
+}
+
+TEST_F(BuiltHelpFile, ContentsListEveryPage)
+{
+    std::set<std::string> listed;
+    CollectPages(file.Contents(), listed);
+    for (const std::string& page : Pages(file)) {
+        EXPECT_TRUE(listed.contains(page)) << page;
+    }
+    ASSERT_FALSE(file.Contents().empty());
+    EXPECT_EQ(file.Contents().front().name, "Überblick");
+}
+
+TEST_F(BuiltHelpFile, EveryPageOfTheSourcesIsInTheFile)
+{
+    const std::string project = FileBytes(std::string(FISKALO_HELP_SOURCES) + "kelta.hhp");
+    const std::regex listed(R"(^([\w/]+\.(html|png))\r?$)", std::regex::multiline);
+    int count = 0;
+    for (std::sregex_iterator match(project.begin(), project.end(), listed), end; match != end;
+         ++match) {
+        EXPECT_TRUE(file.Read("/" + (*match)[1].str()).has_value()) << (*match)[1];
+        ++count;
+    }
+    EXPECT_GE(count, 12);
+}
+
+TEST(DamagedHelpFile, IsRefusedWithAGermanMessageNamingIt)
+{
+    TemporaryFolder folder;
+    const std::string whole = FileBytes(FISKALO_HELP_FILE);
+    struct Case {
+        std::string name;
+        std::optional<std::string> bytes; // none: no file at all
+        bool refused;                     // a cut file may still open, missing what is cut
+    };
+    const std::vector<Case> cases{
+        {"missing.chm", std::nullopt, true},
+        {"empty.chm", std::string(), true},
+        {"garbage.chm", std::string(4096, 'x'), true},
+        {"header-only.chm", whole.substr(0, 96), true},
+        {"truncated.chm", whole.substr(0, whole.size() / 3), false},
+        {"half.chm", whole.substr(0, whole.size() / 2), false},
+    };
+    for (const Case& damaged : cases) {
+        if (damaged.bytes) {
+            folder.write(damaged.name, *damaged.bytes);
+        }
+        const std::string path = folder.path() + damaged.name;
+        try {
+            HelpFile file(path);
+            EXPECT_FALSE(damaged.refused) << damaged.name;
+            for (const std::string& page : file.Paths()) {
+                (void)file.Read(page);
+            }
+            (void)file.TopicOfContext(40);
+            (void)file.Contents();
+        } catch (const EHelpFileError& failure) {
+            EXPECT_TRUE(damaged.refused) << damaged.name;
+            EXPECT_NE(std::string(failure.what()).find("Die Hilfedatei \"" + path + "\""),
+                      std::string::npos)
+                << failure.what();
+        }
+    }
+}
+
+TEST(Sitemap, NestedListsBecomeTopicsWithChildren)
+{
+    const std::string text = R"(<HTML><BODY><UL>
+<LI><OBJECT type="text/sitemap"><param name="Name" value="A &amp; B"><param name="Local" value="a.html"></OBJECT>
+<UL><LI><OBJECT type="text/sitemap"><param name="Name" value="Kind"><param name="Local" value="sub/k.html"></OBJECT></UL>
+<LI><object TYPE='text/sitemap'><PARAM NAME=Name VALUE=C><param name="Local" value="c.html"></object>
+<LI><OBJECT type="text/site properties"><param name="Name" value="skip"></OBJECT>
+</UL></BODY></HTML>)";
+    const std::vector<HelpTopic> topics = ParseSitemap(text);
+    ASSERT_EQ(topics.size(), 2u);
+    EXPECT_EQ(topics[0].name, "A & B");
+    EXPECT_EQ(topics[0].path, "a.html");
+    ASSERT_EQ(topics[0].children.size(), 1u);
+    EXPECT_EQ(topics[0].children[0].path, "sub/k.html");
+    EXPECT_EQ(topics[1].name, "C");
+}
+
+TEST(Sitemap, DeepNestingAndUnclosedTagsStayBounded)
+{
+    std::string text;
+    for (int level = 0; level < 100000; ++level) {
+        text += "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"x\"></OBJECT>";
+    }
+    text += "<UL><OBJECT type=\"text/sitemap\"";
+    const std::vector<HelpTopic> topics = ParseSitemap(text);
+    EXPECT_EQ(topics.size(), 1u);
+}
+
+TEST(HelpPaths, LinksResolveAgainstTheirPage)
+{
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases{
+        {"/index.html", "a.html", "/a.html"},
+        {"/index.html", "bilder/x.png", "/bilder/x.png"},
+        {"/sub/page.html", "../x.html#teil", "/x.html"},
+        {"/sub/page.html", "/y.html?q", "/y.html"},
+        {"/page.html", "../../../etc/passwd", "/etc/passwd"},
+        {"/a/b.html", "./c/./d.html", "/a/c/d.html"},
+    };
+    for (const auto& [from, link, expected] : cases) {
+        EXPECT_EQ(ResolveHelpPath(from, link), expected) << from << " + " << link;
+    }
+}
