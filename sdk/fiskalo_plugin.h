@@ -30,7 +30,8 @@
  *     fiskalo_add_plugin(myplugin PLUGIN42 myplugin.c)
  *
  *     # or with pkg-config
- *     cc -shared -fPIC $(pkg-config --cflags fiskalo-plugin) myplugin.c -o PLUGIN42.DLL
+ *     cc -shared -fPIC -fvisibility=hidden $(pkg-config --cflags fiskalo-plugin) \
+ *        myplugin.c -o PLUGIN42.DLL
  *
  * Then check it: "fiskalo-plugin-check PLUGIN42.DLL" loads it with the program's own host
  * code, runs every call the program would make and reports what your library did.

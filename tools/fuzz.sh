@@ -36,6 +36,7 @@ for target in "${selected[@]}"; do
   mkdir -p "$seeds" "$corpus" "$findings"
   log="$build/findings/$target.log"
   before=$(find "$findings" -type f | wc -l)
+  started=$SECONDS
   set +e
   "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
     -rss_limit_mb=2048 -artifact_prefix="$root/$findings/" "$corpus" "$seeds" >"$log" 2>&1
@@ -43,7 +44,7 @@ for target in "${selected[@]}"; do
   set -e
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
   found=$(($(find "$findings" -type f | wc -l) - before))
-  echo "$target: ${executions:-0} executions in ${seconds} s, $found findings (corpus $(ls "$corpus" | wc -l) inputs)"
+  echo "$target: ${executions:-0} executions in $((SECONDS - started)) s, $found findings (corpus $(ls "$corpus" | wc -l) inputs)"
   if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
     failed=1
     echo "  see $log; inputs in $findings/" >&2

@@ -33,4 +33,4 @@ for package in "$out"/*.deb; do
   dpkg-deb --info "$package" | sed -n '/Package:/,$p'
 done
 echo "== lintian"
-lintian --info --tag-display-limit 0 "$out"/*.deb && echo "lintian: no errors"
+lintian --display-info --tag-display-limit 0 "$out"/*.deb && echo "lintian: no errors"

@@ -14,7 +14,8 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 std::string PerUserDataFolder(const EnvironmentLookup& environment);
 
 // The program folder when it may be written (see WritePermission.h), else the per-user
-// folder, created when missing. When that cannot be created either, the program folder: the
+// folder, created when missing; a kelta.ini in the program folder is copied there when the
+// per-user folder has none yet. When that cannot be created either, the program folder: the
 // files then simply are not kept, as before.
 std::string ChooseDataFolder(const std::string& programFolder,
                              const EnvironmentLookup& environment = std::getenv);

@@ -17,9 +17,15 @@ using Symbol = ElfW(Sym);
 
 constexpr std::size_t MaxFileBytes = 256u * 1024u * 1024u;
 
+// Does [offset, offset + length) lie inside a file of size bytes? Never overflows.
+bool Within(std::size_t offset, std::size_t length, std::size_t size)
+{
+    return offset <= size && length <= size - offset;
+}
+
 template <typename T> bool ReadAt(const std::string& bytes, std::size_t offset, T& out)
 {
-    if (offset > bytes.size() || bytes.size() - offset < sizeof(T)) {
+    if (!Within(offset, sizeof(T), bytes.size())) {
         return false;
     }
     std::memcpy(&out, bytes.data() + offset, sizeof(T));
@@ -69,7 +75,7 @@ std::optional<std::vector<std::string>> ExportedFunctionNames(const std::string&
             if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(symbol.st_info) != STT_FUNC ||
                 (binding != STB_GLOBAL && binding != STB_WEAK) ||
                 symbol.st_name >= strings.sh_size ||
-                strings.sh_offset + symbol.st_name >= bytes.size()) {
+                !Within(strings.sh_offset, std::size_t{symbol.st_name} + 1, bytes.size())) {
                 continue;
             }
             const char* name = bytes.data() + strings.sh_offset + symbol.st_name;

@@ -30,8 +30,8 @@ check "CMake: its caption" "$(grep -c '_GetDLLMenu caption: "&Außerhalb 42"' "$
 
 # Through pkg-config.
 flags=$(PKG_CONFIG_PATH="$tmp/prefix/share/pkgconfig" pkg-config --cflags fiskalo-plugin | sed "s/ *$//")
-check "pkg-config: the flags" "$flags" "-I$tmp/prefix/share/pkgconfig/../../include/fiskalo -fvisibility=hidden"
-cc -shared -fPIC $flags "$here/outside/outside.c" -o "$tmp/PLUGIN43.DLL"
+check "pkg-config: the flags" "$flags" "-I$tmp/prefix/share/pkgconfig/../../include/fiskalo"
+cc -shared -fPIC -fvisibility=hidden $flags "$here/outside/outside.c" -o "$tmp/PLUGIN43.DLL"
 LANG=C "$checker" "$tmp/PLUGIN43.DLL" >/dev/null 2>&1
 check "pkg-config: the checker passes it" "$?" "0"
 

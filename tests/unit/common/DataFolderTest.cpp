@@ -53,6 +53,20 @@ TEST_F(DataFolderTest, ReadOnlyProgramFolderUsesTheCreatedUserFolder)
     EXPECT_EQ(choose(), root.file("home/.local/share/fiskalo/")); // and finds it again
 }
 
+// Settings found beside a program that can no longer be written are the user's start.
+TEST_F(DataFolderTest, SettingsBesideTheProgramAreCopiedOnce)
+{
+    root.write("program/kelta.ini", "[Calculation]\r\nVAT=7\r\n");
+    lockProgramFolder();
+    const std::string folder = choose();
+    EXPECT_EQ(root.read("home/.local/share/fiskalo/kelta.ini"), "[Calculation]\r\nVAT=7\r\n");
+
+    root.write("home/.local/share/fiskalo/kelta.ini", "[Calculation]\r\nVAT=16\r\n");
+    EXPECT_EQ(choose(), folder);
+    EXPECT_EQ(root.read("home/.local/share/fiskalo/kelta.ini"), "[Calculation]\r\nVAT=16\r\n");
+    EXPECT_EQ(root.read("program/kelta.ini"), "[Calculation]\r\nVAT=7\r\n");
+}
+
 TEST_F(DataFolderTest, XdgDataHomeWinsWhenAbsolute)
 {
     lockProgramFolder();
