@@ -198,6 +198,8 @@ private:
     bool m_terminationRequested = false;
     bool m_firstActivation = true;
     bool m_inTray = false;
+    // Whether kelta.ini held CommercialRounding at start-up.
+    bool m_commercialRoundingStored = false;
     // The last position the window had while shown normally.
     QPoint m_normalPosition;
     // The four copy texts of the tray menu, computed when it opens.

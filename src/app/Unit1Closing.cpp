@@ -36,6 +36,8 @@ void TForm1::writeSettings()
     }
     update.setBool(Keys::Common, Keys::Foreground, m_settings.Foreground);
     update.setBool(Keys::Common, Keys::MinimizeToTray, m_settings.MinimizeToTray);
-    update.setBool(Keys::Calculation, Keys::CommercialRounding, m_settings.CommercialRounding);
+    if (m_settings.CommercialRounding || m_commercialRoundingStored) {
+        update.setBool(Keys::Calculation, Keys::CommercialRounding, m_settings.CommercialRounding);
+    }
     update.commit();
 }

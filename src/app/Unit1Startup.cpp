@@ -238,6 +238,11 @@ void TForm1::loadSettings()
 
     m_settings.MinimizeToTray = ReadProfileInt(config, Keys::Common, Keys::MinimizeToTray, 0) == 1;
     startLog(".");
+    // Not one of the original keys: written back only once it is in use, so a file of a user
+    // who never chose it stays exactly as it always was.
+    constexpr std::string_view absent = "\x01";
+    m_commercialRoundingStored =
+        ReadProfileString(config, Keys::Calculation, Keys::CommercialRounding, absent, 4) != absent;
     m_settings.CommercialRounding =
         ReadProfileInt(config, Keys::Calculation, Keys::CommercialRounding, 0) == 1;
     startLog("ok\r\n");

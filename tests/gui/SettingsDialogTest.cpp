@@ -469,6 +469,12 @@ private slots:
         FormFixture without;
         without.start();
         QVERIFY(!without.settings.CommercialRounding);
+        // Never chosen: the key is not written; once stored, it is kept, also when off.
+        without.form->close();
+        QVERIFY(without.config().find("CommercialRounding") == std::string::npos);
+        next.settings.CommercialRounding = false;
+        next.form->close();
+        QVERIFY(next.config().find("CommercialRounding=0\r\n") != std::string::npos);
     }
 
     void cancelLeavesTheWindowAlone()
