@@ -68,8 +68,12 @@ start_program "$folder"
 wait_window "Fiskalo 2.1"
 main=$WINDOW
 check "rate shown again" "$(read_field "$main" 215 $((menu + 18)))" "7,5"
-second_position=$(xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,)
-check "window where it was" "$second_position" "$first_position"
+client_position() { xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,; }
+# The frame is put in place at the first activation; under load the window manager may take
+# a moment to carry out the move.
+at_first_position() { [ "$(client_position)" = "$first_position" ]; }
+wait_for 5 at_first_position || true
+check "window where it was" "$(client_position)" "$first_position"
 xdotool key alt+F4
 wait_for_program_end 15
 check "second run ended cleanly" "$PROGRAM_STATUS" "0"
