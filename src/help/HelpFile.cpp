@@ -5,7 +5,9 @@
 #include <chm_lib.h>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -44,16 +46,30 @@ std::string WithLeadingSlash(std::string path)
     return path;
 }
 
-int CollectPath(chmFile*, chmUnitInfo* unit, void* context)
+uint64_t ReadUint64(const std::string& data, size_t offset)
 {
-    auto* paths = static_cast<std::vector<std::string>*>(context);
-    const std::string path(unit->path, strnlen(unit->path, CHM_MAX_PATHLEN));
-    // Pages and pictures only: no directories, no internal "#" or "$" objects.
-    if (!path.empty() && path.back() != '/' && path.rfind("/#", 0) != 0 &&
-        path.rfind("/$", 0) != 0 && path.rfind("::", 0) != 0) {
-        paths->push_back(path);
+    return ReadUint32(data, offset) | (uint64_t{ReadUint32(data, offset + 4)} << 32);
+}
+
+// A variable-length number: seven bits a byte, high bit set while more follow.
+bool ReadEncodedInt(const std::string& data, size_t& offset, size_t end, uint64_t& value)
+{
+    value = 0;
+    for (int bytes = 0; offset < end && bytes < 9; ++bytes) {
+        const auto byte = static_cast<unsigned char>(data[offset++]);
+        value = (value << 7) | (byte & 0x7F);
+        if ((byte & 0x80) == 0) {
+            return true;
+        }
     }
-    return CHM_ENUMERATOR_CONTINUE;
+    return false;
+}
+
+bool IsShownObject(const std::string& path)
+{
+    // Pages and pictures only: no directories, no internal "#" or "$" objects.
+    return !path.empty() && path.back() != '/' && path.rfind("/#", 0) != 0 &&
+           path.rfind("/$", 0) != 0 && path.rfind("::", 0) != 0;
 }
 
 std::string DecodeEntities(const std::string& text)
@@ -125,6 +141,7 @@ std::string Attribute(const std::string& tag, const std::string& name)
 
 struct HelpFile::Archive {
     chmFile* handle = nullptr;
+    std::map<std::string, chmUnitInfo> directory;
     ~Archive()
     {
         if (handle != nullptr) {
@@ -133,16 +150,107 @@ struct HelpFile::Archive {
     }
 };
 
+// The file's directory, read by us: chmlib follows the chunk links of a damaged file in
+// circles, so only a directory whose index can only lead downwards is handed to it.
+// Returns false for anything that is not such a directory.
+bool ReadDirectory(const std::string& bytes, std::map<std::string, chmUnitInfo>& directory)
+{
+    if (bytes.size() < 0x58 || bytes.compare(0, 4, "ITSF") != 0) {
+        return false;
+    }
+    const uint64_t start = ReadUint64(bytes, 0x48);
+    if (start > bytes.size() || bytes.size() - start < 0x54 ||
+        bytes.compare(static_cast<size_t>(start), 4, "ITSP") != 0) {
+        return false;
+    }
+    const auto header = static_cast<size_t>(start);
+    const uint32_t headerLength = ReadUint32(bytes, header + 8);
+    const uint32_t chunkSize = ReadUint32(bytes, header + 16);
+    const auto indexRoot = static_cast<int32_t>(ReadUint32(bytes, header + 28));
+    const uint32_t chunkCount = ReadUint32(bytes, header + 44);
+    if (chunkSize < 32 || chunkSize > (1u << 20) || headerLength > bytes.size() - header ||
+        uint64_t{chunkCount} * chunkSize > bytes.size() - header - headerLength) {
+        return false;
+    }
+    if (indexRoot < -1 || indexRoot >= static_cast<int64_t>(chunkCount)) {
+        return false;
+    }
+    for (uint32_t chunk = 0; chunk < chunkCount; ++chunk) {
+        const size_t base = header + headerLength + size_t{chunk} * chunkSize;
+        const bool listing = bytes.compare(base, 4, "PMGL") == 0;
+        const bool index = bytes.compare(base, 4, "PMGI") == 0;
+        if (!listing && !index) {
+            continue;
+        }
+        const uint32_t freeSpace = ReadUint32(bytes, base + 4);
+        const size_t first = base + (listing ? 20 : 8);
+        if (freeSpace > chunkSize - (first - base)) {
+            return false;
+        }
+        const size_t end = base + chunkSize - freeSpace;
+        for (size_t offset = first; offset < end;) {
+            uint64_t nameLength = 0;
+            if (!ReadEncodedInt(bytes, offset, end, nameLength) || nameLength > end - offset) {
+                return false;
+            }
+            std::string name = bytes.substr(offset, static_cast<size_t>(nameLength));
+            offset += static_cast<size_t>(nameLength);
+            if (index) {
+                uint64_t child = 0;
+                // Every index entry leads to an earlier chunk, so a lookup always ends.
+                if (!ReadEncodedInt(bytes, offset, end, child) || child >= chunk) {
+                    return false;
+                }
+                continue;
+            }
+            uint64_t section = 0;
+            uint64_t objectStart = 0;
+            uint64_t objectLength = 0;
+            if (!ReadEncodedInt(bytes, offset, end, section) ||
+                !ReadEncodedInt(bytes, offset, end, objectStart) ||
+                !ReadEncodedInt(bytes, offset, end, objectLength) || section > 1 ||
+                name.size() > CHM_MAX_PATHLEN) {
+                return false;
+            }
+            chmUnitInfo unit{};
+            unit.start = objectStart;
+            unit.length = objectLength;
+            unit.space = static_cast<int>(section);
+            std::memcpy(unit.path, name.data(), name.size());
+            directory.emplace(std::move(name), unit);
+        }
+    }
+    return !directory.empty();
+}
+
 HelpFile::HelpFile(const std::string& fileName)
     : m_fileName(fileName), m_archive(std::make_unique<Archive>())
 {
+    const std::string unreadable =
+        "Die Hilfedatei \"" + fileName + "\" fehlt oder ist keine lesbare Hilfedatei.";
+    std::ifstream file(fileName, std::ios::binary);
+    std::string bytes;
+    if (file) {
+        file.seekg(0, std::ios::end);
+        const std::streamoff size = file.tellg();
+        if (size > 0 && static_cast<uint64_t>(size) <= MaximumObjectSize) {
+            bytes.resize(static_cast<size_t>(size));
+            file.seekg(0);
+            file.read(bytes.data(), size);
+        }
+    }
+    if (bytes.empty() || !ReadDirectory(bytes, m_archive->directory)) {
+        throw EHelpFileError(unreadable);
+    }
     m_archive->handle = chm_open(fileName.c_str());
     if (m_archive->handle == nullptr) {
-        throw EHelpFileError("Die Hilfedatei \"" + fileName +
-                             "\" fehlt oder ist keine lesbare Hilfedatei.");
+        throw EHelpFileError(unreadable);
     }
-    chm_enumerate(m_archive->handle, CHM_ENUMERATE_ALL, CollectPath, &m_paths);
-    std::sort(m_paths.begin(), m_paths.end());
+    for (const auto& [path, unit] : m_archive->directory) {
+        if (IsShownObject(path)) {
+            m_paths.push_back(path);
+        }
+    }
     if (m_paths.empty()) {
         throw EHelpFileError("Die Hilfedatei \"" + fileName + "\" enthält keine Seiten.");
     }
@@ -153,14 +261,11 @@ HelpFile::~HelpFile() = default;
 
 std::optional<std::string> HelpFile::readObject(const std::string& path) const
 {
-    if (path.size() > CHM_MAX_PATHLEN) {
+    const auto found = m_archive->directory.find(path);
+    if (found == m_archive->directory.end() || found->second.length > MaximumObjectSize) {
         return std::nullopt;
     }
-    chmUnitInfo unit{};
-    if (chm_resolve_object(m_archive->handle, path.c_str(), &unit) != CHM_RESOLVE_SUCCESS ||
-        unit.length > MaximumObjectSize) {
-        return std::nullopt;
-    }
+    chmUnitInfo unit = found->second;
     std::string data(static_cast<size_t>(unit.length), '\0');
     if (unit.length == 0) {
         return data;

@@ -115,6 +115,8 @@ TEST(DamagedHelpFile, IsRefusedWithAGermanMessageNamingIt)
         {"header-only.chm", whole.substr(0, 96), true},
         {"truncated.chm", whole.substr(0, whole.size() / 3), false},
         {"half.chm", whole.substr(0, whole.size() / 2), false},
+        // Found by fuzzing: chunk links in a circle made the library loop for ever.
+        {"looping-directory.chm", FileBytes(FISKALO_HELP_TEST_DATA "looping-directory.chm"), true},
     };
     for (const Case& damaged : cases) {
         if (damaged.bytes) {
