@@ -354,7 +354,8 @@ PluginDescription PluginHost::DescribePlugIn(std::size_t index)
     description.identVersion = askText(index, "_DoIdentVersion", buffer);
     description.filePath = m_loader->modulePath(m_libraries[index].handle);
     if (description.filePath.empty()) {
-        description.filePath = NoInformation;
+        description.filePath =
+            std::string(NoInformation); // a new string: GCC 12 misjudges assigning in place
     } else if (description.filePath.size() > InfoTextSize - 1) {
         std::size_t cut = InfoTextSize - 1;
         while (cut > 0 && IsContinuationByte(description.filePath[cut])) {
