@@ -14,7 +14,14 @@ wait_window "Fiskalo 2.1"
 main=$WINDOW
 menu=$(menu_height "$main")
 type_into_field "$main" 215 $((menu + 18)) "7,5"
-# Measured once the window has been activated and the window manager has framed it.
+# Measured once the window has been activated and its frame stands at the designed place,
+# 328,224 (the program moves the frame there at the first activation; under load the window
+# manager may carry the move out a little later).
+# Until then the client area itself stands at 328,224.
+frame_at_design_place() {
+  [ "$(xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,)" != "328,224" ]
+}
+wait_for 5 frame_at_design_place || e2e_fail "the frame was not moved to 328,224"
 first_position=$(xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,)
 screenshot "$main" first-start
 xdotool key alt+F4
