@@ -150,6 +150,8 @@ struct HelpFile::Archive {
     }
 };
 
+namespace {
+
 // The file's directory, read by us: chmlib follows the chunk links of a damaged file in
 // circles, so only a directory whose index can only lead downwards is handed to it.
 // Returns false for anything that is not such a directory.
@@ -223,6 +225,80 @@ bool ReadDirectory(const std::string& bytes, std::map<std::string, chmUnitInfo>&
     return !directory.empty();
 }
 
+// The bytes of an uncompressed object, straight from the file.
+std::optional<std::string> UncompressedObject(const std::string& bytes,
+                                              const std::map<std::string, chmUnitInfo>& directory,
+                                              const std::string& path)
+{
+    const auto found = directory.find(path);
+    if (found == directory.end() || found->second.space != 0) {
+        return std::nullopt;
+    }
+    // Version 3 names where the contents begin; earlier ones put them after the directory.
+    const uint64_t contents = ReadUint32(bytes, 4) >= 3 && bytes.size() >= 0x60
+                                  ? ReadUint64(bytes, 0x58)
+                                  : ReadUint64(bytes, 0x48) + ReadUint64(bytes, 0x50);
+    const uint64_t start = found->second.start;
+    const uint64_t length = found->second.length;
+    if (contents > bytes.size() || start > bytes.size() - contents ||
+        length > bytes.size() - contents - start) {
+        return std::nullopt;
+    }
+    return bytes.substr(static_cast<size_t>(contents + start), static_cast<size_t>(length));
+}
+
+// The compressed section's reset table must describe blocks the decompressor can hold and
+// cover every compressed object; chmlib trusts it and copies out of bounds otherwise.
+bool CompressedSectionIsSound(const std::string& bytes,
+                              const std::map<std::string, chmUnitInfo>& directory)
+{
+    uint64_t compressedObjectsEnd = 0;
+    for (const auto& [path, unit] : directory) {
+        if (unit.space == 1) {
+            compressedObjectsEnd =
+                std::max<uint64_t>(compressedObjectsEnd, unit.start + unit.length);
+            if (unit.start + unit.length < unit.start) {
+                return false;
+            }
+        }
+    }
+    if (compressedObjectsEnd == 0) {
+        return true;
+    }
+    const std::optional<std::string> table = UncompressedObject(
+        bytes, directory,
+        "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/"
+        "InstanceData/ResetTable");
+    const std::optional<std::string> content =
+        UncompressedObject(bytes, directory, "::DataSpace/Storage/MSCompressed/Content");
+    if (!table || !content || table->size() < 0x28) {
+        return false;
+    }
+    const uint32_t blockCount = ReadUint32(*table, 4);
+    const uint32_t tableOffset = ReadUint32(*table, 12);
+    const uint64_t uncompressedLength = ReadUint64(*table, 16);
+    const uint64_t compressedLength = ReadUint64(*table, 24);
+    const uint64_t blockLength = ReadUint64(*table, 32);
+    constexpr uint64_t LargestBlock = 2u * 1024 * 1024; // the largest LZX window
+    if (blockLength == 0 || blockLength > LargestBlock || blockCount == 0 ||
+        tableOffset > table->size() || uint64_t{blockCount} * 8 > table->size() - tableOffset ||
+        uint64_t{blockCount} * blockLength < uncompressedLength ||
+        compressedObjectsEnd > uncompressedLength || compressedLength > content->size()) {
+        return false;
+    }
+    uint64_t previous = 0;
+    for (uint32_t block = 0; block < blockCount; ++block) {
+        const uint64_t address = ReadUint64(*table, tableOffset + size_t{block} * 8);
+        if (address < previous || address > compressedLength) {
+            return false;
+        }
+        previous = address;
+    }
+    return true;
+}
+
+} // namespace
+
 HelpFile::HelpFile(const std::string& fileName)
     : m_fileName(fileName), m_archive(std::make_unique<Archive>())
 {
@@ -239,7 +315,8 @@ HelpFile::HelpFile(const std::string& fileName)
             file.read(bytes.data(), size);
         }
     }
-    if (bytes.empty() || !ReadDirectory(bytes, m_archive->directory)) {
+    if (bytes.empty() || !ReadDirectory(bytes, m_archive->directory) ||
+        !CompressedSectionIsSound(bytes, m_archive->directory)) {
         throw EHelpFileError(unreadable);
     }
     m_archive->handle = chm_open(fileName.c_str());

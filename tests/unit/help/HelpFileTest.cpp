@@ -106,15 +106,15 @@ TEST(DamagedHelpFile, IsRefusedWithAGermanMessageNamingIt)
     struct Case {
         std::string name;
         std::optional<std::string> bytes; // none: no file at all
-        bool refused;                     // a cut file may still open, missing what is cut
+        bool refused;                     // false: it opens, and what it lacks is missing
     };
     const std::vector<Case> cases{
         {"missing.chm", std::nullopt, true},
         {"empty.chm", std::string(), true},
         {"garbage.chm", std::string(4096, 'x'), true},
         {"header-only.chm", whole.substr(0, 96), true},
-        {"truncated.chm", whole.substr(0, whole.size() / 3), false},
-        {"half.chm", whole.substr(0, whole.size() / 2), false},
+        {"truncated.chm", whole.substr(0, whole.size() / 3), true},
+        {"half.chm", whole.substr(0, whole.size() / 2), true},
         // Found by fuzzing: chunk links in a circle made the library loop for ever.
         {"looping-directory.chm", FileBytes(FISKALO_HELP_TEST_DATA "looping-directory.chm"), true},
     };
