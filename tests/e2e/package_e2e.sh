@@ -34,11 +34,8 @@ for file in applications/de.fiskalo.Fiskalo.desktop metainfo/de.fiskalo.Fiskalo.
   check "installed: $file" "$([ -f "$root/usr/share/$file" ] && echo yes)" "yes"
 done
 built_help="$(dirname "$1")/kelta.chm"
-if [ -f "$built_help" ]; then
-  check "the help file is in the program folder" "$([ -f "$program/kelta.chm" ] && echo yes)" "yes"
-else
-  echo "note: this build made no kelta.chm, so the package has none"
-fi
+check "the build made the help file" "$([ -f "$built_help" ] && echo yes)" "yes"
+check "the help file is in the program folder" "$([ -f "$program/kelta.chm" ] && echo yes)" "yes"
 
 # --- Started from the package by an unprivileged user.
 start_session
@@ -81,8 +78,28 @@ check "installed: first run ended cleanly" "$PROGRAM_STATUS" "0"
 start_as_user "$root/usr/bin/fiskalo"
 dismiss_missing_help
 wait_window "Fiskalo 2.1"
-check "installed: the rate is back" "$(read_field "$WINDOW" 215 $((menu + 18)))" "7,5"
-# F1 opening kelta.chm is checked once the help window exists; until then only the file.
+main=$WINDOW
+check "installed: the rate is back" "$(read_field "$main" 215 $((menu + 18)))" "7,5"
+if [ -f "$program/kelta.chm" ]; then
+  # F1 opens the help file from the program folder at the main window's topic.
+  xdotool windowactivate --sync "$main"
+  xdotool key F1
+  if wait_window "Fiskalo-Hilfe"; then
+    help=$WINDOW
+    sleep 0.5
+    screenshot "$help" installed-help
+    xdotool windowactivate --sync "$help"
+    xdotool key ctrl+a ctrl+c
+    sleep 0.15
+    check_contains "installed: F1 finds kelta.chm in the program folder" \
+      "$(xclip -o -selection clipboard 2>/dev/null || true)" "Das Hauptfenster"
+    xdotool key alt+F4
+    sleep 0.3
+  fi
+  xdotool windowactivate --sync "$main"
+else
+  e2e_fail "the build made no kelta.chm, so the package has none"
+fi
 xdotool key alt+F4
 wait_for_program_end 15
 check "installed: second run ended cleanly" "$PROGRAM_STATUS" "0"
