@@ -141,8 +141,9 @@ bool HelpWindow::openFile()
 void HelpWindow::ShowTopic(int context)
 {
     if (openFile()) {
+        // A damaged file may name a page it cannot deliver: that counts as missing.
         const std::optional<std::string> page = m_file->TopicOfContext(context);
-        if (page) {
+        if (page && m_file->Read(*page)) {
             showPage(*page);
         } else {
             showMessage(QStringLiteral("Das Hilfethema %1 ist in der Hilfedatei \"%2\" nicht "

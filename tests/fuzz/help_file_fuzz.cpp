@@ -3,6 +3,7 @@
 #include "FuzzCheck.h"
 #include "help/HelpFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -40,10 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const std::string& path : help.Paths()) {
             (void)help.Read(path);
         }
+        // A context leads to a page of the file (which a damaged file may fail to deliver).
         for (const int context : {20, 40, 60}) {
             if (const auto page = help.TopicOfContext(context)) {
-                FUZZ_CHECK(help.Read(*page).has_value(), "context %d names %s", context,
-                           page->c_str());
+                FUZZ_CHECK(std::binary_search(help.Paths().begin(), help.Paths().end(), *page),
+                           "context %d names %s", context, page->c_str());
             }
         }
         (void)help.Contents();
