@@ -271,7 +271,25 @@ bool CompressedSectionIsSound(const std::string& bytes,
         "InstanceData/ResetTable");
     const std::optional<std::string> content =
         UncompressedObject(bytes, directory, "::DataSpace/Storage/MSCompressed/Content");
-    if (!table || !content || table->size() < 0x28) {
+    const std::optional<std::string> control =
+        UncompressedObject(bytes, directory, "::DataSpace/Storage/MSCompressed/ControlData");
+    if (!table || !content || !control || table->size() < 0x28 || control->size() < 24 ||
+        control->compare(4, 4, "LZXC") != 0) {
+        return false;
+    }
+    // The decompressor's reset count, worked out as chmlib does in 32 bits: a window of
+    // 32 KiB to 2 MiB, and at least one block between resets (it divides by that count).
+    uint32_t resetInterval = ReadUint32(*control, 12);
+    uint32_t windowSize = ReadUint32(*control, 16);
+    const uint32_t windowsPerReset = ReadUint32(*control, 20);
+    if (ReadUint32(*control, 8) == 2) {
+        resetInterval *= 0x8000;
+        windowSize *= 0x8000;
+    }
+    const bool powerOfTwo = windowSize != 0 && (windowSize & (windowSize - 1)) == 0;
+    if (!powerOfTwo || windowSize < 0x8000 || windowSize > 0x200000 || resetInterval == 0 ||
+        resetInterval % (windowSize / 2) != 0 ||
+        static_cast<uint32_t>(resetInterval / (windowSize / 2) * windowsPerReset) == 0) {
         return false;
     }
     const uint32_t blockCount = ReadUint32(*table, 4);
