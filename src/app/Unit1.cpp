@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -163,14 +164,34 @@ void TForm1::changeEvent(QEvent* event)
         // After the window manager has finished minimizing.
         QTimer::singleShot(0, this, [this] { Guarded(this, [this] { minimizedBySystem(); }); });
     }
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_startPositionPending) {
-        m_startPositionPending = false;
-        // Some window managers place the client area, not the frame, at the position given
-        // before the window was mapped; once the frame is known, put the frame there, so the
-        // position written at closing comes back unchanged at the next start.
-        if (pos() != m_startPosition) {
-            move(m_startPosition);
-        }
+    if (event->type() == QEvent::ActivationChange) {
+        placeFrameAtStartPosition();
+    }
+}
+
+void TForm1::PlaceFrameBeforeShowing()
+{
+    // A position given through the native window counts the frame in, so the window
+    // manager places the frame there; a widget's own position is taken as the client's.
+    create();
+    if (QWindow* window = windowHandle()) {
+        window->setFramePosition(m_startPosition);
+    }
+}
+
+void TForm1::placeFrameAtStartPosition()
+{
+    // Some window managers place the client area, not the frame, at the position given
+    // before the window was mapped; once the frame is known, put the frame there, so the
+    // position written at closing comes back unchanged at the next start. The activation
+    // may come before the frame is known: then the frame's arrival (a move) decides.
+    if (!m_startPositionPending || !isActiveWindow() ||
+        frameGeometry().topLeft() == geometry().topLeft()) {
+        return;
+    }
+    m_startPositionPending = false;
+    if (pos() != m_startPosition) {
+        move(m_startPosition);
     }
 }
 

@@ -118,6 +118,9 @@ public:
     void Einfgen1Click(QObject* sender);
     void Lschen1Click(QObject* sender);
 
+    // Asks the window manager to put the frame, not the client area, at the stored position.
+    void PlaceFrameBeforeShowing();
+
     // Stay on top as AppSettings.Foreground says, keeping the window where it is.
     void ApplyStayOnTop();
     // Whether the window is hidden in the tray, and whether the tray icon shows.
@@ -145,6 +148,7 @@ private:
     void createUpdateComponent();
     void connectHandlers();
     void connectMenuHandlers();
+    void placeFrameAtStartPosition();
     void watchEditShortcuts();
     // Hides the window and shows the tray icon; minimizes instead where no tray exists.
     void hideInTray();

@@ -130,6 +130,7 @@ QPoint TForm1::normalPosition() const
 void TForm1::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
+    placeFrameAtStartPosition();
     if (!m_inTray && !isMinimized()) {
         m_normalPosition = pos();
     }

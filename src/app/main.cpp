@@ -89,6 +89,7 @@ int Run(int argc, char** argv)
         if (form.terminationRequested()) {
             return 0;
         }
+        form.PlaceFrameBeforeShowing();
         form.show();
         TApplication::exec();
     } catch (const std::exception& failure) {
