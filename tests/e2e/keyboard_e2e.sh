@@ -12,12 +12,6 @@ wait_window "Fiskalo 2.1"
 main=$WINDOW
 xdotool windowactivate --sync "$main"
 
-copy_focused() {
-  xdotool key ctrl+a ctrl+c
-  sleep 0.15
-  clipboard
-}
-
 # The net field has the focus at start.
 xdotool key ctrl+a BackSpace
 xdotool type --delay 12 "100"

@@ -185,3 +185,10 @@ put_on_clipboard() {
 }
 
 clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+
+# The whole text of the focused field or page, through the clipboard.
+copy_focused() {
+  xdotool key ctrl+a ctrl+c
+  sleep 0.15
+  clipboard
+}

@@ -13,12 +13,6 @@ wait_window "Fiskalo 2.1"
 main=$WINDOW
 xdotool windowactivate --sync "$main"
 
-copy_focused() {
-  xdotool key ctrl+a ctrl+c
-  sleep 0.15
-  clipboard
-}
-
 xdotool key alt+d
 sleep 0.3
 xdotool key e
