@@ -51,15 +51,15 @@ wait_for() {
 }
 
 start_session() {
-  local number
-  for number in $(seq $((90 + RANDOM % 100)) 400); do
-    if [ ! -e "/tmp/.X${number}-lock" ] && [ ! -e "/tmp/.X11-unix/X${number}" ]; then break; fi
-  done
-  E2E_DISPLAY_NUMBER=$number
-  export DISPLAY=":$number"
-  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
+  # Xvfb picks a free display itself: two tests starting at once can never share one.
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset \
+    3>"$E2E_TMP/display-number" >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_PIDS+=($!)
-  wait_for 10 xdpyinfo -display "$DISPLAY" || { echo "Xvfb did not start" >&2; exit 1; }
+  wait_for 10 grep -q '^[0-9][0-9]*$' "$E2E_TMP/display-number" ||
+    { echo "Xvfb did not start" >&2; cat "$E2E_TMP/xvfb.log" >&2; exit 1; }
+  E2E_DISPLAY_NUMBER=$(head -n1 "$E2E_TMP/display-number")
+  export DISPLAY=":$E2E_DISPLAY_NUMBER"
+  wait_for 10 xdpyinfo -display "$DISPLAY" || { echo "Xvfb did not answer" >&2; exit 1; }
   export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
   mkdir -p "$HOME" && mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
   dbus-daemon --session --nofork --print-address=3 3>"$E2E_TMP/dbus-address" >/dev/null 2>&1 &
@@ -68,7 +68,16 @@ start_session() {
   export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/dbus-address")
   openbox --sm-disable >/dev/null 2>&1 &
   E2E_PIDS+=($!)
-  wait_for 10 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
+  wait_for 10 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
+    { echo "the window manager did not start" >&2; exit 1; }
+  # The window manager announces itself before it has finished starting; a window mapped in
+  # that gap may stay unframed. It is ready once it frames a window of its own.
+  xmessage -title e2e-probe -timeout 15 probe >/dev/null 2>&1 &
+  local probe=$!
+  wait_for 10 sh -c "xprop -name e2e-probe _NET_FRAME_EXTENTS | grep -q ' = '" ||
+    { echo "the window manager frames no windows" >&2; exit 1; }
+  kill "$probe" && wait "$probe" 2>/dev/null || true
+  wait_for 5 sh -c "! xdotool search --name '^e2e-probe\$'"
   setxkbmap -layout de
   export LANG=de_DE.UTF-8 LANGUAGE=de
   unset LC_ALL
