@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build-release}
 launches=${2:-11}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFISKALO_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fiskalo minimal_qt_window >/dev/null
+cmake --build "$build" -j"$(nproc)" --target fiskalo fiskalo-network minimal_qt_window >/dev/null
 
 work=$(mktemp -d /tmp/fiskalo-startup-XXXXXX)
 pids=()
@@ -25,7 +25,7 @@ pids+=($!)
 sleep 0.5
 
 mkdir -p "$work/program"
-cp "$build/bin/fiskalo" "$work/program/"
+cp "$build/bin/fiskalo" "$build/bin/fiskalo-network.so" "$work/program/"
 : >"$work/program/kelta.chm"
 
 # measure PROGRAM TITLE: prints "<milliseconds> <resident KiB>"

@@ -5,9 +5,10 @@
 #include "help/HelpWindow.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/ModuleHttpFetcher.h"
+#include "platform/NetworkModule.h"
 #include "platform/ProgramLocation.h"
 #include "platform/QtClipboard.h"
-#include "platform/QtHttpFetcher.h"
 #include "platform/QtLibraryVersion.h"
 #include "platform/QtMessageService.h"
 #include "platform/QtSystemColours.h"
@@ -73,7 +74,8 @@ int Run(int argc, char** argv)
     services.urls = &urls;
     QtSystemInfo systemInfo;
     services.systemInfo = &systemInfo;
-    QtHttpFetcher http; // its network stack starts with the first update check
+    // The network module is loaded with the first update check.
+    ModuleHttpFetcher http(libraries, services.programFolder + NetworkModuleFile);
     services.http = &http;
     if (const char* address = std::getenv("FISKALO_UPDATE_URL")) {
         services.updateAddress = address; // a mirror of the update-information file

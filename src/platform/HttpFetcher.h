@@ -1,7 +1,14 @@
 // One HTTP(S) GET behind an interface, so tests can answer it.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
+
+// A fetch without an answer or progress for this long, or with a larger body, ends as a
+// failed connection.
+inline constexpr std::chrono::milliseconds DefaultHttpStallTimeout{20000};
+inline constexpr int64_t DefaultHttpMaximumBody = 4 * 1024 * 1024;
 
 struct HttpResponse {
     enum class Outcome {

@@ -1,4 +1,5 @@
-// The HTTP(S) GET over QNetworkAccessManager inside a nested event loop.
+// The HTTP(S) GET over QNetworkAccessManager inside a nested event loop. It is built into
+// the network module (see NetworkModule.h), not into the program.
 #pragma once
 
 #include "platform/HttpFetcher.h"
@@ -11,13 +12,8 @@ class QNetworkAccessManager;
 
 class QtHttpFetcher final : public HttpFetcher {
 public:
-    static constexpr std::chrono::milliseconds DefaultStallTimeout{20000};
-    static constexpr int64_t DefaultMaximumBody = 4 * 1024 * 1024;
-
-    // A fetch without an answer or progress for stallTimeout, or with a body larger than
-    // maximumBody, ends as a failed connection.
-    explicit QtHttpFetcher(std::chrono::milliseconds stallTimeout = DefaultStallTimeout,
-                           int64_t maximumBody = DefaultMaximumBody);
+    explicit QtHttpFetcher(std::chrono::milliseconds stallTimeout = DefaultHttpStallTimeout,
+                           int64_t maximumBody = DefaultHttpMaximumBody);
     ~QtHttpFetcher() override;
 
     HttpResponse get(const std::string& address, const std::string& userAgent) override;

@@ -6,8 +6,10 @@
 #include "platform/Clock.h"
 #include "platform/HttpFetcher.h"
 #include "platform/MessageService.h"
+#include "platform/ModuleHttpFetcher.h"
+#include "platform/NetworkModule.h"
+#include "platform/ProgramLocation.h"
 #include "platform/QtClipboard.h"
-#include "platform/QtHttpFetcher.h"
 #include "platform/QtUrlOpener.h"
 #include "update/Orvexupdateform.h"
 
@@ -24,7 +26,9 @@ TOrvexUpdate::TOrvexUpdate(QWidget* owner, const FormServices& services)
 {
     setObjectName(QStringLiteral("OrvexUpdate1"));
     if (m_services.http == nullptr) {
-        m_ownHttp = std::make_unique<QtHttpFetcher>();
+        m_ownLibraries = std::make_unique<DlLibraryLoader>();
+        m_ownHttp = std::make_unique<ModuleHttpFetcher>(*m_ownLibraries,
+                                                        RunningProgramFolder() + NetworkModuleFile);
         m_services.http = m_ownHttp.get();
     }
     if (m_services.urls == nullptr) {

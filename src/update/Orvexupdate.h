@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/FormServices.h"
+#include "platform/DynamicLibrary.h"
 #include "update/UpdateInfo.h"
 
 #include <QObject>
@@ -52,6 +53,7 @@ public:
 
 private:
     FormServices m_services;
+    std::unique_ptr<LibraryLoader> m_ownLibraries;
     std::unique_ptr<HttpFetcher> m_ownHttp;
     std::unique_ptr<UrlOpener> m_ownUrls;
     std::unique_ptr<Clipboard> m_ownClipboard;

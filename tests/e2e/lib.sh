@@ -84,11 +84,12 @@ start_session() {
   unset QT_QPA_PLATFORM
 }
 
-# A fresh program folder with the program and an empty help file.
+# A fresh program folder with the program, its network module and an empty help file.
 make_program_folder() {
   local folder=$1
   mkdir -p "$folder"
   cp "$E2E_PROGRAM" "$folder/fiskalo"
+  cp "$(dirname "$E2E_PROGRAM")/fiskalo-network.so" "$folder/"
   : >"$folder/kelta.chm"
 }
 

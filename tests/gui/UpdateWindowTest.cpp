@@ -2,6 +2,7 @@
 #include "FormFixture.h"
 #include "TestMain.h"
 #include "controls/THTMLStaticText.h"
+#include "platform/ModuleHttpFetcher.h"
 #include "platform/QtHttpFetcher.h"
 #include "support/LoopbackHttpServer.h"
 #include "update/Orvexupdate.h"
@@ -342,7 +343,8 @@ private slots:
 
     void theMenuCommandOpensTheWizardAndStartUpLeavesTheNetworkAlone()
     {
-        QtHttpFetcher programHttp;
+        DlLibraryLoader libraries;
+        ModuleHttpFetcher programHttp(libraries, FISKALO_NETWORK_MODULE);
         fixture->http = &programHttp;
         TForm1& form = fixture->start();
         QVERIFY(form.OrvexUpdate1 != nullptr);
@@ -364,8 +366,43 @@ private slots:
         });
         form.UpdatePrfungundSupportInternet1->trigger();
         QVERIFY(seen);
-        QVERIFY(!programHttp.networkStarted());
+        QVERIFY(!programHttp.moduleLoaded());
         QVERIFY(shown().empty());
+    }
+
+    void theProgramsFetcherLoadsTheNetworkModuleForTheFirstCheck()
+    {
+        DlLibraryLoader libraries;
+        ModuleHttpFetcher programHttp(libraries, FISKALO_NETWORK_MODULE, 5000ms);
+        server->body = NewVersion;
+        const HttpResponse first = programHttp.get(server->url(), "Fiskalo-Test");
+        QVERIFY2(programHttp.moduleLoaded(), programHttp.loadError().c_str());
+        QCOMPARE(first.outcome, HttpResponse::Outcome::Body);
+        QCOMPARE(QByteArray::fromStdString(first.body), NewVersion);
+        server->status = 404;
+        QCOMPARE(programHttp.get(server->url(), "Fiskalo-Test").outcome,
+                 HttpResponse::Outcome::HttpError);
+    }
+
+    void aMissingNetworkModuleIsAFailedConnection()
+    {
+        DlLibraryLoader libraries;
+        ModuleHttpFetcher programHttp(libraries, "/nonexistent/fiskalo-network.so");
+        FormServices services;
+        services.messages = &fixture->messages;
+        services.clock = clock;
+        services.http = &programHttp;
+        services.urls = &fixture->urls;
+        services.clipboard = fixture->clipboard;
+        TOrvexUpdate withoutModule(nullptr, services);
+        withoutModule.Address = server->url();
+        server->body = NewVersion;
+        QVERIFY(!withoutModule.searchProgramUpdate());
+        QVERIFY(!programHttp.moduleLoaded());
+        QVERIFY(server->requests.empty());
+        QCOMPARE(shown().size(), size_t(1));
+        QCOMPARE(shown().front().text, std::string("Fehler beim Verbinden mit dem Server."));
+        QVERIFY(!withoutModule.lastCheckTime); // the next check tries again
     }
 };
 

@@ -1,0 +1,15 @@
+// The HTTP client lives in a module of its own beside the program, loaded at the first
+// download: a start without one never loads the network libraries, which would otherwise
+// be most of what the program adds to a plain window's memory.
+#pragma once
+
+#include <cstdint>
+
+class HttpFetcher;
+
+inline constexpr const char* NetworkModuleFile = "fiskalo-network.so";
+
+// The module's one export: a new fetcher, owned by the caller, or nullptr when it cannot
+// be made. Program and module are built together, so the C++ object may cross.
+inline constexpr const char* NetworkModuleFactoryName = "fiskalo_network_create_fetcher";
+using NetworkModuleFactory = HttpFetcher* (*)(int64_t stallMilliseconds, int64_t maximumBody);

@@ -1,0 +1,21 @@
+// The network module's entry: the Qt-backed fetcher behind the program's HttpFetcher.
+#include "platform/NetworkModule.h"
+#include "platform/QtHttpFetcher.h"
+
+#include <chrono>
+#include <new>
+#include <type_traits>
+
+extern "C" __attribute__((visibility("default"))) HttpFetcher*
+fiskalo_network_create_fetcher(int64_t stallMilliseconds, int64_t maximumBody)
+{
+    // Nothing may unwind into the loading program's C call.
+    try {
+        return new QtHttpFetcher(std::chrono::milliseconds(stallMilliseconds), maximumBody);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// The factory's type is the program's promise; a change on either side fails the build here.
+static_assert(std::is_same_v<decltype(&fiskalo_network_create_fetcher), NetworkModuleFactory>);
