@@ -140,8 +140,21 @@ void TAdvEdit::setEditorEnabled(bool enabled)
 
 void TAdvEdit::setLookupHistory(bool on)
 {
-    if (on && !m_completer) {
+    if (on && !m_historyModel) {
         m_historyModel = new QStringListModel(this);
+        connect(this, &QLineEdit::textEdited, this, &TAdvEdit::offerCompletions);
+    } else if (!on && m_historyModel) {
+        disconnect(this, &QLineEdit::textEdited, this, &TAdvEdit::offerCompletions);
+        delete m_completer;
+        delete m_historyModel;
+        m_completer = nullptr;
+        m_historyModel = nullptr;
+    }
+}
+
+QCompleter* TAdvEdit::historyCompleter()
+{
+    if (m_historyModel && !m_completer) {
         m_completer = new QCompleter(m_historyModel, this);
         m_completer->setCompletionMode(QCompleter::PopupCompletion);
         m_completer->setCaseSensitivity(Qt::CaseInsensitive);
@@ -152,14 +165,8 @@ void TAdvEdit::setLookupHistory(bool on)
         m_completer->popup()->installEventFilter(this);
         connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this,
                 &TAdvEdit::takeCompletion);
-        connect(this, &QLineEdit::textEdited, this, &TAdvEdit::offerCompletions);
-    } else if (!on && m_completer) {
-        disconnect(this, &QLineEdit::textEdited, this, &TAdvEdit::offerCompletions);
-        delete m_completer;
-        delete m_historyModel;
-        m_completer = nullptr;
-        m_historyModel = nullptr;
     }
+    return m_completer;
 }
 
 QStringList TAdvEdit::history() const
@@ -182,22 +189,24 @@ void TAdvEdit::rememberText()
 
 void TAdvEdit::offerCompletions()
 {
-    if (!m_completer) {
+    // Nothing to offer from an empty history, and no list can be open yet.
+    if (!m_historyModel || (!m_completer && m_historyModel->rowCount() == 0)) {
         return;
     }
+    QCompleter* completer = historyCompleter();
     const QString typed = text();
-    QAbstractItemView* list = m_completer->popup();
+    QAbstractItemView* list = completer->popup();
     if (typed.isEmpty()) {
         list->hide();
         return;
     }
-    m_completer->setCompletionPrefix(typed);
-    const int matches = m_completer->completionCount();
-    if (matches == 0 || (matches == 1 && m_completer->currentCompletion() == typed)) {
+    completer->setCompletionPrefix(typed);
+    const int matches = completer->completionCount();
+    if (matches == 0 || (matches == 1 && completer->currentCompletion() == typed)) {
         list->hide();
         return;
     }
-    m_completer->complete();
+    completer->complete();
 }
 
 void TAdvEdit::takeCompletion(const QString& entry)

@@ -52,7 +52,9 @@ public:
     // as completions while typing.
     void setLookupHistory(bool on);
     QStringList history() const;
-    QCompleter* historyCompleter() const { return m_completer; }
+    // The completer over the history, made at its first use (nullptr while the history is
+    // off): its list window is a good part of a start's memory, and many runs never need it.
+    QCompleter* historyCompleter();
 
     // Pastes the text as the user's own change, unless the result would hold a refused
     // character; then the field stays as it was. Returns whether it was pasted.
