@@ -171,6 +171,12 @@ void TForm1::changeEvent(QEvent* event)
 
 void TForm1::PlaceFrameBeforeShowing()
 {
+    // The size is settled first: a resize after showing makes Qt declare the position as the
+    // client's, and a window manager that reads the hints late would then put the client
+    // area, not the frame, at the position.
+    ensurePolished();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    layout()->activate();
     // A position given through the native window counts the frame in, so the window
     // manager places the frame there; a widget's own position is taken as the client's.
     create();
@@ -183,15 +189,16 @@ void TForm1::placeFrameAtStartPosition()
 {
     // Some window managers place the client area, not the frame, at the position given
     // before the window was mapped; once the frame is known, put the frame there, so the
-    // position written at closing comes back unchanged at the next start. The activation
-    // may come before the frame is known: then the frame's arrival (a move) decides.
-    if (!m_startPositionPending || !isActiveWindow() ||
-        frameGeometry().topLeft() == geometry().topLeft()) {
+    // position written at closing comes back unchanged at the next start. The native
+    // window is asked: the widget learns of the frame only when the client moves.
+    QWindow* window = windowHandle();
+    if (!m_startPositionPending || window == nullptr || !isActiveWindow() ||
+        window->frameMargins().isNull()) {
         return;
     }
     m_startPositionPending = false;
-    if (pos() != m_startPosition) {
-        move(m_startPosition);
+    if (window->framePosition() != m_startPosition) {
+        window->setFramePosition(m_startPosition);
     }
 }
 

@@ -50,6 +50,17 @@ wait_for() {
   done
 }
 
+window_manager_frames_probe() {
+  local probe framed=1
+  xmessage -title e2e-probe -timeout 15 probe >/dev/null 2>&1 &
+  probe=$!
+  wait_for 4 sh -c "xprop -name e2e-probe _NET_FRAME_EXTENTS | grep -q ' = '" && framed=0
+  kill "$probe" 2>/dev/null || true
+  wait "$probe" 2>/dev/null || true
+  wait_for 5 sh -c "! xdotool search --name '^e2e-probe\$'" || true
+  return $framed
+}
+
 start_session() {
   # Xvfb picks a free display itself: two tests starting at once can never share one.
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset \
@@ -72,12 +83,11 @@ start_session() {
     { echo "the window manager did not start" >&2; exit 1; }
   # The window manager announces itself before it has finished starting; a window mapped in
   # that gap may stay unframed. It is ready once it frames a window of its own.
-  xmessage -title e2e-probe -timeout 15 probe >/dev/null 2>&1 &
-  local probe=$!
-  wait_for 10 sh -c "xprop -name e2e-probe _NET_FRAME_EXTENTS | grep -q ' = '" ||
-    { echo "the window manager frames no windows" >&2; exit 1; }
-  kill "$probe" && wait "$probe" 2>/dev/null || true
-  wait_for 5 sh -c "! xdotool search --name '^e2e-probe\$'"
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    if window_manager_frames_probe; then break; fi
+    [ "$attempt" -lt 5 ] || { echo "the window manager frames no windows" >&2; exit 1; }
+  done
   setxkbmap -layout de
   export LANG=de_DE.UTF-8 LANGUAGE=de
   unset LC_ALL

@@ -14,10 +14,8 @@ wait_window "Fiskalo 2.1"
 main=$WINDOW
 menu=$(menu_height "$main")
 type_into_field "$main" 215 $((menu + 18)) "7,5"
-# Measured once the window has been activated and its frame stands at the designed place,
-# 328,224 (the program moves the frame there at the first activation; under load the window
-# manager may carry the move out a little later).
-# Until then the client area itself stands at 328,224.
+# The frame stands at the designed place, 328,224, so the client area lies inside it. A
+# client area at 328,224 means the window manager took the position as the client's.
 frame_at_design_place() {
   [ "$(xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,)" != "328,224" ]
 }
@@ -76,8 +74,7 @@ wait_window "Fiskalo 2.1"
 main=$WINDOW
 check "rate shown again" "$(read_field "$main" 215 $((menu + 18)))" "7,5"
 client_position() { xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,; }
-# The frame is put in place at the first activation; under load the window manager may take
-# a moment to carry out the move.
+# Under load the window manager may take a moment to frame the window.
 at_first_position() { [ "$(client_position)" = "$first_position" ]; }
 wait_for 5 at_first_position || true
 check "window where it was" "$(client_position)" "$first_position"

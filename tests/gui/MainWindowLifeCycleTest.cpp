@@ -15,6 +15,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <map>
 #include <stdexcept>
@@ -516,6 +517,20 @@ private slots:
             QCOMPARE(form->windowHandle(), native);
             QCOMPARE(form->pos(), before);
         }
+    }
+
+    // A resize of the native window after showing turns the start position into the
+    // client's, which a window manager reading the hints late then applies to the client.
+    void theStartSizeIsSettledBeforeTheWindowIsShown()
+    {
+        form->PlaceFrameBeforeShowing();
+        QWindow* native = form->windowHandle();
+        QVERIFY(native != nullptr);
+        const QSize before = native->size();
+        showForm();
+        QTest::qWait(50);
+        QCOMPARE(native->size(), before);
+        QCOMPARE(native->framePosition(), QPoint(328, 224));
     }
 
     void closingFromTheTrayWritesThePositionBeforeHiding()
