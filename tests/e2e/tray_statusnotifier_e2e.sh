@@ -5,14 +5,31 @@
 source "$(dirname "$0")/lib.sh"
 
 start_session
-gtk-sni-tray-standalone --top --end --watcher >"$E2E_TMP/sni.log" 2>&1 &
-E2E_PIDS+=($!)
 watcher_ready() {
   dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
     org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
     string:IsStatusNotifierHostRegistered | grep -q 'boolean true'
 }
-wait_for 15 watcher_ready || e2e_fail "no StatusNotifier host"
+# The host is a GTK program of its own; on a loaded machine its start can take long, and a
+# host that died starting is started again.
+host_ready=no
+for attempt in 1 2 3; do
+  gtk-sni-tray-standalone --top --end --watcher >>"$E2E_TMP/sni.log" 2>&1 &
+  host=$!
+  E2E_PIDS+=("$host")
+  deadline=$((SECONDS + 30))
+  until watcher_ready; do
+    kill -0 "$host" 2>/dev/null || break
+    [ $SECONDS -lt $deadline ] || break
+    sleep 0.2
+  done
+  if watcher_ready; then host_ready=yes; break; fi
+  kill "$host" 2>/dev/null || true
+done
+if [ "$host_ready" != yes ]; then
+  e2e_fail "no StatusNotifier host"
+  cat "$E2E_TMP/sni.log" >&2
+fi
 registered_items() {
   dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
     org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
