@@ -24,8 +24,9 @@ openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 sleep 0.5
 
-mkdir -p "$work/program"
-cp "$build/bin/fiskalo" "$build/bin/fiskalo-network.so" "$work/program/"
+mkdir -p "$work/program/modules"
+cp "$build/bin/fiskalo" "$work/program/"
+cp "$build/bin/modules/fiskalo-network.so" "$work/program/modules/"
 : >"$work/program/kelta.chm"
 
 # measure PROGRAM TITLE: prints "<milliseconds> <resident KiB>"

@@ -7,7 +7,9 @@
 
 class HttpFetcher;
 
-inline constexpr const char* NetworkModuleFile = "fiskalo-network.so";
+// Within the program folder. A folder of its own keeps it apart from the plug-ins, and out
+// of the places packaging tools take for the system's shared libraries.
+inline constexpr const char* NetworkModuleFile = "modules/fiskalo-network.so";
 
 // The module's one export: a new fetcher, owned by the caller, or nullptr when it cannot
 // be made. Program and module are built together, so the C++ object may cross.

@@ -44,7 +44,7 @@ wait_for_program_end 15
 check "read-only kelta.ini: ended cleanly" "$PROGRAM_STATUS" "0"
 check "read-only kelta.ini: unchanged" "$(sha256sum <"$folder/kelta.ini")" "$before"
 check "read-only kelta.ini: still 0444" "$(stat -c %a "$folder/kelta.ini")" "444"
-check "read-only kelta.ini: no other file" "$(ls -A "$folder" | paste -sd,)" "fiskalo,fiskalo-network.so,kelta.chm,kelta.ini"
+check "read-only kelta.ini: no other file" "$(ls -A "$folder" | paste -sd,)" "fiskalo,kelta.chm,kelta.ini,modules"
 
 # --- A program folder nobody may write, started with "/log", and no per-user folder to go to
 # either: the start-log box comes once for every start-log entry (32 in a start without
@@ -91,7 +91,7 @@ if wait_window "Fiskalo 2.1"; then
 fi
 wait_for_program_end 15
 check "read-only folder: ended cleanly" "$PROGRAM_STATUS" "0"
-check "read-only folder: nothing written" "$(ls -A "$folder" | paste -sd,)" "fiskalo,fiskalo-network.so,kelta.chm"
+check "read-only folder: nothing written" "$(ls -A "$folder" | paste -sd,)" "fiskalo,kelta.chm,modules"
 check "read-only folder: nothing in the data folder either" "$(ls -A "$E2E_TMP/locked-data" | wc -l)" "0"
 chmod 0755 "$folder"
 

@@ -99,7 +99,8 @@ make_program_folder() {
   local folder=$1
   mkdir -p "$folder"
   cp "$E2E_PROGRAM" "$folder/fiskalo"
-  cp "$(dirname "$E2E_PROGRAM")/fiskalo-network.so" "$folder/"
+  mkdir -p "$folder/modules"
+  cp "$(dirname "$E2E_PROGRAM")/modules/fiskalo-network.so" "$folder/modules/"
   : >"$folder/kelta.chm"
 }
 

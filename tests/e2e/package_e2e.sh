@@ -27,7 +27,7 @@ dpkg-deb -x "$deb" "$root"
 program="$root/usr/lib/fiskalo"
 check "usr/bin/fiskalo links to the program folder" "$(readlink "$root/usr/bin/fiskalo")" "../lib/fiskalo/fiskalo"
 check "the program in its folder" "$([ -x "$program/fiskalo" ] && echo yes)" "yes"
-check "the network module beside it" "$([ -f "$program/fiskalo-network.so" ] && echo yes)" "yes"
+check "the network module in its modules folder" "$([ -f "$program/modules/fiskalo-network.so" ] && echo yes)" "yes"
 check "the program itself links no network library" \
   "$(readelf -d "$program/fiskalo" | grep -c 'NEEDED.*Network' || true)" "0"
 check "the plug-in folder" "$([ -d "$program/PLUGINS" ] && echo yes)" "yes"

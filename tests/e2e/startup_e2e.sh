@@ -114,5 +114,5 @@ if wait_window "Fiskalo 2.1"; then
 fi
 wait_for_program_end 15
 check "read-only folder: ended cleanly" "$PROGRAM_STATUS" "0"
-check "read-only folder: nothing written" "$(ls "$locked" | paste -sd,)" "fiskalo,fiskalo-network.so,kelta.chm"
+check "read-only folder: nothing written" "$(ls "$locked" | paste -sd,)" "fiskalo,kelta.chm,modules"
 e2e_finish
