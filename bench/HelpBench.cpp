@@ -1,6 +1,5 @@
 // F1 to the topic shown, and opening the settings dialog until it is shown; each against
 // one frame of a 60 Hz screen (16.7 ms).
-#include "app/TApplication.h"
 #include "config/AppSettings.h"
 #include "config/Unit_einstellungen.h"
 #include "help/HelpWindow.h"
@@ -8,10 +7,8 @@
 
 #include <QCoreApplication>
 
-
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -61,13 +58,3 @@ void BM_SettingsDialogShown(benchmark::State& state)
 BENCHMARK(BM_SettingsDialogShown)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    TApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

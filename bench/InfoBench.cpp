@@ -1,5 +1,4 @@
 // The about box's table, the terms document and the RTF reader, against one frame (16 ms).
-#include "app/TApplication.h"
 #include "info/RtfReader.h"
 #include "info/RtfTextDocument.h"
 #include "info/Unit15.h"
@@ -12,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -95,13 +93,3 @@ void BM_RtfReaderOneMegabyte(benchmark::State& state)
 BENCHMARK(BM_RtfReaderOneMegabyte)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    TApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -146,9 +146,7 @@ click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.1; }
 # read_field WINDOW X Y: the field's whole text through the clipboard
 read_field() {
   click_at "$1" "$2" "$3"
-  xdotool key ctrl+a ctrl+c
-  sleep 0.15
-  xclip -o -selection clipboard 2>/dev/null || true
+  copy_focused
 }
 
 # type_into_field WINDOW X Y TEXT: replaces the field's text by typing

@@ -92,10 +92,8 @@ if [ -f "$program/kelta.chm" ]; then
     sleep 0.5
     screenshot "$help" installed-help
     xdotool windowactivate --sync "$help"
-    xdotool key ctrl+a ctrl+c
-    sleep 0.15
     check_contains "installed: F1 finds kelta.chm in the program folder" \
-      "$(xclip -o -selection clipboard 2>/dev/null || true)" "Das Hauptfenster"
+      "$(copy_focused)" "Das Hauptfenster"
     xdotool key alt+F4
     sleep 0.3
   fi

@@ -96,9 +96,7 @@ check "no box for a new version" "$(window_id 'Fehler bei der Update-Prüfung')"
 height=$(xwininfo -id "$wizard" | awk '/Height:/ {print $2}')
 check "grown by the notes" "$height" "390"
 click_at "$wizard" 250 300 # into the notes
-xdotool key ctrl+a ctrl+c
-sleep 0.2
-check "notes" "$(xclip -o -selection clipboard | tr -d '\r')" "Neu: Tabelle für 7 % und 19 %"
+check "notes" "$(copy_focused | tr -d '\r')" "Neu: Tabelle für 7 % und 19 %"
 xdotool windowactivate --sync "$wizard"
 xdotool key alt+d # "&Download starten"
 wait_for 10 test -s "$E2E_TMP/browser.txt" || e2e_fail "the browser was not started"
