@@ -9,6 +9,7 @@
 #include "controls/TAdvEditBtn.h"
 #include "controls/TShader.h"
 #include "platform/MessageService.h"
+#include "update/Orvexupdate.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -44,6 +45,7 @@ TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services
     move(DesignLeft, DesignTop);
     m_startPosition = pos();
     Guarded(this, [this] { FormCreate(); });
+    m_rateAfterStart = AdvEdit1->text();
 }
 
 TForm1::~TForm1()
@@ -139,6 +141,13 @@ void TForm1::AppException(const SenderIdentity& sender, const std::exception& fa
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (OrvexUpdate1 != nullptr && OrvexUpdate1->checking()) {
+        // The wait for the server ends first; the close follows once the check has returned.
+        m_closeAfterCheck = true;
+        OrvexUpdate1->abortCheck();
+        event->ignore();
+        return;
+    }
     // A failure while asking counts as a refusal: nothing is written, the window stays.
     bool canClose = false;
     Guarded(this, [&] {

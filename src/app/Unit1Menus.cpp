@@ -2,6 +2,7 @@
 #include "app/DialogLaunch.h"
 #include "app/Guard.h"
 #include "app/Unit1.h"
+#include "config/StoredSettings.h"
 #include "config/Unit_einstellungen.h"
 #include "help/HelpViewer.h"
 #include "info/Unit_about.h"
@@ -113,14 +114,20 @@ void TForm1::connectMenuHandlers()
 
 void TForm1::Einstellungen1Click(QObject*)
 {
+    AppSettings edited = settingsForDialog();
     DialogLaunch::Logged(
         *m_services.logs, "Einstellungen",
-        [this] {
-            return std::make_unique<TEinstellungen>(m_settings, *m_services.systemColours,
+        [this, &edited] {
+            return std::make_unique<TEinstellungen>(edited, *m_services.systemColours,
                                                     m_services.help, this);
         },
-        [this](int result) {
+        [this, &edited](int result) {
             if (result == QDialog::Accepted) {
+                if (!m_settingsRead.commercialRounding) {
+                    m_commercialRoundingStored = CommercialRoundingInFile(m_paths.ConfigFile);
+                }
+                m_settings = edited;
+                m_settingsRead = {true, true, true, true, true, true, m_settingsRead.rate};
                 applyHighlighting();
                 ApplyStayOnTop();
             }
@@ -142,6 +149,11 @@ void TForm1::Inhalt1Click(QObject*)
 void TForm1::UpdatePrfungundSupportInternet1Click(QObject*)
 {
     OrvexUpdate1->manualUpdateSearch();
+    if (m_closeAfterCheck) {
+        // A close asked for while the check waited for the server goes on now.
+        m_closeAfterCheck = false;
+        close();
+    }
 }
 
 void TForm1::berdasProgramm1Click(QObject*)

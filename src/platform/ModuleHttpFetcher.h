@@ -12,14 +12,13 @@
 
 class ModuleHttpFetcher final : public HttpFetcher {
 public:
-    ModuleHttpFetcher(LibraryLoader& loader, std::string modulePath,
-                      std::chrono::milliseconds stallTimeout = DefaultHttpStallTimeout,
-                      int64_t maximumBody = DefaultHttpMaximumBody);
+    ModuleHttpFetcher(LibraryLoader& loader, std::string modulePath, HttpLimits limits = {});
     ~ModuleHttpFetcher() override;
 
     // Without the module every request ends as a failed connection, and the next one tries
     // to load it again.
     HttpResponse get(const std::string& address, const std::string& userAgent) override;
+    void cancel() override;
 
     bool moduleLoaded() const { return m_fetcher != nullptr; }
     // Why the module could not be used, for the error output; empty after a success.
@@ -30,8 +29,7 @@ private:
 
     LibraryLoader& m_loader;
     std::string m_modulePath;
-    std::chrono::milliseconds m_stallTimeout;
-    int64_t m_maximumBody;
+    HttpLimits m_limits;
     std::unique_ptr<HttpFetcher> m_fetcher;
     std::string m_loadError;
 };

@@ -13,5 +13,8 @@ inline constexpr const char* NetworkModuleFile = "modules/fiskalo-network.so";
 
 // The module's one export: a new fetcher, owned by the caller, or nullptr when it cannot
 // be made. Program and module are built together, so the C++ object may cross.
-inline constexpr const char* NetworkModuleFactoryName = "fiskalo_network_create_fetcher";
-using NetworkModuleFactory = HttpFetcher* (*)(int64_t stallMilliseconds, int64_t maximumBody);
+// The name carries the factory's generation: a module of another build is refused, never
+// called with the wrong arguments.
+inline constexpr const char* NetworkModuleFactoryName = "fiskalo_network_create_fetcher_2";
+using NetworkModuleFactory = HttpFetcher* (*)(int64_t stallMilliseconds,
+                                              int64_t deadlineMilliseconds, int64_t maximumBody);

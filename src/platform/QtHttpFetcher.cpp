@@ -1,5 +1,5 @@
 // One GET: no cache, the system's proxy settings, redirects only as safe as the start,
-// bounded by a stall time-out and a body limit.
+// bounded by a stall time-out, an overall deadline and a body limit.
 #include "platform/QtHttpFetcher.h"
 
 #include <QEventLoop>
@@ -10,14 +10,23 @@
 #include <QTimer>
 #include <QUrl>
 
-QtHttpFetcher::QtHttpFetcher(std::chrono::milliseconds stallTimeout, int64_t maximumBody)
-    : m_stallTimeout(stallTimeout), m_maximumBody(maximumBody)
-{}
+QtHttpFetcher::QtHttpFetcher(HttpLimits limits) : m_limits(limits) {}
 
 QtHttpFetcher::~QtHttpFetcher() = default;
 
+void QtHttpFetcher::cancel()
+{
+    if (m_running != nullptr) {
+        m_cancelled = true;
+        m_running->quit();
+    }
+}
+
 HttpResponse QtHttpFetcher::get(const std::string& address, const std::string& userAgent)
 {
+    if (m_running != nullptr) {
+        return {}; // one request at a time; the wait lets user input through
+    }
     if (!m_manager) {
         // On Linux the system configuration is the http_proxy, https_proxy and no_proxy variables.
         QNetworkProxyFactory::setUseSystemConfiguration(true);
@@ -39,28 +48,46 @@ HttpResponse QtHttpFetcher::get(const std::string& address, const std::string& u
     QEventLoop loop;
     QTimer stall;
     stall.setSingleShot(true);
-    stall.setInterval(m_stallTimeout);
+    stall.setInterval(m_limits.stallTimeout);
     QObject::connect(&stall, &QTimer::timeout, &loop, [&] {
         stalled = true;
-        reply->abort();
+        loop.quit();
+    });
+    // Progress restarts the stall timer; only the deadline bounds a server that trickles.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setInterval(m_limits.deadline);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        stalled = true;
+        loop.quit();
     });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop,
                      [&](qint64 received, qint64 total) {
                          stall.start();
-                         if (received > m_maximumBody || total > m_maximumBody) {
+                         if (received > m_limits.maximumBody || total > m_limits.maximumBody) {
                              tooLarge = true;
-                             reply->abort();
+                             loop.quit();
                          }
                      });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    stall.start();
+    m_cancelled = false;
     if (!reply->isFinished()) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        stall.start();
+        deadline.start();
+        // User input goes through: the wizard's Abbruch, Escape and close box end the wait.
+        m_running = &loop;
+        loop.exec();
+        m_running = nullptr;
     }
     stall.stop();
+    deadline.stop();
 
     HttpResponse response;
-    if (stalled || tooLarge) {
+    if (m_cancelled || stalled || tooLarge) {
+        reply->abort();
+        if (m_cancelled) {
+            response.outcome = HttpResponse::Outcome::Cancelled;
+        }
         return response;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -4,25 +4,26 @@
 
 #include "platform/HttpFetcher.h"
 
-#include <chrono>
-#include <cstdint>
 #include <memory>
 
+class QEventLoop;
 class QNetworkAccessManager;
 
 class QtHttpFetcher final : public HttpFetcher {
 public:
-    explicit QtHttpFetcher(std::chrono::milliseconds stallTimeout = DefaultHttpStallTimeout,
-                           int64_t maximumBody = DefaultHttpMaximumBody);
+    explicit QtHttpFetcher(HttpLimits limits = {});
     ~QtHttpFetcher() override;
 
     HttpResponse get(const std::string& address, const std::string& userAgent) override;
+    void cancel() override;
     // Whether a request has started the network stack yet.
     bool networkStarted() const { return m_manager != nullptr; }
 
 private:
-    std::chrono::milliseconds m_stallTimeout;
-    int64_t m_maximumBody;
+    HttpLimits m_limits;
+    // The loop of the running get(), for cancel().
+    QEventLoop* m_running = nullptr;
+    bool m_cancelled = false;
     // Made at the first request, so that a run without one never starts the network stack.
     std::unique_ptr<QNetworkAccessManager> m_manager;
 };

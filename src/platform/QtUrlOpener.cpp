@@ -6,8 +6,9 @@
 
 int QtUrlOpener::open(const std::string& address)
 {
-    // StrictMode: an address that is not a valid URL is refused, not guessed at.
-    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    // Callers check where an address leads before it comes here; the rest is read as a
+    // browser would, so a blank in a file name goes out as %20.
+    const QUrl url(QString::fromStdString(address), QUrl::TolerantMode);
     if (!url.isValid() || url.scheme().isEmpty()) {
         return NoAssociationResult;
     }

@@ -68,11 +68,41 @@ void TOrvexUpdate::manualUpdateSearch()
 
 bool TOrvexUpdate::searchProgramUpdate()
 {
+    m_checking = true;
+    m_abortRequested = false;
+    m_lastOutcome = CheckOutcome::Failed;
+    bool newer = false;
+    try {
+        newer = runCheck();
+    } catch (...) {
+        m_checking = false;
+        throw;
+    }
+    m_checking = false;
+    return newer;
+}
+
+void TOrvexUpdate::abortCheck()
+{
+    if (m_checking) {
+        m_abortRequested = true;
+        m_services.http->cancel();
+    }
+}
+
+bool TOrvexUpdate::runCheck()
+{
     const std::tm now = m_services.clock->localNow();
     if (DownloadDue(lastCheckTime, now)) {
         const HttpResponse response = m_services.http->get(Address, "WebData");
+        if (m_abortRequested || response.outcome == HttpResponse::Outcome::Cancelled) {
+            // The user ended the wait: no box, and the next check asks again.
+            m_lastOutcome = CheckOutcome::Aborted;
+            return false;
+        }
         switch (response.outcome) {
         case HttpResponse::Outcome::ConnectionFailed:
+        case HttpResponse::Outcome::Cancelled:
             WebData1CollectError(this, 0, -1);
             return false;
         case HttpResponse::Outcome::HttpError:
@@ -83,22 +113,31 @@ bool TOrvexUpdate::searchProgramUpdate()
         }
         const std::optional<std::string> delivered = ExtractUpdateEnvelope(response.body);
         if (!delivered || delivered->empty()) {
+            // A body without the envelope (a portal's login page, an error page sent as
+            // success) is a failed check, never an answer.
+            showInvalidData();
             return false;
         }
-        lastCheckTime = now;
+        lastCheckTime = m_services.clock->localNow();
         ParseUpdateInfo(*delivered, VersionKey(installed()), *this);
         if (!HoldsValidData(*this)) {
             // Invalid data is not kept as this weekday's answer: the next check asks again.
             lastCheckTime.reset();
-            m_services.messages->showMessage(
-                Caption,
-                "Fehler beim Laden der Daten (Server gefunden, jedoch keine gültigen Daten "
-                "erhalten).",
-                MessageIcon::Warning);
+            showInvalidData();
             return false;
         }
     }
-    return DiffersFromInstalled(installed(), *this);
+    const bool newer = DiffersFromInstalled(installed(), *this);
+    m_lastOutcome = newer ? CheckOutcome::Newer : CheckOutcome::Current;
+    return newer;
+}
+
+void TOrvexUpdate::showInvalidData()
+{
+    m_services.messages->showMessage(
+        Caption,
+        "Fehler beim Laden der Daten (Server gefunden, jedoch keine gültigen Daten erhalten).",
+        MessageIcon::Warning);
 }
 
 void TOrvexUpdate::WebData1CollectError(QObject*, int32_t, int32_t)

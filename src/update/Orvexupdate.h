@@ -41,6 +41,13 @@ public:
     void manualUpdateSearch();
     // The check; true when the published version differs from the installed one.
     bool searchProgramUpdate();
+    // How the last check ended: a false result alone cannot tell "up to date" from a failure.
+    enum class CheckOutcome { NotRun, Current, Newer, Failed, Aborted };
+    CheckOutcome lastOutcome() const { return m_lastOutcome; }
+    // Whether a check is waiting for the server now.
+    bool checking() const { return m_checking; }
+    // Ends a running check's download; the check then returns false without a box.
+    void abortCheck();
     // The download's error event: the connection failed or the server answered an error.
     void WebData1CollectError(QObject* sender, int32_t itemIndex, int32_t errorCode);
 
@@ -52,7 +59,13 @@ public:
     int WizardWaitSteps = 20;
 
 private:
+    bool runCheck();
+    void showInvalidData();
+
     FormServices m_services;
+    CheckOutcome m_lastOutcome = CheckOutcome::NotRun;
+    bool m_checking = false;
+    bool m_abortRequested = false;
     std::unique_ptr<LibraryLoader> m_ownLibraries;
     std::unique_ptr<HttpFetcher> m_ownHttp;
     std::unique_ptr<UrlOpener> m_ownUrls;

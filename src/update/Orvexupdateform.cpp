@@ -78,6 +78,10 @@ TOrvexUpdateForm::TOrvexUpdateForm(QWidget* owner, TOrvexUpdate* update)
                                            "Ihre Version der Software ist aktuell.")});
     TabSheet4 = createPage("TabSheet4", 4, HTMLStaticText4, "HTMLStaticText4", 207,
                            {Title("Neue Version verfügbar!"), QStringLiteral("<BR>")});
+    TabSheet5 = createPage("TabSheet5", 3, HTMLStaticText5, "HTMLStaticText5", 231,
+                           {Title("Update-Prüfung nicht möglich"), QStringLiteral("<BR>"),
+                            QStringLiteral("Die Prüfung konnte nicht abgeschlossen werden. Bitte "
+                                           "versuchen Sie es später noch einmal.")});
 
     AdvProgressBar1 = new QProgressBar(HTMLStaticText2->parentWidget());
     AdvProgressBar1->setObjectName(QStringLiteral("AdvProgressBar1"));
@@ -144,6 +148,7 @@ QWidget* TOrvexUpdateForm::createPage(const char* name, int picture, THTMLStatic
     text = new THTMLStaticText(right);
     text->setObjectName(QLatin1String(textName));
     text->setGeometry(6, 2, 315, textHeight);
+    text->setLineSpacing(1);
     text->setHTMLText(lines);
     if (picture == 4) {
         m_rightPanel4 = right;
@@ -162,7 +167,7 @@ void TOrvexUpdateForm::Button2Click(QObject*)
     QWidget* page = PageControl1->currentWidget();
     if (page == TabSheet1) {
         runCheck();
-    } else if (page == TabSheet3) {
+    } else if (page == TabSheet3 || page == TabSheet5) {
         close();
     } else if (page == TabSheet4) {
         openInBrowser(!m_update->downloadFile.empty() ? m_update->downloadFile
@@ -170,21 +175,35 @@ void TOrvexUpdateForm::Button2Click(QObject*)
     }
 }
 
+void TOrvexUpdateForm::done(int result)
+{
+    // Abbruch, Escape and the close box end a running check's wait as well.
+    m_closing = true;
+    m_update->abortCheck();
+    QDialog::done(result);
+}
+
 void TOrvexUpdateForm::runCheck()
 {
     PageControl1->setCurrentWidget(TabSheet2);
-    Button1->setEnabled(false);
+    // Abbruch stays: the user may end the wait for a slow server.
     Button2->setEnabled(false);
     const bool newer = m_update->searchProgramUpdate();
-    for (int step = 0; step < m_update->WizardWaitSteps; ++step) {
+    for (int step = 0; step < m_update->WizardWaitSteps && !m_closing; ++step) {
         QThread::msleep(100);
         QApplication::processEvents();
     }
+    if (m_closing || m_update->lastOutcome() == TOrvexUpdate::CheckOutcome::Aborted) {
+        close();
+        return;
+    }
     if (!newer) {
+        const bool failed = m_update->lastOutcome() == TOrvexUpdate::CheckOutcome::Failed;
         Button1->hide();
         Button2->setEnabled(true);
         Button2->setText(QStringLiteral("&Schließen"));
-        PageControl1->setCurrentWidget(TabSheet3);
+        // Only a check that really got an answer may say the version is current.
+        PageControl1->setCurrentWidget(failed ? TabSheet5 : TabSheet3);
         return;
     }
     showNewVersion();

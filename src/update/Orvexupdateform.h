@@ -1,4 +1,5 @@
-// The update wizard TOrvexUpdateForm: introduction, check running, up to date, new version.
+// The update wizard TOrvexUpdateForm: introduction, check running, up to date, new version,
+// check failed.
 #pragma once
 
 #include <QDialog>
@@ -26,10 +27,12 @@ public:
     QWidget* TabSheet2 = nullptr;
     QWidget* TabSheet3 = nullptr;
     QWidget* TabSheet4 = nullptr;
+    QWidget* TabSheet5 = nullptr; // the check could not be completed
     THTMLStaticText* HTMLStaticText1 = nullptr;
     THTMLStaticText* HTMLStaticText2 = nullptr;
     THTMLStaticText* HTMLStaticText3 = nullptr;
     THTMLStaticText* HTMLStaticText4 = nullptr;
+    THTMLStaticText* HTMLStaticText5 = nullptr;
     QProgressBar* AdvProgressBar1 = nullptr;
     QLabel* Label1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
@@ -41,6 +44,8 @@ public:
     void Button2Click(QObject* sender);
     void HTMLStaticText4AnchorClick(THTMLStaticText* sender, const QString& anchor);
 
+    void done(int result) override;
+
 private:
     QWidget* createPage(const char* name, int picture, THTMLStaticText*& text, const char* textName,
                         int textHeight, const QStringList& lines);
@@ -51,4 +56,5 @@ private:
 
     TOrvexUpdate* m_update;
     QWidget* m_rightPanel4 = nullptr;
+    bool m_closing = false;
 };

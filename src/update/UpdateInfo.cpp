@@ -164,6 +164,37 @@ std::string VersionDisplayText(const std::string& mainVersion, const std::string
     return text + " vom " + date;
 }
 
+namespace {
+
+// The server's texts are shown as written: markup in them must not restyle the page or
+// make it load anything.
+std::string EscapeMarkup(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+} // namespace
+
 std::vector<std::string> NewVersionLines(const InstalledVersion& installed,
                                          const std::string& programmDate,
                                          const UpdateResults& results)
@@ -171,14 +202,14 @@ std::vector<std::string> NewVersionLines(const InstalledVersion& installed,
     std::vector<std::string> lines;
     lines.push_back("Es ist eine neue Version verfügbar!<br>");
     lines.push_back("<br>Installierte Version: <b>" +
-                    VersionDisplayText(installed.mainVersion, installed.subVersion,
-                                       installed.betaVersion, installed.alphaVersion,
-                                       programmDate) +
+                    EscapeMarkup(VersionDisplayText(installed.mainVersion, installed.subVersion,
+                                                    installed.betaVersion, installed.alphaVersion,
+                                                    programmDate)) +
                     "</b>");
     lines.push_back("<br>Verfügbare Version: <b>" +
-                    VersionDisplayText(results.newMainVersion, results.newSubVersion,
-                                       results.newBetaVersion, results.newAlphaVersion,
-                                       results.newProgrammDate) +
+                    EscapeMarkup(VersionDisplayText(results.newMainVersion, results.newSubVersion,
+                                                    results.newBetaVersion, results.newAlphaVersion,
+                                                    results.newProgrammDate)) +
                     "</b><br>");
     if (!results.releaseNotes.empty()) {
         lines.push_back(

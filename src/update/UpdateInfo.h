@@ -17,9 +17,9 @@ struct UpdateResults {
 // it; no value when the pair is missing (an empty body included).
 std::optional<std::string> ExtractUpdateEnvelope(std::string_view body);
 
-// Parses the delivered text into results as the Part's parser does: CR LF, LF or CR
-// line ends, trimming, the four headers for versionKey (e.g. "2_1_0_0"), positions,
-// notes sections; fields that the text does not provide keep their values.
+// Parses the delivered text into results: CR LF, LF or CR line ends, trimming, the four headers for
+// versionKey (e.g. "2_1_0_0"), positions, notes sections; fields that the text does not provide
+// keep their values.
 void ParseUpdateInfo(std::string_view text, std::string_view versionKey, UpdateResults& results);
 
 // The installed version as the file's section names carry it: "2_1_0_0".
@@ -45,7 +45,8 @@ std::string VersionDisplayText(const std::string& mainVersion, const std::string
                                const std::string& betaVersion, const std::string& alphaVersion,
                                const std::string& date);
 
-// The lines the wizard appends to its new-version text.
+// The lines the wizard appends to its new-version text; the version texts are escaped, so
+// that they show as the server wrote them.
 std::vector<std::string> NewVersionLines(const InstalledVersion& installed,
                                          const std::string& programmDate,
                                          const UpdateResults& results);

@@ -15,9 +15,11 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -64,9 +66,10 @@ private:
 
     std::vector<RecordedMessage>& shown() { return fixture->messages.messages; }
 
-    void makeUpdate(std::chrono::milliseconds stall = 5000ms, int64_t maximumBody = 4 << 20)
+    void makeUpdate(std::chrono::milliseconds stall = 5000ms, int64_t maximumBody = 4 << 20,
+                    std::chrono::milliseconds deadline = 60000ms)
     {
-        http = std::make_unique<QtHttpFetcher>(stall, maximumBody);
+        http = std::make_unique<QtHttpFetcher>(HttpLimits{stall, deadline, maximumBody});
         FormServices services;
         services.messages = &fixture->messages;
         services.clock = clock;
@@ -165,6 +168,60 @@ private slots:
         QVERIFY(!update->lastCheckTime); // the next check asks again
     }
 
+    void aServerThatTricklesEndsAtTheDeadline()
+    {
+        // Every byte restarts the silence limit; only the deadline ends this one.
+        makeUpdate(400ms, 4 << 20, 1500ms);
+        server->trickleEvery = 100ms;
+        server->body = NewVersion;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY(!update->searchProgramUpdate());
+        QVERIFY(elapsed.elapsed() >= 1400);
+        QCOMPARE(update->lastOutcome(), TOrvexUpdate::CheckOutcome::Failed);
+        QCOMPARE(shown().size(), size_t(1));
+        QCOMPARE(shown()[0].text, std::string("Fehler beim Verbinden mit dem Server."));
+    }
+
+    void theUserEndsTheWaitAndTheWizardCloses()
+    {
+        // Abbruch, Escape and the close box each end the wait without a box.
+        const std::function<void(TOrvexUpdateForm&)> ways[] = {
+            [](TOrvexUpdateForm& wizard) {
+                QVERIFY(wizard.Button1->isEnabled());
+                QCOMPARE(wizard.Button1->text(), QStringLiteral("&Abbruch"));
+                QVERIFY(!wizard.Button2->isEnabled());
+                wizard.Button1->click();
+            },
+            [](TOrvexUpdateForm& wizard) { QTest::keyClick(&wizard, Qt::Key_Escape); },
+            [](TOrvexUpdateForm& wizard) { wizard.close(); },
+        };
+        server->answer = false;
+        update->WizardWaitSteps = 20;
+        for (const auto& endTheWait : ways) {
+            auto wizard = std::make_unique<TOrvexUpdateForm>(nullptr, update.get());
+            wizard->show();
+            QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
+            bool ended = false;
+            QTimer::singleShot(300, wizard.get(), [&] {
+                QCOMPARE(wizard->PageControl1->currentWidget(), wizard->TabSheet2);
+                QVERIFY(update->checking());
+                endTheWait(*wizard);
+                ended = true;
+            });
+            QElapsedTimer elapsed;
+            elapsed.start();
+            wizard->Button2->click();
+            QVERIFY(ended);
+            QVERIFY2(elapsed.elapsed() < 3000, "the wait went on after it was ended");
+            QVERIFY(!wizard->isVisible());
+            QCOMPARE(update->lastOutcome(), TOrvexUpdate::CheckOutcome::Aborted);
+            QVERIFY(!update->checking());
+            QVERIFY(shown().empty());
+            QVERIFY(!update->lastCheckTime);
+        }
+    }
+
     void aServerThatNeverAnswersOrSendsTooMuchEndsAsAFailedConnection()
     {
         makeUpdate(300ms);
@@ -183,26 +240,44 @@ private slots:
         QCOMPARE(shown().size(), size_t(2));
     }
 
-    void bodiesWithoutDataAndInvalidData()
+    void bodiesWithoutUsableDataShowTheInvalidDataBox()
     {
-        for (const QByteArray& body : {QByteArray(), QByteArray("[current]\r\n2\r\n2\r\n"),
-                                       QByteArray("<webupdatefile></webupdatefile>")}) {
+        // A body that arrived but holds no envelope (a portal's login page, an error page
+        // sent as success) is a failed check, never the answer "up to date".
+        for (const QByteArray& body :
+             {QByteArray(), QByteArray("[current]\r\n2\r\n2\r\n"),
+              QByteArray("<html><body>Bitte melden Sie sich an</body></html>"),
+              QByteArray("<webupdatefile></webupdatefile>"),
+              UpdateFile("[notes]\r\nnur Hinweise\r\n[Current]\r\n9\r\n")}) {
+            shown().clear();
             server->body = body;
             QVERIFY(!update->searchProgramUpdate());
-            QVERIFY2(shown().empty(), shown().empty() ? "" : shown()[0].text.c_str());
+            QCOMPARE(update->lastOutcome(), TOrvexUpdate::CheckOutcome::Failed);
+            QCOMPARE(shown().size(), size_t(1));
+            QCOMPARE(shown()[0].caption, std::string("Fehler bei der Update-Prüfung"));
+            QCOMPARE(shown()[0].text, std::string("Fehler beim Laden der Daten (Server gefunden, "
+                                                  "jedoch keine gültigen Daten erhalten)."));
+            QCOMPARE(shown()[0].icon, MessageIcon::Warning);
             QVERIFY(!update->lastCheckTime);
         }
-        server->body = UpdateFile("[notes]\r\nnur Hinweise\r\n[Current]\r\n9\r\n");
-        QVERIFY(!update->searchProgramUpdate());
-        QCOMPARE(shown().size(), size_t(1));
-        QCOMPARE(shown()[0].caption, std::string("Fehler bei der Update-Prüfung"));
-        QCOMPARE(shown()[0].text, std::string("Fehler beim Laden der Daten (Server gefunden, "
-                                              "jedoch keine gültigen Daten erhalten)."));
         // Invalid data is asked for again by the next check, even on the same weekday.
         const size_t requests = server->requests.size();
         server->body = NewVersion;
         QVERIFY(update->searchProgramUpdate());
+        QCOMPARE(update->lastOutcome(), TOrvexUpdate::CheckOutcome::Newer);
         QCOMPARE(server->requests.size(), requests + 1);
+    }
+
+    void theCheckTimeIsTakenAfterTheBodyArrived()
+    {
+        // The clock moves on while the request runs: the later time is the one kept.
+        server->body = NewVersion;
+        server->onRequest = [this] {
+            clock->set(2010, 12, 25);
+        };
+        QVERIFY(update->searchProgramUpdate());
+        QVERIFY(update->lastCheckTime);
+        QCOMPARE(update->lastCheckTime->tm_mday, 25);
     }
 
     void oneRequestPerWeekday()
@@ -242,12 +317,95 @@ private slots:
         QVERIFY(!wizard->isVisible());
     }
 
-    void failureBoxThenTheUpToDatePage()
+    void everyFailedCheckEndsOnTheFailurePage()
     {
-        server->status = 500;
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const std::string refused =
+            "http://127.0.0.1:" + std::to_string(closed.serverPort()) + "/fiskalo2.txt";
+        closed.close();
+        struct Case {
+            const char* what;
+            int status;
+            QByteArray body;
+            bool refuse;
+            const char* box;
+        };
+        const char* connection = "Fehler beim Verbinden mit dem Server.";
+        const char* invalid =
+            "Fehler beim Laden der Daten (Server gefunden, jedoch keine gültigen Daten erhalten).";
+        const Case cases[] = {
+            {"refused", 200, NewVersion, true, connection},
+            {"404", 404, NewVersion, false, connection},
+            {"500", 500, QByteArray(), false, connection},
+            {"empty body", 200, QByteArray(), false, invalid},
+            {"no markers", 200, "<html>Anmeldung</html>", false, invalid},
+            {"empty envelope", 200, "<webupdatefile></webupdatefile>", false, invalid},
+            {"no version", 200, UpdateFile("[notes]\r\nnur\r\n"), false, invalid},
+        };
+        for (const Case& c : cases) {
+            shown().clear();
+            server->status = c.status;
+            server->body = c.body;
+            update->Address = c.refuse ? refused : server->url();
+            auto wizard = checkedWizard();
+            QVERIFY2(shown().size() == 1, c.what);
+            QCOMPARE(shown()[0].text, std::string(c.box));
+            QVERIFY2(wizard->PageControl1->currentWidget() == wizard->TabSheet5, c.what);
+            const QString text = wizard->HTMLStaticText5->text();
+            QVERIFY2(text.contains(QStringLiteral("<b>Update-Prüfung nicht möglich</b>")),
+                     qPrintable(text));
+            QVERIFY(text.contains(QStringLiteral("Die Prüfung konnte nicht abgeschlossen werden. "
+                                                 "Bitte versuchen Sie es später noch einmal.")));
+            QVERIFY(!text.contains(QStringLiteral("aktuell")));
+            QVERIFY(wizard->Button1->isHidden());
+            QCOMPARE(wizard->Button2->text(), QStringLiteral("&Schließen"));
+            wizard->show();
+            wizard->Button2->click();
+            QVERIFY(!wizard->isVisible());
+        }
+        // Only a check that got an answer says the version is current.
+        shown().clear();
+        server->status = 200;
+        server->body = UpdateFile("[current]\r\n2\r\n1\r\n0\r\n0\r\n");
+        update->Address = server->url();
         auto wizard = checkedWizard();
-        QCOMPARE(shown().size(), size_t(1));
+        QVERIFY(shown().empty());
         QCOMPARE(wizard->PageControl1->currentWidget(), wizard->TabSheet3);
+        QCOMPARE(update->lastOutcome(), TOrvexUpdate::CheckOutcome::Current);
+    }
+
+    void theWizardTextsHaveLineSpacingOne()
+    {
+        auto wizard = std::make_unique<TOrvexUpdateForm>(nullptr, update.get());
+        for (THTMLStaticText* text :
+             {wizard->HTMLStaticText1, wizard->HTMLStaticText2, wizard->HTMLStaticText3,
+              wizard->HTMLStaticText4, wizard->HTMLStaticText5}) {
+            QCOMPARE(text->lineSpacing(), 1);
+        }
+    }
+
+    void markupInTheVersionFieldsIsShownAsText()
+    {
+        // Each field that reaches the page carries markup that would restyle it or load
+        // something from the disk.
+        server->body = UpdateFile("[current]\r\n<b>3</b>\r\n<img src=\"file:///dev/zero\">\r\n"
+                                  "&amp;\r\n\"x\"\r\n<font size=9>01.02.2011</font>\r\n"
+                                  "https://fiskalo.example.org/download/a.tar.gz\r\n\r\n\r\n");
+        auto wizard = checkedWizard();
+        QCOMPARE(wizard->PageControl1->currentWidget(), wizard->TabSheet4);
+        const QString text = wizard->HTMLStaticText4->text();
+        QVERIFY2(text.contains(QStringLiteral(
+                     "Verfügbare Version: <b>&lt;b&gt;3&lt;/b&gt;.&lt;img src=&quot;file:///dev/"
+                     "zero&quot;&gt; beta &amp;amp; alpha &quot;x&quot; vom &lt;font "
+                     "size=9&gt;01.02.2011&lt;/font&gt;</b>")),
+                 qPrintable(text));
+        QTextDocument shownText;
+        shownText.setHtml(text);
+        QVERIFY2(shownText.toPlainText().contains(QStringLiteral(
+                     "<b>3</b>.<img src=\"file:///dev/zero\"> beta &amp; alpha \"x\" vom <font "
+                     "size=9>01.02.2011</font>")),
+                 qPrintable(shownText.toPlainText()));
     }
 
     void newVersionPageWithNotesAndItsAnchors()
@@ -373,7 +531,7 @@ private slots:
     void theProgramsFetcherLoadsTheNetworkModuleForTheFirstCheck()
     {
         DlLibraryLoader libraries;
-        ModuleHttpFetcher programHttp(libraries, FISKALO_NETWORK_MODULE, 5000ms);
+        ModuleHttpFetcher programHttp(libraries, FISKALO_NETWORK_MODULE, {5000ms});
         server->body = NewVersion;
         const HttpResponse first = programHttp.get(server->url(), "Fiskalo-Test");
         QVERIFY2(programHttp.moduleLoaded(), programHttp.loadError().c_str());

@@ -1,11 +1,14 @@
 // A small HTTP server on 127.0.0.1 inside the test process: it records each request and
-// answers with a chosen status and body, or never answers at all.
+// answers with a chosen status and body, never answers at all, or trickles the body.
 #pragma once
 
 #include <QByteArray>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,10 @@ public:
     // When set, a request for any other path is sent there with a 302.
     std::string redirectTo;
     std::vector<std::string> requests; // request line and headers of each request
+    // When set, the body goes out one byte at a time at this interval.
+    std::chrono::milliseconds trickleEvery{0};
+    // Called when a request has arrived, before the answer.
+    std::function<void()> onRequest;
 
 private:
     void accept()
@@ -45,6 +52,9 @@ private:
                 }
                 requests.push_back(received->left(end).toStdString());
                 received->clear();
+                if (onRequest) {
+                    onRequest();
+                }
                 if (!answer) {
                     return; // holds the connection open without a word
                 }
@@ -58,11 +68,24 @@ private:
                     socket->disconnectFromHost();
                     return;
                 }
-                QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n" +
-                                      "Content-Type: text/plain\r\nContent-Length: " +
-                                      QByteArray::number(body.size()) +
-                                      "\r\nConnection: close\r\n\r\n" + body;
-                socket->write(response);
+                const QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n" +
+                                        "Content-Type: text/plain\r\nContent-Length: " +
+                                        QByteArray::number(body.size()) +
+                                        "\r\nConnection: close\r\n\r\n";
+                if (trickleEvery.count() > 0) {
+                    socket->write(head);
+                    auto* trickle = new QTimer(socket);
+                    QObject::connect(trickle, &QTimer::timeout, socket,
+                                     [socket, rest = body]() mutable {
+                                         if (!rest.isEmpty()) {
+                                             socket->write(rest.left(1));
+                                             rest.remove(0, 1);
+                                         }
+                                     });
+                    trickle->start(trickleEvery);
+                    return;
+                }
+                socket->write(head + body);
                 socket->disconnectFromHost();
             });
         }

@@ -20,26 +20,30 @@ struct CannedFetcher final : HttpFetcher {
         asked.push_back(address + " " + userAgent);
         return {HttpResponse::Outcome::Body, 200, "body of " + address};
     }
+    int cancels = 0;
+    void cancel() override { ++cancels; }
 };
 
 struct FactoryRecord {
     int calls = 0;
     int64_t stall = 0;
+    int64_t deadline = 0;
     int64_t maximumBody = 0;
     CannedFetcher* made = nullptr;
 };
 FactoryRecord factory;
 
-HttpFetcher* MakeCanned(int64_t stall, int64_t maximumBody)
+HttpFetcher* MakeCanned(int64_t stall, int64_t deadline, int64_t maximumBody)
 {
     ++factory.calls;
     factory.stall = stall;
+    factory.deadline = deadline;
     factory.maximumBody = maximumBody;
     factory.made = new CannedFetcher;
     return factory.made;
 }
 
-HttpFetcher* MakeNothing(int64_t, int64_t)
+HttpFetcher* MakeNothing(int64_t, int64_t, int64_t)
 {
     ++factory.calls;
     return nullptr;
@@ -75,9 +79,10 @@ protected:
 
 TEST_F(ModuleHttpFetcherTest, LoadsTheModuleOnceAtTheFirstRequestAndForwardsEveryRequest)
 {
-    ModuleHttpFetcher fetcher(loader, "/opt/fiskalo/fiskalo-network.so", 1500ms, 4096);
+    ModuleHttpFetcher fetcher(loader, "/opt/fiskalo/fiskalo-network.so", {1500ms, 9000ms, 4096});
     EXPECT_TRUE(loader.loads.empty());
     EXPECT_FALSE(fetcher.moduleLoaded());
+    fetcher.cancel(); // nothing loaded, nothing to end
 
     const HttpResponse first = fetcher.get("https://a.example/x", "WebData");
     const HttpResponse second = fetcher.get("https://b.example/y", "WebData");
@@ -85,8 +90,11 @@ TEST_F(ModuleHttpFetcherTest, LoadsTheModuleOnceAtTheFirstRequestAndForwardsEver
     EXPECT_EQ(loader.loads, std::vector<std::string>{"/opt/fiskalo/fiskalo-network.so"});
     EXPECT_EQ(factory.calls, 1);
     EXPECT_EQ(factory.stall, 1500);
+    EXPECT_EQ(factory.deadline, 9000);
     EXPECT_EQ(factory.maximumBody, 4096);
     ASSERT_NE(factory.made, nullptr);
+    fetcher.cancel();
+    EXPECT_EQ(factory.made->cancels, 1);
     EXPECT_EQ(factory.made->asked, (std::vector<std::string>{"https://a.example/x WebData",
                                                              "https://b.example/y WebData"}));
     EXPECT_EQ(first.body, "body of https://a.example/x");

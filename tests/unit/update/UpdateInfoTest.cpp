@@ -177,3 +177,38 @@ TEST(UpdateRules, NewVersionLines)
     EXPECT_NE(withFile[4].find("»Download starten«"), std::string::npos);
     EXPECT_NE(withFile[4].find("href=\"clipboard_downloadfile\""), std::string::npos);
 }
+
+// The server's version texts show as written: markup in any of them is escaped, so it can
+// neither restyle the page nor make it load a picture.
+TEST(UpdateRules, NewVersionLinesEscapeTheServersTexts)
+{
+    struct Case {
+        const char* field;
+        std::string UpdateResults::*member;
+        const char* raw;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"main", &UpdateResults::newMainVersion, "<b>9</b>", "&lt;b&gt;9&lt;/b&gt;.2 vom 01"},
+        {"sub", &UpdateResults::newSubVersion, "<img src=\"file:///dev/zero\">",
+         "2.&lt;img src=&quot;file:///dev/zero&quot;&gt; vom"},
+        {"beta", &UpdateResults::newBetaVersion, "a&b", "beta a&amp;b vom"},
+        {"alpha", &UpdateResults::newAlphaVersion, "\"x\"", "alpha &quot;x&quot; vom"},
+        {"date", &UpdateResults::newProgrammDate, "<font size=9>1</font>",
+         "vom &lt;font size=9&gt;1&lt;/font&gt;</b>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        UpdateResults results;
+        results.newMainVersion = "2";
+        results.newSubVersion = "2";
+        results.newProgrammDate = "01";
+        results.*c.member = c.raw;
+        const auto lines = NewVersionLines(Installed, "08.08.2010", results);
+        EXPECT_NE(lines[2].find(c.shown), std::string::npos) << lines[2];
+        EXPECT_EQ(lines[2].find(c.raw), std::string::npos) << lines[2];
+    }
+    // The installed version's date is escaped the same way.
+    const auto lines = NewVersionLines(Installed, "<i>heute</i>", UpdateResults{});
+    EXPECT_EQ(lines[1], "<br>Installierte Version: <b>2.1 vom &lt;i&gt;heute&lt;/i&gt;</b>");
+}
