@@ -43,7 +43,9 @@ void TForm1::loadPlugIns()
     m_pluginMenu = std::make_unique<QtPluginMenu>(*addin1, [this](QAction* entry) {
         Guarded(this, [this, entry] { PlugInMenuClick(entry); });
     });
-    m_plugIns.LoadPlugIns(m_paths.ProgramFolder, m_paths.ConfigFile);
+    if (!m_paths.ProgramFolder.empty()) {
+        m_plugIns.LoadPlugIns(m_paths.ProgramFolder, m_paths.ConfigFile);
+    }
     m_plugIns.InformFullVersion(FullVersion);
     m_plugIns.InformProgrammName(ProgrammName);
     m_plugIns.InformProgrammInternalName(ProgrammInternalName);

@@ -35,6 +35,7 @@ bool HasDisplay()
 
 int Run(int argc, char** argv)
 {
+    RememberProgramArgument(argc > 0 ? argv[0] : nullptr);
     PreferX11OnWayland();
     TApplication application(argc, argv);
     // The window may be hidden in the tray while a message box closes; the program ends

@@ -34,13 +34,19 @@ void LogFiles::StartLog(std::string_view text, int startNew, int stamped)
     std::string entry = stamped != 0 ? TimeStamp() : std::string();
     entry += text;
     const auto mode = startNew == 1 && FileExists(path) ? AppendMode::EmptyFirst : AppendMode::Keep;
-    if (!AppendLocked(path, CutToCharacters(entry, MaxEntryCharacters), mode) && m_startLogDenied) {
+    // Without a known folder nothing is written, never into the current one.
+    const bool written =
+        !m_folder.empty() && AppendLocked(path, CutToCharacters(entry, MaxEntryCharacters), mode);
+    if (!written && m_startLogDenied) {
         m_startLogDenied();
     }
 }
 
 bool LogFiles::ErrorLog(std::string_view text)
 {
+    if (m_folder.empty()) {
+        return false; // no folder known: never the current one
+    }
     const std::string path = m_folder + "ErrorLog.txt";
     const auto mode =
         m_errorLogFresh && FileExists(path) ? AppendMode::EmptyFirst : AppendMode::Keep;

@@ -3,6 +3,7 @@
 
 #include "common/Utf8.h"
 #include "config/TextEncoding.h"
+#include "platform/BoundedLock.h"
 #include "platform/WritePermission.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -459,9 +459,11 @@ FolderLock::FolderLock(const std::string& path) : m_folder(ParentFolder(path))
     }
     // A folder stays the same file while kelta.ini is renamed over, so it carries the lock.
     held.fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (held.fd >= 0) {
-        while (::flock(held.fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
+    // Anyone who may read the folder can hold its lock. Past the wait the file is written
+    // without it: the replacement by rename still keeps it whole.
+    if (held.fd >= 0 && !LockExclusiveWithin(held.fd)) {
+        ::close(held.fd);
+        held.fd = -1;
     }
 }
 

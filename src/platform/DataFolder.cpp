@@ -57,7 +57,7 @@ std::string ChooseDataFolder(const std::string& programFolder, const Environment
     // Settings left in the program folder (a copy made read-only later, or one a distributor
     // put there) are where the user's own file starts from, so nothing is lost.
     const std::string settings = "kelta.ini";
-    if (!std::filesystem::exists(perUser + settings, error) &&
+    if (!programFolder.empty() && !std::filesystem::exists(perUser + settings, error) &&
         std::filesystem::is_regular_file(programFolder + settings, error)) {
         std::filesystem::copy_file(programFolder + settings, perUser + settings, error);
     }

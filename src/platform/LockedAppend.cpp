@@ -1,33 +1,56 @@
 // POSIX implementation of the locked append used by the logs.
 #include "platform/LockedAppend.h"
 
+#include "platform/BoundedLock.h"
 #include "platform/WritePermission.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+struct OpenFile {
+    int fd = -1;
+    ~OpenFile()
+    {
+        if (fd >= 0) {
+            ::close(fd); // also releases the lock
+        }
+    }
+};
+
+} // namespace
 
 bool AppendLocked(const std::string& path, std::string_view bytes, AppendMode mode)
 {
     if (!MayWriteFile(path)) {
         return false;
     }
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (file < 0) {
+    // A link is not followed (it could point at any file the user may write), and a named
+    // pipe or device must not block the open: only a regular file of this name is a log.
+    OpenFile file;
+    file.fd = ::open(path.c_str(),
+                     O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+    struct stat info {};
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
     }
-    // Blocking is fine: another writer holds the lock only for one short entry.
-    while (::flock(file, LOCK_EX) != 0 && errno == EINTR) {
+    // A writer holds the lock for one short entry; someone holding it longer costs this
+    // entry, never the program's time.
+    if (!LockExclusiveWithin(file.fd)) {
+        return false;
     }
     if (mode == AppendMode::EmptyFirst) {
-        [[maybe_unused]] const int ignored = ::ftruncate(file, 0);
+        // Through the descriptor: only the file that was opened and checked is emptied.
+        [[maybe_unused]] const int ignored = ::ftruncate(file.fd, 0);
     }
-    ::lseek(file, 0, SEEK_END);
+    ::lseek(file.fd, 0, SEEK_END);
     const char* data = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(file, data, left);
+        const ssize_t written = ::write(file.fd, data, left);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -37,6 +60,5 @@ bool AppendLocked(const std::string& path, std::string_view bytes, AppendMode mo
         data += written;
         left -= static_cast<size_t>(written);
     }
-    ::close(file); // also releases the lock
     return true;
 }

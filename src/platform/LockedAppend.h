@@ -6,7 +6,9 @@
 
 enum class AppendMode { Keep, EmptyFirst };
 
-// Opens (creating when missing), locks, optionally empties, appends and closes.
+// Opens (creating when missing) a regular file, never through a link, locks it (waiting at
+// most two seconds), optionally empties it, appends and closes.
 // Returns false when the file cannot be opened for writing or is marked read-only (no write
-// bit on the file, or on the folder of a missing file); write errors are not reported.
+// bit on the file, or on the folder of a missing file), is no regular file, or stays locked
+// by another holder; write errors are not reported.
 bool AppendLocked(const std::string& path, std::string_view bytes, AppendMode mode);

@@ -1,8 +1,34 @@
-// Finds the running program's folder through /proc/self/exe.
+// Finds the running program's folder through /proc/self/exe, or through argument 0.
 #include "platform/ProgramLocation.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <unistd.h>
+
+namespace {
+
+std::string& RememberedArgument()
+{
+    static std::string argument;
+    return argument;
+}
+
+// The real path of an existing regular file, or empty.
+std::string RealFile(const std::string& path)
+{
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return {};
+    }
+    std::string real(resolved);
+    std::free(resolved);
+    std::error_code error;
+    return std::filesystem::is_regular_file(real, error) ? real : std::string();
+}
+
+} // namespace
 
 std::string FolderOf(const std::string& path)
 {
@@ -10,18 +36,46 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+void RememberProgramArgument(const char* argument0)
+{
+    RememberedArgument() = argument0 != nullptr ? argument0 : "";
+}
+
+std::string ProgramFolderFromArgument(const std::string& argument0, const char* searchPath)
+{
+    if (argument0.empty()) {
+        return {};
+    }
+    if (argument0.find('/') != std::string::npos) {
+        return FolderOf(RealFile(argument0));
+    }
+    // As the shell found it; empty and relative entries would mean the current folder.
+    std::string_view entries = searchPath != nullptr ? searchPath : "";
+    while (!entries.empty()) {
+        const size_t colon = entries.find(':');
+        const std::string_view entry = entries.substr(0, colon);
+        entries = colon == std::string_view::npos ? std::string_view() : entries.substr(colon + 1);
+        if (!entry.starts_with('/')) {
+            continue;
+        }
+        const std::string candidate = std::string(entry) + "/" + argument0;
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            if (const std::string real = RealFile(candidate); !real.empty()) {
+                return FolderOf(real);
+            }
+        }
+    }
+    return {};
+}
+
 std::string RunningProgramFolder()
 {
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
+    if (!error && program.is_absolute()) {
         return FolderOf(program.string());
     }
-    auto current = std::filesystem::current_path(error).string();
-    if (error) {
-        return "./";
-    }
-    return current.ends_with('/') ? current : current + "/";
+    return ProgramFolderFromArgument(RememberedArgument(), std::getenv("PATH"));
 }
 
 bool FileExists(const std::string& path)

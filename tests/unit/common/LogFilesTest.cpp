@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -155,6 +160,68 @@ TEST_F(LogFilesTest, ConcurrentWritersNeverInterleaveTheirEntries)
         ASSERT_EQ(content.substr(line, 3000), std::string(3000, letter)) << "line at " << line;
         ASSERT_EQ(content.substr(line + 3000, 2), "\r\n");
     }
+}
+
+// What lies at a log's name that is not a regular file is left alone, and nothing waits on
+// it: a link would let the program empty or grow whatever it points at, a pipe would hang.
+TEST_F(LogFilesTest, OnlyARegularFileOfTheNameIsALog)
+{
+    TemporaryFolder elsewhere;
+    elsewhere.write("precious.txt", "keep me\n");
+    ASSERT_EQ(
+        ::symlink(elsewhere.file("precious.txt").c_str(), folder.file("ErrorLog.txt").c_str()), 0);
+    ASSERT_EQ(::mkfifo(folder.file("StartLog.txt").c_str(), 0644), 0);
+
+    LogFiles logs = logsIn(folder.path());
+    int denied = 0;
+    logs.setStartLogDenied([&] { ++denied; });
+    EXPECT_FALSE(logs.ErrorLog("Fehler"));
+    logs.StartLog("Start", 1, 1);
+
+    EXPECT_EQ(elsewhere.read("precious.txt"), "keep me\n");
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder.file("ErrorLog.txt").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(::lstat(folder.file("StartLog.txt").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(denied, 1);
+}
+
+// Another process that holds a log's lock for good costs that entry, not the program.
+TEST_F(LogFilesTest, ALockHeldForGoodCostsTheEntryOnly)
+{
+    folder.write("ErrorLog.txt", "");
+    const int holder = ::open(folder.file("ErrorLog.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    // A separate open file description: flock() conflicts with it as with another process.
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    LogFiles logs = logsIn(folder.path());
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(logs.ErrorLog("wartet nicht"));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, std::chrono::milliseconds(1500)); // it did try for a while
+    EXPECT_EQ(folder.read("ErrorLog.txt"), "");
+
+    ::close(holder);
+    EXPECT_TRUE(logs.ErrorLog("danach"));
+    EXPECT_EQ(folder.read("ErrorLog.txt"), std::string(Stamp) + "danach\r\n");
+}
+
+// Without a known folder nothing is written at all, least of all into the current one.
+TEST_F(LogFilesTest, NoFolderWritesNothing)
+{
+    const std::string before = std::filesystem::current_path().string();
+    std::filesystem::current_path(folder.path());
+    LogFiles logs = logsIn("");
+    int denied = 0;
+    logs.setStartLogDenied([&] { ++denied; });
+    logs.StartLog("Start", 0, 1);
+    EXPECT_FALSE(logs.ErrorLog("Fehler"));
+    std::filesystem::current_path(before);
+    EXPECT_EQ(denied, 1);
+    EXPECT_FALSE(folder.exists("StartLog.txt"));
+    EXPECT_FALSE(folder.exists("ErrorLog.txt"));
 }
 
 } // namespace

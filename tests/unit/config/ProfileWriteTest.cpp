@@ -9,11 +9,12 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <ostream>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <ostream>
 #include <vector>
 
 namespace {
@@ -243,6 +244,20 @@ TEST_F(ProfileWriteTest, SymbolicLinkStaysALink)
     EXPECT_EQ(readBytes(target), "[A]\r\nk=2\r\n");
 }
 
+// A link is followed only to a regular file: a pipe behind it would hang the program.
+TEST_F(ProfileWriteTest, LinkToAPipeIsLeftAlone)
+{
+    const std::string pipe = pathOf("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    ASSERT_EQ(::symlink(pipe.c_str(), m_path.c_str()), 0);
+    EXPECT_FALSE(WriteProfileString(m_path, "A", "k", "1"));
+    EXPECT_EQ(ReadProfileString(m_path, "A", "k", "none", 100), "none");
+    struct stat info {};
+    ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+}
+
 TEST_F(ProfileWriteTest, MissingFolderIsNotCreated)
 {
     const std::string path = pathOf("missing/kelta.ini");
@@ -394,6 +409,19 @@ TEST_F(ProfileWriteTest, SeriesLandsAsOneVersion)
         }
     }
     EXPECT_THAT(folderEntries(), ElementsAre("kelta.ini"));
+}
+
+// Anyone who may read the folder can hold its lock; the write goes on without it after a
+// short wait, and the file is still replaced whole.
+TEST_F(ProfileWriteTest, ALockHeldForGoodDoesNotStopTheWrite)
+{
+    writeBytes(m_path, "[A]\r\nk=1\r\n");
+    const int holder = ::open(pathOf("").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    EXPECT_TRUE(WriteProfileString(m_path, "A", "k", "2"));
+    ::close(holder);
+    EXPECT_EQ(readBytes(m_path), "[A]\r\nk=2\r\n");
 }
 
 // Writes of different keys from two programs at once: none is lost.

@@ -1,0 +1,11 @@
+// An exclusive lock that is waited for only so long: anyone who may read a file or folder
+// can hold a lock on it, and the program must never freeze for them.
+#pragma once
+
+#include <chrono>
+
+inline constexpr std::chrono::milliseconds DefaultLockWait{2000};
+
+// Takes the exclusive flock() of an open file or folder; false when another holder keeps it
+// longer than `wait` (or the descriptor cannot be locked at all).
+bool LockExclusiveWithin(int fd, std::chrono::milliseconds wait = DefaultLockWait);
