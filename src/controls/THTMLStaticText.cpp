@@ -1,7 +1,10 @@
 // The HTML text control on QLabel's rich text.
 #include "controls/THTMLStaticText.h"
 
+#include "controls/RichTextResources.h"
+
 #include <QRegularExpression>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -86,6 +89,15 @@ void THTMLStaticText::render()
     if (m_lineSpacing > 0) {
         const int lineHeight = fontMetrics().height() + m_lineSpacing;
         html = QStringLiteral("<div style=\"line-height:%1px\">%2</div>").arg(lineHeight).arg(html);
+    }
+    // Nothing a text names is ever loaded (the texts carry no pictures of their own). The
+    // label's document must exist first; it keeps its resources from one text to the next.
+    if (findChild<QTextDocument*>() == nullptr) {
+        setText(QStringLiteral("<p></p>"));
+        sizeHint(); // makes the label fill its document
+    }
+    if (auto* document = findChild<QTextDocument*>()) {
+        AnswerEveryResource(*document, html);
     }
     setText(html);
 }
