@@ -3,6 +3,7 @@
 
 #include "common/Exceptions.h"
 #include "controls/DesignFont.h"
+#include "controls/GermanTranslations.h"
 #include "platform/MessageService.h"
 
 SenderIdentity IdentityOf(const QObject* sender)
@@ -19,6 +20,7 @@ SenderIdentity IdentityOf(const QObject* sender)
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     UseDesignFontEverywhere();
+    InstallGermanQtTranslations(*this);
 }
 
 TApplication* TApplication::instance()

@@ -158,6 +158,7 @@ private:
     // The Edit menu's item for a key press in a calculator field, or none.
     QAction* editActionFor(const QKeyEvent& key) const;
     TAdvEdit* focusedCalculatorField() const;
+    void copyConversion(const std::string& text);
     void setConversionCaptions(const std::string& caption, bool enabled);
 
     // The start-up sequence, one step each, in the order FormCreate runs them.
@@ -172,6 +173,8 @@ private:
     void writeSessionData();
     void loadWindowPosition();
     void loadSettings();
+    // The settings the dialog starts from.
+    AppSettings settingsForDialog() const;
     void applyHighlighting();
     void loadPlugIns();
 
@@ -204,6 +207,21 @@ private:
     bool m_inTray = false;
     // Whether kelta.ini held CommercialRounding at start-up.
     bool m_commercialRoundingStored = false;
+    bool m_closeAfterCheck = false;
+    // Which settings start-up read (it may stop at a failure) or the dialog saved: only these
+    // are written back, so a key that neither touched keeps what the file holds.
+    struct SettingsRead {
+        bool round = false;
+        bool highlightChanges = false;
+        bool keepVAT = false;
+        bool foreground = false;
+        bool minimizeToTray = false;
+        bool commercialRounding = false;
+        bool rate = false;
+    } m_settingsRead;
+    // The rate field as start-up left it: a stored rate that start-up never put there is
+    // replaced only by a rate the user has since entered.
+    QString m_rateAfterStart;
     // The last position the window had while shown normally.
     QPoint m_normalPosition;
     // The four copy texts of the tray menu, computed when it opens.

@@ -27,6 +27,8 @@ std::string TextOf(const TAdvEdit* field)
 void SetText(TAdvEdit* field, const std::string& text)
 {
     field->setText(QString::fromStdString(text));
+    // Shown from its first digit: a long result scrolled to its end hides its leading digits.
+    field->setCursorPosition(0);
 }
 
 } // namespace

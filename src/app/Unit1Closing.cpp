@@ -28,15 +28,28 @@ void TForm1::writeSettings()
     const QPoint position = normalPosition();
     update.setInt(Keys::MainWindow, Keys::x, position.x());
     update.setInt(Keys::MainWindow, Keys::y, position.y());
-    update.setInt(Keys::Calculation, Keys::Round, m_settings.Round);
-    update.set(Keys::Common, Keys::HighlightChanges, m_settings.HighlightChanges);
-    update.setBool(Keys::Common, Keys::KeepVAT, m_settings.KeepVAT);
-    if (m_settings.KeepVAT) {
-        update.set(Keys::Calculation, Keys::VAT, AdvEdit1->text().toStdString());
+    // A setting that start-up never read (it stopped at a failure) and the dialog never saved
+    // keeps what the file holds.
+    if (m_settingsRead.round) {
+        update.setInt(Keys::Calculation, Keys::Round, m_settings.Round);
     }
-    update.setBool(Keys::Common, Keys::Foreground, m_settings.Foreground);
-    update.setBool(Keys::Common, Keys::MinimizeToTray, m_settings.MinimizeToTray);
-    if (m_settings.CommercialRounding || m_commercialRoundingStored) {
+    if (m_settingsRead.highlightChanges) {
+        update.set(Keys::Common, Keys::HighlightChanges, m_settings.HighlightChanges);
+    }
+    if (m_settingsRead.keepVAT) {
+        update.setBool(Keys::Common, Keys::KeepVAT, m_settings.KeepVAT);
+        if (m_settings.KeepVAT && (m_settingsRead.rate || AdvEdit1->text() != m_rateAfterStart)) {
+            update.set(Keys::Calculation, Keys::VAT, AdvEdit1->text().toStdString());
+        }
+    }
+    if (m_settingsRead.foreground) {
+        update.setBool(Keys::Common, Keys::Foreground, m_settings.Foreground);
+    }
+    if (m_settingsRead.minimizeToTray) {
+        update.setBool(Keys::Common, Keys::MinimizeToTray, m_settings.MinimizeToTray);
+    }
+    if (m_settingsRead.commercialRounding &&
+        (m_settings.CommercialRounding || m_commercialRoundingStored)) {
         update.setBool(Keys::Calculation, Keys::CommercialRounding, m_settings.CommercialRounding);
     }
     update.commit();

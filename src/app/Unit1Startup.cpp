@@ -5,6 +5,7 @@
 #include "config/ColourText.h"
 #include "config/ConfigKeys.h"
 #include "config/ProfileFile.h"
+#include "config/StoredSettings.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
 #include "platform/MessageService.h"
@@ -104,10 +105,11 @@ void TForm1::determinePaths()
     if (dataFolder != m_paths.ProgramFolder) {
         startLog("Datenverzeichnis ist: " + dataFolder + "\r\n");
     }
-    m_paths.HelpFile = m_paths.ProgramFolder + "kelta.chm";
+    // Without a known folder nothing is taken from the current one.
+    m_paths.HelpFile = m_paths.ProgramFolder.empty() ? "" : m_paths.ProgramFolder + "kelta.chm";
     startLog("-> Hilfedatei: " + m_paths.HelpFile + " (" + Presence(m_paths.HelpFile) +
              "vorhanden)\r\n");
-    m_paths.ConfigFile = dataFolder + "kelta.ini";
+    m_paths.ConfigFile = dataFolder.empty() ? "" : dataFolder + "kelta.ini";
     startLog("-> Konfigurationsdatei: " + m_paths.ConfigFile + " (" + Presence(m_paths.ConfigFile) +
              "vorhanden)\r\n");
     startLog("ok\r\n");
@@ -214,38 +216,66 @@ void TForm1::loadSettings()
     }
     startLog(".");
 
-    m_settings.Round = ReadProfileInt(config, Keys::Calculation, Keys::Round, Keys::DefaultRound);
+    m_settings.Round = StoredRound(config);
+    m_settingsRead.round = true;
     startLog(".");
 
-    m_settings.HighlightChanges =
-        ReadProfileString(config, Keys::Common, Keys::HighlightChanges,
-                          Keys::DefaultHighlightChanges, Keys::HighlightChangesBufferSize);
+    m_settings.HighlightChanges = StoredHighlightChanges(config);
+    m_settingsRead.highlightChanges = true;
     applyHighlighting();
     startLog(".");
 
-    m_settings.KeepVAT = ReadProfileInt(config, Keys::Common, Keys::KeepVAT, 1) == 1;
+    m_settings.KeepVAT = StoredKeepVAT(config);
+    m_settingsRead.keepVAT = true;
     const std::string rate =
         m_settings.KeepVAT
             ? ReadProfileString(config, Keys::Calculation, Keys::VAT, Keys::DefaultVAT,
                                 Keys::VATBufferSize)
             : std::string("16"); // not the stored rate's default 19
     AdvEdit1->setText(QString::fromStdString(rate));
+    m_settingsRead.rate = true;
     startLog(".");
 
-    m_settings.Foreground = ReadProfileInt(config, Keys::Common, Keys::Foreground, 0) == 1;
+    m_settings.Foreground = StoredForeground(config);
+    m_settingsRead.foreground = true;
     ApplyStayOnTop();
     startLog(".");
 
-    m_settings.MinimizeToTray = ReadProfileInt(config, Keys::Common, Keys::MinimizeToTray, 0) == 1;
+    m_settings.MinimizeToTray = StoredMinimizeToTray(config);
+    m_settingsRead.minimizeToTray = true;
     startLog(".");
     // Not one of the original keys: written back only once it is in use, so a file of a user
     // who never chose it stays exactly as it always was.
-    constexpr std::string_view absent = "\x01";
-    m_commercialRoundingStored =
-        ReadProfileString(config, Keys::Calculation, Keys::CommercialRounding, absent, 4) != absent;
-    m_settings.CommercialRounding =
-        ReadProfileInt(config, Keys::Calculation, Keys::CommercialRounding, 0) == 1;
+    m_commercialRoundingStored = CommercialRoundingInFile(config);
+    m_settings.CommercialRounding = StoredCommercialRounding(config);
+    m_settingsRead.commercialRounding = true;
     startLog("ok\r\n");
+}
+
+AppSettings TForm1::settingsForDialog() const
+{
+    // What start-up could not read (it stopped at a failure) is shown as the file holds it.
+    AppSettings shown = m_settings;
+    const std::string& config = m_paths.ConfigFile;
+    if (!m_settingsRead.round) {
+        shown.Round = StoredRound(config);
+    }
+    if (!m_settingsRead.highlightChanges) {
+        shown.HighlightChanges = StoredHighlightChanges(config);
+    }
+    if (!m_settingsRead.keepVAT) {
+        shown.KeepVAT = StoredKeepVAT(config);
+    }
+    if (!m_settingsRead.foreground) {
+        shown.Foreground = StoredForeground(config);
+    }
+    if (!m_settingsRead.minimizeToTray) {
+        shown.MinimizeToTray = StoredMinimizeToTray(config);
+    }
+    if (!m_settingsRead.commercialRounding) {
+        shown.CommercialRounding = StoredCommercialRounding(config);
+    }
+    return shown;
 }
 
 void TForm1::applyHighlighting()

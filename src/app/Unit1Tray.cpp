@@ -1,5 +1,6 @@
 // The main window in the tray: hiding and coming back, minimizing, stay on top, and the
 // tray menu's clipboard conversions.
+#include "app/Guard.h"
 #include "app/Unit1.h"
 #include "calc/VatMath.h"
 #include "controls/TAdvEdit.h"
@@ -11,6 +12,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
+
+#include <array>
 
 namespace {
 
@@ -54,6 +57,15 @@ void TForm1::showTrayIcon()
         TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
         TrayIcon1->setToolTip(QStringLiteral("Fiskalo"));
         TrayIcon1->setContextMenu(PopupMenu1);
+        // A double click, or a StatusNotifier host's Activate (which Qt reports as a
+        // trigger), does what the menu's default item does.
+        connect(TrayIcon1, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::DoubleClick ||
+                        reason == QSystemTrayIcon::Trigger) {
+                        Guarded(this, [this] { Hauptfensteranzeigen1Click(TrayIcon1); });
+                    }
+                });
     }
     TrayIcon1->setVisible(true);
 }
@@ -194,10 +206,15 @@ void TForm1::PopupMenu1Popup(QObject*)
     }
 
     const std::string plain = FormatPlain(amount, separator);
+    // Enabled only once every result stands: a rate that fails one formula (-100) must not
+    // leave items that offer the previous opening's results or copy nothing.
+    const std::array<QAction*, 4> items = {Brutto1, BruttoPart1, Netto1, NettoPart1};
+    for (QAction* item : items) {
+        item->setEnabled(false);
+    }
     const auto caption = [&](QAction* item, double result, const char* kind, const char* role) {
         item->setText(QString::fromStdString(FormatAmount(result) + " [" + kind + " zu " + plain +
                                              " (" + role + ") bei " + rateText + "% MwSt.]"));
-        item->setEnabled(true);
     };
     caption(Brutto1, GrossFromNet(rate, amount), "Brutto", "Netto");
     caption(BruttoPart1, VatFromNet(rate, amount), "MwSt.-Anteil", "Netto");
@@ -208,24 +225,35 @@ void TForm1::PopupMenu1Popup(QObject*)
     m_grossText = FormatAmount(GrossFromNet(rate, amount));
     m_grossVatText = FormatAmount(VatFromGross(rate, amount));
     m_netText = FormatAmount(NetFromGross(rate, amount));
+    for (QAction* item : items) {
+        item->setEnabled(true);
+    }
 }
 
 void TForm1::Brutto1Click(QObject*)
 {
-    m_services.clipboard->setText(m_grossText);
+    copyConversion(m_grossText);
 }
 
 void TForm1::BruttoPart1Click(QObject*)
 {
-    m_services.clipboard->setText(m_netVatText);
+    copyConversion(m_netVatText);
 }
 
 void TForm1::Netto1Click(QObject*)
 {
-    m_services.clipboard->setText(m_netText);
+    copyConversion(m_netText);
 }
 
 void TForm1::NettoPart1Click(QObject*)
 {
-    m_services.clipboard->setText(m_grossVatText);
+    copyConversion(m_grossVatText);
+}
+
+void TForm1::copyConversion(const std::string& text)
+{
+    // An empty text would only wipe what the user had on the clipboard.
+    if (!text.empty()) {
+        m_services.clipboard->setText(text);
+    }
 }

@@ -43,7 +43,8 @@ TEinstellungen::TEinstellungen(AppSettings& settings, const SystemColours& syste
     setFixedSize(ClientWidth, ClientHeight);
     createControls(systemColours);
     connectHandlers();
-    FormCreate();
+    // A failure while filling is reported with the dialog as sender; the dialog still shows.
+    Guarded(this, [this] { FormCreate(); });
 }
 
 void TEinstellungen::createControls(const SystemColours& systemColours)
@@ -61,8 +62,9 @@ void TEinstellungen::createControls(const SystemColours& systemColours)
     place(Button2, "Button2", QRect(224, 47, 83, 25));
     Button3 = new QPushButton(QStringLiteral("&Hilfe"), this);
     place(Button3, "Button3", QRect(224, 80, 83, 25));
+    // A focused button takes Enter; anywhere else Enter means "Speichern".
     for (QPushButton* button : {Button1, Button2, Button3}) {
-        button->setAutoDefault(false); // Enter always means "Speichern"
+        button->setAutoDefault(true);
     }
     Button1->setDefault(true);
 
@@ -140,14 +142,18 @@ void TEinstellungen::FormCreate()
     AdvSpinEdit1->setValue(rounded ? m_settings.Round : DefaultDecimals);
     const bool highlighted = m_settings.HighlightChanges != ConfigKeys::HighlightNone;
     CheckBox2->setChecked(highlighted);
-    AdvTextColorSelector1->setSelectedColor(
-        highlighted ? ColourFromText(m_settings.HighlightChanges) : clRed);
+    AdvTextColorSelector1->setSelectedColor(clRed);
     CheckBox5->setChecked(m_settings.KeepVAT);
     CheckBox3->setChecked(m_settings.Foreground);
     CheckBox4->setChecked(m_settings.MinimizeToTray);
     CheckBox6->setChecked(m_settings.CommercialRounding);
     CheckBox1Click(CheckBox1);
     CheckBox2Click(CheckBox2);
+    // Last: a colour text that cannot be read throws here, and the dialog still opens with
+    // every other value and red, so that saving repairs the file.
+    if (highlighted) {
+        AdvTextColorSelector1->setSelectedColor(ColourFromText(m_settings.HighlightChanges));
+    }
 }
 
 void TEinstellungen::CheckBox1Click(QObject*)

@@ -227,7 +227,8 @@ private slots:
                                                "100,00 [Netto zu 100 (Brutto) bei 0% MwSt.]",
                                                "0,00 [MwSt.-Anteil zu 100 (Brutto) bei 0% MwSt.]"}
                                 << true << QStringList{"100,00", "0,00", "100,00", "0,00"};
-        const QStringList none{"", "", "", ""};
+        // Nothing to copy: picking leaves the user's clipboard alone.
+        const QStringList none{"unchanged", "unchanged", "unchanged", "unchanged"};
         const QStringList noNumber{NoNumber, NoNumber, NoNumber, NoNumber};
         const QStringList invalidRate{InvalidRate, InvalidRate, InvalidRate, InvalidRate};
         QTest::newRow("no text") << "<picture>"
@@ -306,7 +307,11 @@ private slots:
                  QStringLiteral("-100,00 [MwSt.-Anteil zu 100 (Netto) bei -100% MwSt.]"));
         QCOMPARE(form->Netto1->text(), netBefore);
         QVERIFY(form->NettoPart1->text().contains(QStringLiteral("[MwSt.-Anteil zu 50 (Brutto)")));
-        QCOMPARE(clipboardAfterPicking(form->Brutto1), std::string());
+        // None of the four offers a result, and none wipes the clipboard.
+        for (QAction* item : conversions()) {
+            QVERIFY(!item->isEnabled());
+            QCOMPARE(clipboardAfterPicking(item), std::string("unchanged"));
+        }
         QCOMPARE(fixture->messages.messages.size(), size_t(1));
         const RecordedMessage& box = fixture->messages.messages.front();
         QCOMPARE(box.caption, std::string("Unerwarteter Fehler"));
@@ -320,6 +325,7 @@ private slots:
         fixture = std::make_unique<FormFixture>();
         fixture->clipboard = &failing;
         form = &fixture->start();
+        form->PopupMenu1Popup(form->PopupMenu1);
         form->Brutto1->trigger();
         QCOMPARE(fixture->messages.messages.size(), size_t(1));
         QVERIFY(fixture->messages.messages.front().text.find(

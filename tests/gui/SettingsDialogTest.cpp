@@ -3,6 +3,7 @@
 #include "FormFixture.h"
 #include "TestMain.h"
 #include "config/ColourText.h"
+#include "config/ProfileFile.h"
 #include "config/Unit_einstellungen.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
@@ -490,15 +491,77 @@ private slots:
         QCOMPARE(fixture->settings.Round, before.Round);
     }
 
-    void dialogThatCannotBeCreatedIsLogged()
+    void unreadableColourIsReportedAndTheDialogStillOpens()
     {
+        // The failure in filling the dialog is the dialog's own: it is reported with the
+        // dialog as sender, and the dialog shows with red, so that saving repairs the file.
         fixture->settings.HighlightChanges = "keine Farbe";
+        bool shown = false;
+        WhenDialogOpens([&](TEinstellungen& dialog) {
+            shown = true;
+            QCOMPARE(fixture->messages.messages.size(), size_t(1));
+            QCOMPARE(fixture->messages.messages[0].caption, std::string("Unerwarteter Fehler"));
+            QVERIFY(fixture->messages.messages[0].text.find(
+                        "dem ObjektEinstellungen (TEinstellungen).") != std::string::npos);
+            QVERIFY(dialog.CheckBox2->isChecked());
+            QVERIFY(dialog.AdvTextColorSelector1->isEnabled());
+            QCOMPARE(dialog.AdvTextColorSelector1->selectedColor(), clRed);
+            dialog.Button1->click();
+        });
         form->Einstellungen1->trigger();
-        QVERIFY(QApplication::activeModalWidget() == nullptr);
-        const std::string log = fixture->folder.read("ErrorLog.txt");
-        QVERIFY2(log.find("Dialog \"Einstellungen\" konnte nicht angezeigt werden. Gemeldete "
-                          "Exception: ") != std::string::npos,
-                 log.c_str());
+        QVERIFY(shown);
+        QCOMPARE(fixture->settings.HighlightChanges, std::string("clRed"));
+        QVERIFY(fixture->folder.read("ErrorLog.txt")
+                    .find("(gemeldet von: Einstellungen (TEinstellungen))") != std::string::npos);
+    }
+
+    void unreadableColourInTheFileLosesNoOtherSetting()
+    {
+        // Start-up stops at the colour it cannot read; what it never read stays as the file
+        // has it, in the dialog and at closing.
+        const std::string ini = "[Common]\r\nHighlightChanges=#ff0000\r\nKeepVAT=1\r\n"
+                                "Foreground=1\r\nMinimizeToTray=1\r\n[Calculation]\r\nRound=3\r\n"
+                                "VAT=7\r\nCommercialRounding=1\r\n";
+        const std::vector<std::pair<const char*, const char*>> keys{
+            {"Common", "HighlightChanges"},
+            {"Common", "KeepVAT"},
+            {"Common", "Foreground"},
+            {"Common", "MinimizeToTray"},
+            {"Calculation", "Round"},
+            {"Calculation", "VAT"},
+            {"Calculation", "CommercialRounding"}};
+        const auto values = [&keys](const FormFixture& run) {
+            std::vector<std::string> read;
+            for (const auto& [section, key] : keys) {
+                read.push_back(ReadProfileString(run.paths.ConfigFile, section, key, "-", 99));
+            }
+            return read;
+        };
+        for (const bool save : {false, true}) {
+            FormFixture run;
+            run.folder.write("kelta.ini", ini);
+            TForm1& started = run.start();
+            QCOMPARE(run.messages.messages.size(), size_t(1)); // the report of the start
+            const std::vector<std::string> before = values(run);
+            WhenDialogOpens([&](TEinstellungen& dialog) {
+                QCOMPARE(dialog.AdvSpinEdit1->value(), 3);
+                QVERIFY(dialog.CheckBox2->isChecked());
+                QCOMPARE(dialog.AdvTextColorSelector1->selectedColor(), clRed);
+                QVERIFY(dialog.CheckBox5->isChecked()); // never read at start-up: the file's
+                QVERIFY(dialog.CheckBox3->isChecked());
+                QVERIFY(dialog.CheckBox4->isChecked());
+                QVERIFY(dialog.CheckBox6->isChecked());
+                save ? dialog.Button1->click() : dialog.Button2->click();
+            });
+            started.Einstellungen1->trigger();
+            started.close();
+            std::vector<std::string> expected = before;
+            if (save) {
+                expected[0] =
+                    "clRed"; // repaired; the stored rate stays: never shown, never changed
+            }
+            QCOMPARE(values(run), expected);
+        }
     }
 
     void helpOfTheMainWindowIsTopic40()

@@ -363,10 +363,11 @@ private slots:
         QVERIFY(!fixture.settings.KeepVAT);
         QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
-        form.close(); // the unread settings go back as off
+        form.close(); // the unread settings keep what the file holds
         const std::string& config = fixture.paths.ConfigFile;
-        QCOMPARE(ReadProfileString(config, "Common", "KeepVAT", "", 9), std::string("0"));
-        QCOMPARE(ReadProfileString(config, "Common", "Foreground", "", 9), std::string("0"));
+        QCOMPARE(ReadProfileString(config, "Common", "KeepVAT", "", 9), std::string("1"));
+        QCOMPARE(ReadProfileString(config, "Common", "Foreground", "", 9), std::string("1"));
+        QCOMPARE(ReadProfileString(config, "Common", "MinimizeToTray", "-", 9), std::string("-"));
         QCOMPARE(ReadProfileString(config, "Common", "HighlightChanges", "", 99),
                  std::string("NONE"));
     }

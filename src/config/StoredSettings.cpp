@@ -1,0 +1,46 @@
+#include "config/StoredSettings.h"
+
+#include "config/ConfigKeys.h"
+#include "config/ProfileFile.h"
+
+#include <string_view>
+
+namespace Keys = ConfigKeys;
+
+int32_t StoredRound(const std::string& configFile)
+{
+    return ReadProfileInt(configFile, Keys::Calculation, Keys::Round, Keys::DefaultRound);
+}
+
+std::string StoredHighlightChanges(const std::string& configFile)
+{
+    return ReadProfileString(configFile, Keys::Common, Keys::HighlightChanges,
+                             Keys::DefaultHighlightChanges, Keys::HighlightChangesBufferSize);
+}
+
+bool StoredKeepVAT(const std::string& configFile)
+{
+    return ReadProfileInt(configFile, Keys::Common, Keys::KeepVAT, 1) == 1;
+}
+
+bool StoredForeground(const std::string& configFile)
+{
+    return ReadProfileInt(configFile, Keys::Common, Keys::Foreground, 0) == 1;
+}
+
+bool StoredMinimizeToTray(const std::string& configFile)
+{
+    return ReadProfileInt(configFile, Keys::Common, Keys::MinimizeToTray, 0) == 1;
+}
+
+bool CommercialRoundingInFile(const std::string& configFile)
+{
+    constexpr std::string_view absent = "\x01";
+    return ReadProfileString(configFile, Keys::Calculation, Keys::CommercialRounding, absent, 4) !=
+           absent;
+}
+
+bool StoredCommercialRounding(const std::string& configFile)
+{
+    return ReadProfileInt(configFile, Keys::Calculation, Keys::CommercialRounding, 0) == 1;
+}
