@@ -4,6 +4,7 @@
 #include "plugins/PluginHost.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,6 +22,14 @@ struct Marker {
     ProcessIdentity process;
     DeadPluginCall call;
 };
+
+// The whole text as a number, or false.
+template <typename Number> bool ParseWhole(const std::string& text, Number& number)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return error == std::errc() && stop == end && !text.empty();
+}
 
 std::optional<Marker> ReadMarker(const std::filesystem::path& path)
 {
@@ -40,17 +49,16 @@ std::optional<Marker> ReadMarker(const std::filesystem::path& path)
         }
         const std::string key = line.substr(0, equals);
         const std::string value = line.substr(equals + 1);
-        try {
-            if (key == "pid") {
-                marker.process.pid = std::stol(value);
-                hasPid = true;
-            } else if (key == "start") {
-                marker.process.startTicks = std::stoull(value);
+        if (key == "pid") {
+            if (!ParseWhole(value, marker.process.pid)) {
+                return std::nullopt;
             }
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-        if (key == "file") {
+            hasPid = true;
+        } else if (key == "start") {
+            if (!ParseWhole(value, marker.process.startTicks)) {
+                return std::nullopt;
+            }
+        } else if (key == "file") {
             marker.call.pluginPath = value;
         } else if (key == "call") {
             marker.call.entryPoint = value;
