@@ -155,8 +155,8 @@
 #define FISKALO_INFO_TEXT_SIZE 1000
 
 /* The values the host passes. */
-#define FISKALO_FULL_VERSION 1    /* _InformFullVersion */
-#define FISKALO_PROGRAMM_ART 1    /* _InformProgrammArt: the kind of host program */
+#define FISKALO_FULL_VERSION 1      /* _InformFullVersion */
+#define FISKALO_PROGRAMM_ART 1      /* _InformProgrammArt: the kind of host program */
 #define FISKALO_PLUGIN_GENERATION 1 /* first argument of _InformPlugInRevision */
 #define FISKALO_PLUGIN_REVISION 2   /* second argument of _InformPlugInRevision */
 

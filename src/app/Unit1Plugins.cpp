@@ -44,8 +44,7 @@ void TForm1::loadPlugIns()
     m_pluginMenu = std::make_unique<QtPluginMenu>(*addin1, [this](QAction* entry) {
         Guarded(this, [this, entry] { PlugInMenuClick(entry); });
     });
-    PrepareForPlugIns(
-        {m_plugIns, *m_services.messages, *m_services.logs, m_paths.ConfigFile, m_services.userFolder});
+    PrepareForPlugIns({m_plugIns, *m_services.messages, *m_services.logs, m_paths.ConfigFile});
     m_plugIns.LoadPlugIns(m_paths.ProgramFolder, m_paths.ConfigFile, m_services.userFolder);
     m_plugIns.InformFullVersion(FullVersion);
     m_plugIns.InformProgrammName(ProgrammName);

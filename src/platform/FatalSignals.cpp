@@ -38,7 +38,8 @@ void OnFatalSignal(int signal, siginfo_t* info, void*)
     end = Hex(end, reinterpret_cast<std::uintptr_t>(info != nullptr ? info->si_addr : nullptr));
     *end++ = '\n';
     if (reportFd >= 0) {
-        [[maybe_unused]] const ssize_t written = write(reportFd, line, static_cast<size_t>(end - line));
+        [[maybe_unused]] const ssize_t written =
+            write(reportFd, line, static_cast<size_t>(end - line));
     }
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;

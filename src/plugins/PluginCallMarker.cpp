@@ -125,8 +125,9 @@ void MarkPluginCalls(PluginHost& host, const std::string& folder)
     });
 }
 
-std::vector<DeadPluginCall> CollectDeadPluginCalls(
-    const std::string& folder, const std::function<bool(const ProcessIdentity&)>& runs)
+std::vector<DeadPluginCall>
+CollectDeadPluginCalls(const std::string& folder,
+                       const std::function<bool(const ProcessIdentity&)>& runs)
 {
     std::vector<std::pair<std::filesystem::file_time_type, DeadPluginCall>> found;
     std::error_code error;
@@ -149,7 +150,8 @@ std::vector<DeadPluginCall> CollectDeadPluginCalls(
         std::error_code removeError;
         std::filesystem::remove(entry->path(), removeError);
     }
-    std::ranges::sort(found, [](const auto& left, const auto& right) { return left.first < right.first; });
+    std::ranges::sort(found,
+                      [](const auto& left, const auto& right) { return left.first < right.first; });
     std::vector<DeadPluginCall> calls;
     for (auto& [time, call] : found) {
         calls.push_back(std::move(call));

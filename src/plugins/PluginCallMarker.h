@@ -46,5 +46,6 @@ struct DeadPluginCall {
 
 // The markers in folder of processes that no longer run, oldest first; each is removed as
 // it is read. Markers of running processes (another copy of the program) stay.
-std::vector<DeadPluginCall> CollectDeadPluginCalls(
-    const std::string& folder, const std::function<bool(const ProcessIdentity&)>& runs = ProcessRuns);
+std::vector<DeadPluginCall>
+CollectDeadPluginCalls(const std::string& folder,
+                       const std::function<bool(const ProcessIdentity&)>& runs = ProcessRuns);

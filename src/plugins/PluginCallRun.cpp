@@ -163,8 +163,9 @@ void Run::checkQt(const std::vector<std::string>& before)
         } else if (name.starts_with("libQt6")) {
             problem(std::string(text("lädt eine zweite Qt-Bibliothek ",
                                      "loads a second copy of a Qt library ")) +
-                    object + text(": ein PlugIn mit Qt muss das Qt des Programms verwenden (Qt ",
-                                  ": a plug-in that uses Qt must use the program's Qt (Qt ") +
+                    object +
+                    text(": ein PlugIn mit Qt muss das Qt des Programms verwenden (Qt ",
+                         ": a plug-in that uses Qt must use the program's Qt (Qt ") +
                     qVersion() + ")");
         }
     }
@@ -188,8 +189,8 @@ void Run::reportLeftovers(const std::set<QWidget*>& before)
         if (widget.isNull()) {
             continue;
         }
-        const QString title = !widget->windowTitle().isEmpty() ? widget->windowTitle()
-                                                               : widget->objectName();
+        const QString title =
+            !widget->windowTitle().isEmpty() ? widget->windowTitle() : widget->objectName();
         problem(std::string(text("ein Fenster des PlugIns lebt nach _DoClose weiter (",
                                  "a window of the plug-in is still alive after _DoClose (")) +
                 widget->metaObject()->className() +
@@ -280,7 +281,8 @@ int Run::run()
     const std::string windowArguments =
         text("Fenster, 0, Konfigurationsdatei", "window, 0, configuration file");
     try {
-        line(text("  Aufrufe in der Reihenfolge des Programms:", "  Calls in the program's order:"));
+        line(
+            text("  Aufrufe in der Reihenfolge des Programms:", "  Calls in the program's order:"));
         announce("_InformFullVersion", "1");
         guarded([&] { host.InformFullVersion(1); });
         announce("_InformProgrammName", "\"Fiskalo\"");
@@ -300,7 +302,8 @@ int Run::run()
         announce("_DoFirstActivate", windowArguments);
         guarded([&] { host.DoFirstActivate(&window, 0); });
         if (exports("_GetDLLMenu")) {
-            announce("_DoMenuClick", text("Fenster, Konfigurationsdatei", "window, configuration file"));
+            announce("_DoMenuClick",
+                     text("Fenster, Konfigurationsdatei", "window, configuration file"));
             guarded([&] { host.PlugInMenuClick(0, &window); });
         }
         for (const char* entry :

@@ -27,8 +27,7 @@ using Clock = std::chrono::steady_clock;
 std::string Seconds(Clock::duration duration, bool german)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f",
-                  std::chrono::duration<double>(duration).count());
+    std::snprintf(text, sizeof text, "%.1f", std::chrono::duration<double>(duration).count());
     std::string shown = text;
     if (german) {
         std::ranges::replace(shown, '.', ',');
@@ -155,8 +154,9 @@ bool PluginChecker::checkFileName(const std::string& path)
     case PluginFileName::Never:
         break;
     }
-    problem("\"" + name + text("\": eine Datei dieses Namens lädt das Programm nie. ",
-                               "\": the program never loads a file of this name. ") +
+    problem("\"" + name +
+            text("\": eine Datei dieses Namens lädt das Programm nie. ",
+                 "\": the program never loads a file of this name. ") +
             where + ".");
     return false;
 }
@@ -247,7 +247,7 @@ void PluginChecker::runCalls(const std::string& path)
                      "cannot start a process for the check"));
         return;
     }
-    std::string call;  // the call in progress, empty between calls
+    std::string call; // the call in progress, empty between calls
     auto since = Clock::now();
     bool finished = false;
     bool reported = false; // an exception or time-out already says why the child ended

@@ -45,9 +45,9 @@ std::vector<MisspeltName> MangledEntryPoints(const std::vector<std::string>& exp
 
 // Whether the program loads a file of this name, and from where.
 enum class PluginFileName {
-    ProgramFolder,  // "PLUGIN??.DLL": from the program folder and from any PLUGINS folder
-    PluginsFolder,  // "*.DLL": only from a PLUGINS folder
+    ProgramFolder,         // "PLUGIN??.DLL": from the program folder and from any PLUGINS folder
+    PluginsFolder,         // "*.DLL": only from a PLUGINS folder
     MeantForProgramFolder, // "PLUGIN123.DLL": like PLUGIN??.DLL but loaded only from PLUGINS
-    Never,          // no ".DLL" at the end ("libsumme.so")
+    Never,                 // no ".DLL" at the end ("libsumme.so")
 };
 PluginFileName ClassifyPluginFileName(std::string_view fileName);

@@ -122,8 +122,7 @@ void PluginHost::LoadPlugIns(const std::string& programFolder, const std::string
     loadMatching(programFolder, ProgramFolderPattern, false, taken);
     loadPluginsFolder(programFolder, taken);
     std::error_code error;
-    if (!userFolder.empty() &&
-        !std::filesystem::equivalent(userFolder, programFolder, error)) {
+    if (!userFolder.empty() && !std::filesystem::equivalent(userFolder, programFolder, error)) {
         loadPluginsFolder(userFolder, taken);
     }
 }

@@ -48,10 +48,11 @@ void PrepareForPlugIns(const PluginRecoveryContext& context)
     }
     context.host.SetSwitchedOff(ReadSwitchedOffPlugIns(context.configFile));
     LogFiles& logs = context.logs;
-    context.host.SetLoadFailureObserver([&logs](const std::string& path, const std::string& reason) {
-        logs.ErrorLog("PlugIn nicht geladen: " + path +
-                      (reason.empty() ? std::string() : " (" + reason + ")"));
-    });
+    context.host.SetLoadFailureObserver(
+        [&logs](const std::string& path, const std::string& reason) {
+            logs.ErrorLog("PlugIn nicht geladen: " + path +
+                          (reason.empty() ? std::string() : " (" + reason + ")"));
+        });
     MarkPluginCalls(context.host, folder);
 }
 

@@ -13,8 +13,7 @@ struct PluginRecoveryContext {
     PluginHost& host;
     MessageService& messages;
     LogFiles& logs;
-    std::string configFile;     // kelta.ini; its folder holds the call markers
-    std::string userFolder;     // whose PLUGINS/ is searched after the program folder's
+    std::string configFile; // kelta.ini; its folder holds the call markers
 };
 
 // Before loading: reports runs that died in a plug-in (error log, and the question whether

@@ -38,9 +38,9 @@ std::vector<std::string> ReadSwitchedOffPlugIns(const std::string& configFile)
         std::clamp(ReadProfileInt(configFile, SwitchedOffSection, CountKey, 0), 0, MaxEntries);
     std::vector<std::string> paths;
     for (int number = 1; number <= count; ++number) {
-        std::string path = ReadProfileString(configFile, SwitchedOffSection,
-                                             FileKey(static_cast<std::size_t>(number)), "",
-                                             PathBufferSize);
+        std::string path =
+            ReadProfileString(configFile, SwitchedOffSection,
+                              FileKey(static_cast<std::size_t>(number)), "", PathBufferSize);
         if (!path.empty() && std::ranges::find(paths, path) == paths.end()) {
             paths.push_back(std::move(path));
         }

@@ -338,8 +338,9 @@ void TDLLList::StringGrid1MouseUp(QPoint gridPosition)
         const std::size_t offIndex = static_cast<std::size_t>(row - 1) - m_host.PlugInCount();
         const std::vector<std::string>& switchedOff = m_host.SwitchedOffPlugIns();
         if (m_switchOn && offIndex < switchedOff.size() && m_switchOn(switchedOff[offIndex])) {
-            StringGrid1->item(row - 1, 0)->setText(
-                QString::fromUtf8(SwitchedOnIdent.data(), static_cast<int>(SwitchedOnIdent.size())));
+            StringGrid1->item(row - 1, 0)
+                ->setText(QString::fromUtf8(SwitchedOnIdent.data(),
+                                            static_cast<int>(SwitchedOnIdent.size())));
             StringGrid1->item(row - 1, AboutColumn)->setText(InactiveAbout);
         }
         return;

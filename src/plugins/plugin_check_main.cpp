@@ -65,7 +65,8 @@ int main(int argc, char** argv)
         if (options && (argument == "--slow" || argument == "--time-limit")) {
             auto& limit = argument == "--slow" ? limits.slow : limits.ended;
             if (index + 1 >= argc || !ParseSeconds(argv[index + 1], limit)) {
-                std::cerr << argument << (german ? ": Sekunden erwartet\n" : ": seconds expected\n");
+                std::cerr << argument
+                          << (german ? ": Sekunden erwartet\n" : ": seconds expected\n");
                 return 2;
             }
             ++index;

@@ -4,8 +4,6 @@
 #include "plugins/PluginRecovery.h"
 #include "plugins/Unit_dll_liste.h"
 
-#include <unistd.h>
-
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
@@ -18,6 +16,7 @@
 #include <filesystem>
 #include <sstream>
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,9 +59,8 @@ struct PluginFixture : FormFixture {
     // longer runs (this process's number with another start time).
     void diedIn(const std::string& plugin, const std::string& call)
     {
-        folder.write("PlugInAufruf-1.txt", "pid=" + std::to_string(getpid()) +
-                                               "\nstart=1\nfile=" + folder.file(plugin) +
-                                               "\ncall=" + call + "\n");
+        folder.write("PlugInAufruf-1.txt", "pid=" + std::to_string(getpid()) + "\nstart=1\nfile=" +
+                                               folder.file(plugin) + "\ncall=" + call + "\n");
     }
 
     // A new run in the same folders.

@@ -42,8 +42,14 @@ void Answer(char* buffer, int size, const char* text)
 } // namespace
 
 // Exceptions are the point of this plug-in: they must be able to leave the C functions.
-FISKALO_PLUGIN_EXPORT void _InformFullVersion(int32_t) { Misbehave("_InformFullVersion"); }
-FISKALO_PLUGIN_EXPORT void _InformProgrammName(const char*) { Misbehave("_InformProgrammName"); }
+FISKALO_PLUGIN_EXPORT void _InformFullVersion(int32_t)
+{
+    Misbehave("_InformFullVersion");
+}
+FISKALO_PLUGIN_EXPORT void _InformProgrammName(const char*)
+{
+    Misbehave("_InformProgrammName");
+}
 FISKALO_PLUGIN_EXPORT void _InformProgrammInternalName(const char*)
 {
     Misbehave("_InformProgrammInternalName");
@@ -52,7 +58,10 @@ FISKALO_PLUGIN_EXPORT void _InformProgrammVersion(const char*)
 {
     Misbehave("_InformProgrammVersion");
 }
-FISKALO_PLUGIN_EXPORT void _InformProgrammArt(int32_t) { Misbehave("_InformProgrammArt"); }
+FISKALO_PLUGIN_EXPORT void _InformProgrammArt(int32_t)
+{
+    Misbehave("_InformProgrammArt");
+}
 FISKALO_PLUGIN_EXPORT void _InformPlugInRevision(int32_t, int32_t)
 {
     Misbehave("_InformPlugInRevision");
@@ -63,7 +72,10 @@ FISKALO_PLUGIN_EXPORT void _GetDLLMenu(char* caption, char* hint)
     Answer(caption, FISKALO_MENU_TEXT_SIZE, "&Kaputt");
     Answer(hint, FISKALO_MENU_TEXT_SIZE, "");
 }
-FISKALO_PLUGIN_EXPORT void _DoCreate(void*, int32_t, const char*) { Misbehave("_DoCreate"); }
+FISKALO_PLUGIN_EXPORT void _DoCreate(void*, int32_t, const char*)
+{
+    Misbehave("_DoCreate");
+}
 FISKALO_PLUGIN_EXPORT void _DoFirstActivate(void*, int32_t, const char*)
 {
     Misbehave("_DoFirstActivate");
@@ -73,14 +85,32 @@ FISKALO_PLUGIN_EXPORT unsigned char _DoCanClose(void*, int32_t, const char*)
     Misbehave("_DoCanClose");
     return 1;
 }
-FISKALO_PLUGIN_EXPORT void _DoClose(void*, int32_t, const char*) { Misbehave("_DoClose"); }
-FISKALO_PLUGIN_EXPORT void _DoMenuClick(void*, const char*) { Misbehave("_DoMenuClick"); }
+FISKALO_PLUGIN_EXPORT void _DoClose(void*, int32_t, const char*)
+{
+    Misbehave("_DoClose");
+}
+FISKALO_PLUGIN_EXPORT void _DoMenuClick(void*, const char*)
+{
+    Misbehave("_DoMenuClick");
+}
 FISKALO_PLUGIN_EXPORT void _DoIdentName(char* text)
 {
     Misbehave("_DoIdentName");
     Answer(text, FISKALO_INFO_TEXT_SIZE, "Kaputt");
 }
-FISKALO_PLUGIN_EXPORT void _DoIdentVersion(char*) { Misbehave("_DoIdentVersion"); }
-FISKALO_PLUGIN_EXPORT void _DoDesignedFor(char*) { Misbehave("_DoDesignedFor"); }
-FISKALO_PLUGIN_EXPORT void _DoLicence(char*) { Misbehave("_DoLicence"); }
-FISKALO_PLUGIN_EXPORT void _DoShowAbout(const char*) { Misbehave("_DoShowAbout"); }
+FISKALO_PLUGIN_EXPORT void _DoIdentVersion(char*)
+{
+    Misbehave("_DoIdentVersion");
+}
+FISKALO_PLUGIN_EXPORT void _DoDesignedFor(char*)
+{
+    Misbehave("_DoDesignedFor");
+}
+FISKALO_PLUGIN_EXPORT void _DoLicence(char*)
+{
+    Misbehave("_DoLicence");
+}
+FISKALO_PLUGIN_EXPORT void _DoShowAbout(const char*)
+{
+    Misbehave("_DoShowAbout");
+}

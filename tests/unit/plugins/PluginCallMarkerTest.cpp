@@ -1,6 +1,7 @@
 // The marker that outlives a run which died inside a plug-in call, and what the next start
 // makes of it; the switched-off list in kelta.ini.
 #include "plugins/PluginCallMarker.h"
+
 #include "plugins/SwitchedOffPlugIns.h"
 #include "support/TemporaryFolder.h"
 

@@ -30,13 +30,14 @@ TEST(NearEntryPoints, LeavesEntryPointsMisspellingsAndOtherNamesAlone)
     EXPECT_THAT(NearEntryPoints({"_DoCreate", "_GetDllMenu", "_docreate", "helper", "DoCreateX",
                                  "_Zfoo", "_do_create"}),
                 IsEmpty());
-    EXPECT_THAT(MisspeltEntryPoints({"_GetDllMenu"}), ElementsAre(Meant("_GetDllMenu", "_GetDLLMenu")));
+    EXPECT_THAT(MisspeltEntryPoints({"_GetDllMenu"}),
+                ElementsAre(Meant("_GetDllMenu", "_GetDLLMenu")));
 }
 
 TEST(MangledEntryPoints, FindsEntryPointsUnderTheirCppNames)
 {
-    EXPECT_THAT(MangledEntryPoints({"_Z11_GetDLLMenuPcS_", "_ZN2my9_DoCreateEPviPKc",
-                                    "_Z6helperv", "_Z9_DoCreatev_broken", "_GetDLLMenu"}),
+    EXPECT_THAT(MangledEntryPoints({"_Z11_GetDLLMenuPcS_", "_ZN2my9_DoCreateEPviPKc", "_Z6helperv",
+                                    "_Z9_DoCreatev_broken", "_GetDLLMenu"}),
                 ElementsAre(Meant("_Z11_GetDLLMenuPcS_", "_GetDLLMenu"),
                             Meant("_ZN2my9_DoCreateEPviPKc", "_DoCreate")));
     EXPECT_THAT(MangledEntryPoints({"_ZTV6Widget", "_ZN6WidgetC2Ev"}), IsEmpty());

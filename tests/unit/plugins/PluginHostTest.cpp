@@ -137,7 +137,8 @@ TEST_F(PluginHostTest, FailedLoadsLeaveNoGapAndDoNotCountTowardsTheLimit)
 TEST_F(PluginHostTest, TheUsersFolderComesLastAndAProgramFolderFileOfTheSameNameWins)
 {
     TemporaryFolder user;
-    for (const char* name : {"PLUGINS/Z.DLL", "PLUGINS/a.dll", "PLUGINS/PLUGIN01.DLL", "PLUGIN02.DLL"}) {
+    for (const char* name :
+         {"PLUGINS/Z.DLL", "PLUGINS/a.dll", "PLUGINS/PLUGIN01.DLL", "PLUGIN02.DLL"}) {
         std::filesystem::create_directories(std::filesystem::path(user.file(name)).parent_path());
         user.write(name, "");
     }
