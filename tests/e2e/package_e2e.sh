@@ -136,8 +136,6 @@ wait_window "Fiskalo 2.1"
 main=$WINDOW
 click_at "$main" 128 $((menu / 2)) # "PlugIns", its first entry
 xdotool key Down
-sleep 0.3
-screenshot "$main" installed-user-plugin-menu
 xdotool key Return
 wait_for 10 grep -q "MEIN.DLL _DoMenuClick" "$user_home/trace.txt" ||
   e2e_fail "the user's plug-in did not answer its menu entry"
