@@ -312,7 +312,8 @@ void PluginHost::BuildPlugInMenu(PluginMenu& menu)
         m_menuItems.push_back(
             menu.addEntry(captionText, TerminatedText(hint), static_cast<int32_t>(index)));
     }
-    if (!m_libraries.empty()) {
+    // A switched-off plug-in alone still needs the dialog, where it is switched on again.
+    if (!m_libraries.empty() || !m_switchedOffFound.empty()) {
         menu.show();
         m_menuItems.push_back(menu.addSeparator());
         m_menuItems.push_back(menu.addEntry(std::string(InstalledPlugInsCaption),

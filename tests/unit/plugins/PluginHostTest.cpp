@@ -170,6 +170,19 @@ TEST_F(PluginHostTest, SwitchedOffFilesAreListedNotLoadedAndTakeNoPlace)
     EXPECT_THAT(host.SwitchedOffPlugIns(), ElementsAre(folder.file("PLUGIN02.DLL")));
 }
 
+TEST_F(PluginHostTest, OnlySwitchedOffFilesStillOfferTheInstalledPlugInsEntry)
+{
+    file("PLUGIN01.DLL");
+    host.SetSwitchedOff({folder.file("PLUGIN01.DLL")});
+    start();
+    EXPECT_EQ(host.PlugInCount(), 0u);
+    EXPECT_TRUE(menu.shown);
+    EXPECT_EQ(menu.entries, (std::vector<RecordingMenu::Entry>{
+                                {"-", "", 0},
+                                {"Installierte PlugIns...",
+                                 "Informationen über installierte PlugIns", InstalledPlugInsTag}}));
+}
+
 TEST_F(PluginHostTest, EveryFileThatDoesNotLoadIsToldWithTheLoadersReason)
 {
     file("PLUGIN01.DLL");
