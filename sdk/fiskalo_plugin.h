@@ -6,20 +6,25 @@
  * WHAT A PLUG-IN IS
  *
  * A plug-in is a Linux shared object (ELF, same architecture as the fiskalo binary) that
- * carries a Windows-style file name. Fiskalo looks for it at start-up in two places:
+ * carries a Windows-style file name. Fiskalo looks for it at start-up in three places:
  *
- *   1. the program folder (the folder of the fiskalo binary): files named "PLUGIN??.DLL",
- *      that is "PLUGIN", exactly two further characters, ".DLL";
- *   2. the subfolder "PLUGINS" of the program folder: every file ending in ".DLL".
+ *   1. the program folder (the folder of the fiskalo binary, /usr/lib/fiskalo/ for the
+ *      package): files named "PLUGIN??.DLL", that is "PLUGIN", exactly two further
+ *      characters, ".DLL";
+ *   2. the subfolder "PLUGINS" of the program folder: every file ending in ".DLL";
+ *   3. the user's own folder $XDG_DATA_HOME/fiskalo/PLUGINS/ (normally
+ *      ~/.local/share/fiskalo/PLUGINS/): every file ending in ".DLL". No root needed. A file
+ *      there whose name is already taken in 1. or 2. is not loaded: the program folder wins.
  *
  * Letter case is ignored everywhere ("plugin07.dll", "Plugins/Foo.Dll" are found). Within
  * each place the files load in the order of their upper-cased names (byte order), the
- * program folder before "PLUGINS", so the load order is the same on every file system. If
+ * places in the order above, so the load order is the same on every file system. If
  * several folders spell "PLUGINS" in different case, only the first in byte order of its
  * name is searched ("PLUGINS" before "Plugins" before "plugins"). At most 100 libraries
  * load; further files are ignored. A file that dlopen() rejects (not a shared object,
  * missing dependency, unresolved symbol: the host loads with RTLD_NOW | RTLD_LOCAL) is
- * skipped silently. Loading runs your library's constructors; do no work there.
+ * skipped; the program writes its path and dlopen()'s reason to ErrorLog.txt in its data
+ * folder (beside kelta.ini). Loading runs your library's constructors; do no work there.
  *
  * Build it with "-shared -fPIC -fvisibility=hidden", name the output file as above (no
  * "lib" prefix, ".DLL" suffix) and export the entry points below with
@@ -34,7 +39,12 @@
  *        myplugin.c -o PLUGIN42.DLL
  *
  * Then check it: "fiskalo-plugin-check PLUGIN42.DLL" loads it with the program's own host
- * code, runs every call the program would make and reports what your library did.
+ * code in a process of its own, runs every call the program would make (_DoShowAbout
+ * included; modal windows are closed for you) and reports what your library did: a crash,
+ * an escaping exception or a call that never returns is named with the call it happened
+ * in, a call slower than 1 s is flagged (the program's window freezes meanwhile), and so
+ * are a window left alive after _DoClose, C++ names without extern "C", names that only
+ * look like entry points and file names the program never loads.
  *
  * The entry-point names begin with an underscore and a capital letter, which C reserves
  * for the implementation. They are fixed by the contract (plug-ins built for the Windows
@@ -55,7 +65,12 @@
  * - Every call comes from the host's single user-interface thread, one call at a time.
  *   Do not call back into the host from another thread.
  * - The host catches nothing around your calls: never let a C++ exception leave an entry
- *   point, and do not crash; both take the whole program down.
+ *   point, and do not crash; both take the whole program down. While a call runs, the
+ *   program keeps a small marker file in its data folder; when a run dies inside your call,
+ *   the next start names your file and the call in ErrorLog.txt and asks the user whether
+ *   to switch off just your plug-in (the user can switch it on again under "PlugIns >
+ *   Installierte PlugIns...", in the About cell of its row).
+ * - Return quickly: the program's window freezes while a call runs.
  *
  * TEXTS
  *
@@ -105,6 +120,14 @@
  * Widgets) for a plug-in built against the same Qt as the host; anyone else treats it as
  * an opaque value. It stays the same for the whole run.
  *
+ * A plug-in built with Qt must use the Qt the program uses: the very libraries the program
+ * loads, of the same or an older 6.x version (a newer one does not load; a second copy or
+ * Qt 5 in one process crashes). The Qt the package was built against is in the CMake
+ * package (FiskaloPlugin_QT_VERSION; fiskalo_add_plugin warns about a newer one) and in
+ * pkg-config ("pkg-config --variable=qt_version fiskalo-plugin"); fiskalo-plugin-check
+ * fails a plug-in that brings another Qt. Delete every QObject you create (windows, timers)
+ * in _DoClose at the latest: your code is unloaded right after it.
+ *
  * THE CONFIGURATION PATH
  *
  * "configPath" is the full path of the host's configuration file kelta.ini: in the program
@@ -132,9 +155,10 @@
 #define FISKALO_INFO_TEXT_SIZE 1000
 
 /* The values the host passes. */
-#define FISKALO_FULL_VERSION 1    /* _InformFullVersion */
-#define FISKALO_PROGRAMM_ART 1    /* _InformProgrammArt: the kind of host program */
-#define FISKALO_PLUGIN_REVISION 2 /* second argument of _InformPlugInRevision */
+#define FISKALO_FULL_VERSION 1      /* _InformFullVersion */
+#define FISKALO_PROGRAMM_ART 1      /* _InformProgrammArt: the kind of host program */
+#define FISKALO_PLUGIN_GENERATION 1 /* first argument of _InformPlugInRevision */
+#define FISKALO_PLUGIN_REVISION 2   /* second argument of _InformPlugInRevision */
 
 #ifdef __cplusplus
 #define FISKALO_PLUGIN_EXTERN_C extern "C"
@@ -174,7 +198,18 @@ FISKALO_PLUGIN_EXPORT void _InformProgrammName(const char* name);         /* "Fi
 FISKALO_PLUGIN_EXPORT void _InformProgrammInternalName(const char* name); /* "KELTA" */
 FISKALO_PLUGIN_EXPORT void _InformProgrammVersion(const char* version);   /* "2.1" */
 FISKALO_PLUGIN_EXPORT void _InformProgrammArt(int32_t kind);              /* always 1 */
-/* The plug-in interface revision of the host: first is 1, second is 2, in that order. */
+/*
+ * The plug-in interface revision of the host, first 1, then 2, in that order:
+ * - first, the contract's generation (FISKALO_PLUGIN_GENERATION): it changes only when an
+ *   existing entry point changes its meaning or its parameters. A plug-in written for
+ *   generation 1 works with every host that says 1.
+ * - second, the additions within that generation (FISKALO_PLUGIN_REVISION): it counts new
+ *   optional entry points. This header describes revision 2; a host with a higher number
+ *   only calls more entry points, which you may leave out.
+ * A plug-in that needs a newer host than the one it is told about (another generation, or
+ * a lower revision than it relies on) should tell the user, for instance in its menu hint
+ * or about box, and do nothing in _DoCreate and the calls after it.
+ */
 FISKALO_PLUGIN_EXPORT void _InformPlugInRevision(int32_t first, int32_t second);
 
 /*

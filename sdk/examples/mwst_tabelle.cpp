@@ -9,6 +9,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -17,16 +18,17 @@ void Answer(char* buffer, int size, const char* text)
     std::snprintf(buffer, static_cast<size_t>(size), "%s", text);
 }
 
-// The net amount typed in the main window, or 100 when there is none to read.
-double NetAmount(QMainWindow* window)
+// The net amount typed in the main window's field "Netto-Betrag"; nothing when the field is
+// empty or holds no number, so the table never shows an amount the user did not enter.
+std::optional<double> NetAmount(QMainWindow* window)
 {
     const auto* field = window != nullptr ? window->findChild<QLineEdit*>("AdvEditBtn1") : nullptr;
     if (field == nullptr) {
-        return 100.0;
+        return std::nullopt;
     }
     bool ok = false;
-    const double value = QLocale(QLocale::German).toDouble(field->text(), &ok);
-    return ok ? value : 100.0;
+    const double value = QLocale(QLocale::German).toDouble(field->text().trimmed(), &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 } // namespace
@@ -42,7 +44,14 @@ FISKALO_PLUGIN_EXPORT void _DoMenuClick(void* window, const char*)
     // A plug-in built against the host's Qt may use the window as what it is.
     auto* mainWindow = static_cast<QMainWindow*>(window);
     const QLocale german(QLocale::German);
-    const double net = NetAmount(mainWindow);
+    const std::optional<double> amount = NetAmount(mainWindow);
+    if (!amount) {
+        QMessageBox::information(mainWindow, QStringLiteral("MwSt-Tabelle"),
+                                 QStringLiteral("Bitte zuerst einen Netto-Betrag in das Feld "
+                                                "\"Netto-Betrag\" eingeben."));
+        return;
+    }
+    const double net = *amount;
     QString text = QStringLiteral("Netto: %1\n").arg(german.toString(net, 'f', 2));
     for (const double rate : {7.0, 19.0}) {
         text +=

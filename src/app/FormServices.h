@@ -33,6 +33,7 @@ struct FormServices {
     std::string programFolder;          // the running program's folder, ending in "/"
     std::string dataFolder; // kelta.ini and the logs, ending in "/"; empty: the program folder
     LibraryLoader* libraries = nullptr; // plug-in loading; none loaded without it
+    std::string userFolder; // the user's own data folder; plug-ins in its PLUGINS/ load too
     Clipboard* clipboard = nullptr;
     // The about box and the update wizard; without them the real ones are used.
     UrlOpener* urls = nullptr;

@@ -5,6 +5,7 @@
 #include "app/Unit1.h"
 #include "config/ConfigKeys.h"
 #include "config/ProfileFile.h"
+#include "plugins/PluginRecovery.h"
 #include "plugins/QtPluginMenu.h"
 #include "plugins/Unit_dll_liste.h"
 
@@ -43,8 +44,10 @@ void TForm1::loadPlugIns()
     m_pluginMenu = std::make_unique<QtPluginMenu>(*addin1, [this](QAction* entry) {
         Guarded(this, [this, entry] { PlugInMenuClick(entry); });
     });
+    PrepareForPlugIns({m_plugIns, *m_services.messages, *m_services.logs, m_paths.ConfigFile});
+    // Without a known program folder nothing is loaded, least of all from the current one.
     if (!m_paths.ProgramFolder.empty()) {
-        m_plugIns.LoadPlugIns(m_paths.ProgramFolder, m_paths.ConfigFile);
+        m_plugIns.LoadPlugIns(m_paths.ProgramFolder, m_paths.ConfigFile, m_services.userFolder);
     }
     m_plugIns.InformFullVersion(FullVersion);
     m_plugIns.InformProgrammName(ProgrammName);
@@ -85,6 +88,9 @@ void TForm1::PlugInMenuClick(QAction* sender)
     }
     // Created outside the guarded block: a failure here goes to the exception event.
     auto dialog = std::make_unique<TDLLList>(m_plugIns, m_dllListState, this);
+    dialog->setSwitchOn([this](const std::string& path) {
+        return AskToSwitchOnPlugIn(*m_services.messages, m_paths.ConfigFile, path);
+    });
     DialogLaunch::Unlogged(std::move(dialog),
                            [](QDialog& list) { static_cast<TDLLList&>(list).Fill(); });
 }

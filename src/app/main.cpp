@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "common/Common.h"
 #include "help/HelpWindow.h"
+#include "platform/DataFolder.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/ModuleHttpFetcher.h"
@@ -67,6 +68,7 @@ int Run(int argc, char** argv)
     services.arguments.assign(argv, argv + argc);
     services.programFolder = RunningProgramFolder();
     services.dataFolder = logs.folder(); // decided once, for the logs and kelta.ini
+    services.userFolder = PerUserDataFolder(std::getenv);
     DlLibraryLoader libraries;
     services.libraries = &libraries;
     QtClipboard clipboard;

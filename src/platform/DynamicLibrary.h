@@ -18,6 +18,8 @@ public:
     virtual void release(Handle library) = 0;
     // The file path of the loaded module as the system reports it; empty when unknown.
     virtual std::string modulePath(Handle library) = 0;
+    // Why the last load failed, in the loader's words; empty when it did not say.
+    virtual std::string loadError() const { return {}; }
 };
 
 // dlopen with RTLD_NOW | RTLD_LOCAL: unresolved symbols fail the load instead of a later
@@ -28,6 +30,7 @@ public:
     void* symbol(Handle library, const char* name) override;
     void release(Handle library) override;
     std::string modulePath(Handle library) override;
+    std::string loadError() const override { return m_lastError; }
 
     // Why the last load failed, as the dynamic loader said it; empty after a success.
     const std::string& lastError() const { return m_lastError; }

@@ -1,52 +1,86 @@
-// The checker's report: exports, every call in the program's order, the texts and answers.
+// The checker's parent side: static checks of the file, then the child's calls watched with
+// time limits, each line written as soon as it is known.
 #include "plugins/PluginCheck.h"
 
-#include "common/Utf8.h"
-#include "platform/DynamicLibrary.h"
+#include "platform/ChildProcess.h"
 #include "platform/ExportedNames.h"
+#include "platform/FatalSignals.h"
+#include "plugins/CheckChannel.h"
+#include "plugins/PluginCallRun.h"
 #include "plugins/PluginContract.h"
-#include "plugins/PluginHost.h"
-#include "plugins/PluginText.h"
-#include "plugins/QtPluginMenu.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QDialog>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
-#include <vector>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <unistd.h>
 
 namespace {
 
-constexpr int MaxCloseQuestions = 3;
-constexpr std::size_t MaxShownCharacters = 72;
+using Clock = std::chrono::steady_clock;
 
-// Closes any modal window a plug-in opens (a message box after a menu click), so the check
-// runs without a person; each one is named in the report.
-class ModalWatchdog final {
-public:
-    ModalWatchdog(std::ostream& out, const char* label) : m_out(out), m_label(label)
-    {
-        m_timer.setInterval(50);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                m_out << "    " << m_label << " \"" << dialog->windowTitle().toStdString()
-                      << "\"\n";
-                dialog->reject();
-            }
-        });
-        m_timer.start();
+std::string Seconds(Clock::duration duration, bool german)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", std::chrono::duration<double>(duration).count());
+    std::string shown = text;
+    if (german) {
+        std::ranges::replace(shown, '.', ',');
     }
+    return shown + " s";
+}
 
-private:
-    std::ostream& m_out;
-    const char* m_label;
-    QTimer m_timer;
-};
+std::string FileNameOf(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+std::string FolderNameOf(const std::string& path)
+{
+    return std::filesystem::path(path).parent_path().filename().string();
+}
+
+bool EqualsIgnoringCase(std::string_view left, std::string_view right)
+{
+    return std::ranges::equal(left, right, [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+int ChildTerminateFd = -1;
+
+// The child process: a fresh application, crashes reported on the pipe.
+int RunChild(const std::string& path, bool german, int fd)
+{
+    // The plug-in's own output must not mix with the report on standard output.
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    // No display: the hidden window needs none, and nothing a plug-in starts shows up on
+    // the desktop of the person running the check.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ReportFatalSignals(fd);
+    ChildTerminateFd = fd;
+    std::set_terminate([] {
+        // An exception escaped where nothing could catch it (through Qt's event loop).
+        CheckChannel(ChildTerminateFd).send(CheckEvent::Exception, "");
+        std::abort();
+    });
+    static int argc = 1;
+    static char name[] = "fiskalo-plugin-check";
+    static char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    CheckChannel channel(fd);
+    const int result = RunPluginCalls(path, german, channel);
+    channel.send(CheckEvent::Verdict, std::to_string(result));
+    return result;
+}
 
 } // namespace
 
@@ -55,155 +89,260 @@ const char* PluginChecker::text(const char* german, const char* english) const
     return m_german ? german : english;
 }
 
-void PluginChecker::problem(const std::string& path, const std::string& reason)
+void PluginChecker::say(const std::string& line)
 {
-    m_out << "  " << text("FEHLER", "ERROR") << ": " << path << ": " << reason << "\n";
+    m_out << line << std::endl; // flushed: a crash of ours must not take the report along
+}
+
+void PluginChecker::problem(const std::string& reason)
+{
+    say(std::string("  ") + text("FEHLER", "ERROR") + ": " + m_path + ": " + reason);
     m_ok = false;
+}
+
+void PluginChecker::warning(const std::string& reason)
+{
+    say(std::string("  ") + text("WARNUNG", "WARNING") + ": " + m_path + ": " + reason);
+}
+
+std::string PluginChecker::callName(const std::string& call) const
+{
+    if (call == LoadingPhase) {
+        return text("beim Laden (in den Konstruktoren der Bibliothek)",
+                    "while loading (in the library's constructors)");
+    }
+    if (call == UnloadingPhase) {
+        return text("beim Entladen (in den Destruktoren der Bibliothek)",
+                    "while unloading (in the library's destructors)");
+    }
+    if (call == AfterUnloadingPhase) {
+        return text("nach dem Entladen: etwas des PlugIns lebte weiter (ein Fenster, ein "
+                    "Timer, ein Objekt am Hauptfenster)",
+                    "after unloading: something of the plug-in was still alive (a window, a "
+                    "timer, an object attached to the main window)");
+    }
+    if (call.empty()) {
+        return text("zwischen zwei Aufrufen", "between two calls");
+    }
+    return std::string(text("in ", "in ")) + call;
+}
+
+bool PluginChecker::checkFileName(const std::string& path)
+{
+    const std::string name = FileNameOf(path);
+    const std::string where =
+        text("Das Programm lädt PLUGIN??.DLL (PLUGIN, zwei Zeichen, .DLL) aus seinem "
+             "Programmordner und jede *.DLL aus dessen Unterordner PLUGINS/ und aus "
+             "~/.local/share/fiskalo/PLUGINS/; Groß- und Kleinschreibung zählen nicht",
+             "The program loads PLUGIN??.DLL (PLUGIN, two characters, .DLL) from its program "
+             "folder and any *.DLL from its subfolder PLUGINS/ and from "
+             "~/.local/share/fiskalo/PLUGINS/; letter case does not matter");
+    switch (ClassifyPluginFileName(name)) {
+    case PluginFileName::ProgramFolder:
+    case PluginFileName::PluginsFolder:
+        return true;
+    case PluginFileName::MeantForProgramFolder:
+        if (EqualsIgnoringCase(FolderNameOf(path), "PLUGINS")) {
+            return true;
+        }
+        problem("\"" + name +
+                text("\" wird im Programmordner nie geladen, nur aus einem Ordner PLUGINS/. ",
+                     "\" is never loaded from the program folder, only from a PLUGINS/ "
+                     "folder. ") +
+                where + ".");
+        return false;
+    case PluginFileName::Never:
+        break;
+    }
+    problem("\"" + name +
+            text("\": eine Datei dieses Namens lädt das Programm nie. ",
+                 "\": the program never loads a file of this name. ") +
+            where + ".");
+    return false;
+}
+
+bool PluginChecker::checkExports(const std::string& path)
+{
+    const auto names = ExportedFunctionNames(path);
+    if (!names) {
+        problem(text("keine gemeinsam genutzte ELF-Bibliothek für diesen Rechner",
+                     "not an ELF shared object for this machine"));
+        return false;
+    }
+    say(text("  Einsprungpunkte:", "  Entry points:"));
+    int exported = 0;
+    for (const std::string_view entry : EntryPointNames) {
+        const bool present = std::ranges::binary_search(*names, std::string(entry));
+        exported += present ? 1 : 0;
+        say("    " + std::string(entry) + ": " +
+            (present ? text("exportiert", "exported")
+                     : text("fehlt (optional)", "missing (optional)")));
+    }
+    for (const MisspeltName& misspelt : MisspeltEntryPoints(*names)) {
+        problem(std::string(text("exportiert \"", "exports \"")) + misspelt.exported +
+                text("\", gemeint ist wohl \"", "\", probably meant \"") +
+                std::string(misspelt.meant) +
+                text("\" (der Name muss genau so lauten)", "\" (the name must match exactly)"));
+    }
+    const auto mangled = MangledEntryPoints(*names);
+    if (!mangled.empty()) {
+        std::string entries;
+        std::string exportedNames;
+        for (const MisspeltName& name : mangled) {
+            entries += (entries.empty() ? "" : ", ") + std::string(name.meant);
+            exportedNames += (exportedNames.empty() ? "\"" : "\", \"") + name.exported;
+        }
+        warning(std::string(text("exportiert ", "exports ")) + entries +
+                text(" unter C++-Namen (", " under C++ names (") + exportedNames +
+                text("\"), die das Programm nie findet: extern \"C\" deklarieren (das tut "
+                     "FISKALO_PLUGIN_EXPORT, wenn fiskalo_plugin.h eingebunden ist)",
+                     "\"), which the program never finds: declare them extern \"C\" "
+                     "(FISKALO_PLUGIN_EXPORT does, with fiskalo_plugin.h included)"));
+    }
+    for (const MisspeltName& near : NearEntryPoints(*names)) {
+        warning(std::string(text("exportiert \"", "exports \"")) + near.exported +
+                text("\", keinen Einsprungpunkt; der nächste ist \"",
+                     "\", which is no entry point; the nearest one is \"") +
+                std::string(near.meant) + "\"");
+    }
+    if (exported == 0 && mangled.empty()) {
+        warning(text("exportiert keinen Einsprungpunkt: das Programm lädt die Datei, ruft "
+                     "aber nichts auf. FISKALO_PLUGIN_EXPORT vor jede Definition setzen (mit "
+                     "-fvisibility=hidden bleibt sonst alles verborgen)",
+                     "exports none of the entry points: the program loads it but never calls "
+                     "it. Put FISKALO_PLUGIN_EXPORT in front of each definition (with "
+                     "-fvisibility=hidden everything else stays hidden)"));
+    }
+    return true;
 }
 
 bool PluginChecker::check(const std::string& path)
 {
     m_ok = true;
-    m_out << "== " << path << "\n";
-
-    const auto names = ExportedFunctionNames(path);
-    if (!names) {
-        problem(path, text("keine gemeinsam genutzte ELF-Bibliothek für diesen Rechner",
-                           "not an ELF shared object for this machine"));
-        return false;
+    m_path = path;
+    say("== " + path);
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) {
+        problem(text("keine solche Datei", "no such file"));
+    } else if (std::filesystem::is_directory(status)) {
+        problem(text("ist ein Ordner, keine Datei", "is a folder, not a file"));
+    } else if (checkExports(path)) {
+        // A wrong name fails the file, but the calls still tell what else is wrong.
+        checkFileName(path);
+        runCalls(path);
     }
-    QTemporaryDir scratch; // kelta.ini for the plug-in to write into, thrown away afterwards
-    const std::string config = scratch.filePath(QStringLiteral("kelta.ini")).toStdString();
-    DlLibraryLoader loader;
-    PluginHost host(&loader);
-    struct Written {
-        std::string entryPoint;
-        std::string buffer;
-    };
-    std::vector<Written> texts;
-    host.SetTextObserver([&texts](const char* entryPoint, std::string_view buffer) {
-        texts.push_back({entryPoint, std::string(buffer)});
-    });
-    if (!host.LoadPlugInFile(path, config)) {
-        problem(path, std::string(text("lässt sich nicht laden: ", "does not load: ")) +
-                          loader.lastError());
-        return false;
-    }
-
-    m_out << text("  Einsprungpunkte:\n", "  Entry points:\n");
-    std::vector<std::string_view> exported;
-    for (const std::string_view entry : EntryPointNames) {
-        const bool present = std::ranges::binary_search(*names, std::string(entry));
-        if (present) {
-            exported.push_back(entry);
-        }
-        m_out << "    " << entry << ": "
-              << (present ? text("exportiert", "exported")
-                          : text("fehlt (optional)", "missing (optional)"))
-              << "\n";
-    }
-    for (const MisspeltName& misspelt : MisspeltEntryPoints(*names)) {
-        problem(path,
-                std::string(text("exportiert \"", "exports \"")) + misspelt.exported +
-                    text("\", gemeint ist wohl \"", "\", probably meant \"") +
-                    std::string(misspelt.meant) +
-                    text("\" (der Name muss genau so lauten)", "\" (the name must match exactly)"));
-    }
-    const auto exports = [&](std::string_view entry) {
-        return std::ranges::find(exported, entry) != exported.end();
-    };
-    const auto call = [&](std::string_view entry, const std::string& arguments) {
-        m_out << "    " << entry << "(" << arguments << ")"
-              << (exports(entry)
-                      ? ""
-                      : text(" - nicht exportiert, übersprungen", " - not exported, skipped"))
-              << "\n";
-    };
-
-    QMainWindow window; // hidden, as a plug-in built with Qt may use it
-    window.setObjectName(QStringLiteral("Form1"));
-    QMenu* plugInsMenu = window.menuBar()->addMenu(QStringLiteral("PlugIns"));
-    plugInsMenu->setObjectName(QStringLiteral("addin1"));
-    plugInsMenu->menuAction()->setVisible(false);
-    QtPluginMenu menu(*plugInsMenu, nullptr);
-    const ModalWatchdog watchdog(m_out, text("geschlossen:", "closed:"));
-
-    m_out << text("  Aufrufe in der Reihenfolge des Programms:\n",
-                  "  Calls in the program's order:\n");
-    call("_InformFullVersion", "1");
-    host.InformFullVersion(1);
-    call("_InformProgrammName", "\"Fiskalo\"");
-    host.InformProgrammName("Fiskalo");
-    call("_InformProgrammInternalName", "\"KELTA\"");
-    host.InformProgrammInternalName("KELTA");
-    call("_InformProgrammVersion", "\"2.1\"");
-    host.InformProgrammVersion("2.1");
-    call("_InformProgrammArt", "1");
-    host.InformProgrammArt(1);
-    call("_InformPlugInRevision", "1, 2");
-    host.InformPlugInRevision(1, 2);
-    call("_GetDLLMenu", text("Beschriftung, Hinweis", "caption, hint"));
-    host.BuildPlugInMenu(menu);
-    call("_DoCreate", text("Fenster, 0, Konfigurationsdatei", "window, 0, configuration file"));
-    host.DoCreate(&window, 0);
-    call("_DoFirstActivate",
-         text("Fenster, 0, Konfigurationsdatei", "window, 0, configuration file"));
-    host.DoFirstActivate(&window, 0);
-    if (exports("_GetDLLMenu")) {
-        call("_DoMenuClick", text("Fenster, Konfigurationsdatei", "window, configuration file"));
-        host.PlugInMenuClick(0, &window);
-    }
-    for (const char* entry : {"_DoIdentName", "_DoIdentVersion", "_DoDesignedFor", "_DoLicence"}) {
-        call(entry, text("Puffer mit \"?\"", "buffer holding \"?\""));
-    }
-    const PluginDescription description = host.DescribePlugIn(0);
-
-    bool consented = false;
-    for (int question = 1; question <= MaxCloseQuestions && !consented; ++question) {
-        call("_DoCanClose",
-             text("Fenster, 0, Konfigurationsdatei", "window, 0, configuration file"));
-        consented = host.DoCanClose(&window, 0);
-        m_out << "      " << text("Antwort: ", "answer: ")
-              << (consented ? text("darf schließen", "may close") : text("verweigert", "refuses"))
-              << "\n";
-    }
-    if (!consented) {
-        problem(path,
-                text("verweigert das Schließen auch beim dritten Mal: das Programm ließe sich "
-                     "nicht beenden",
-                     "refuses to close three times in a row: the program could not be closed"));
-    }
-    call("_DoClose", text("Fenster, 0, Konfigurationsdatei", "window, 0, configuration file"));
-    host.DoClose(&window, 0);
-    host.FreePlugInMenu(menu);
-    m_out << text("    dlclose (entladen)\n", "    dlclose (unloaded)\n");
-    host.UnloadPlugIns();
-
-    m_out << text("  Texte:\n", "  Texts:\n");
-    bool caption = true;
-    for (const Written& written : texts) {
-        std::string label = written.entryPoint;
-        if (label == "_GetDLLMenu") {
-            label += caption ? text(" Beschriftung", " caption") : text(" Hinweis", " hint");
-            caption = !caption;
-        }
-        std::string shown = PluginText(written.buffer);
-        if (CharacterCount(shown) > MaxShownCharacters) {
-            shown = std::string(CutToCharacters(shown, MaxShownCharacters)) + "...";
-        }
-        m_out << "    " << label << ": \"" << shown << "\"\n";
-        if (written.buffer.find('\0') == std::string::npos) {
-            problem(path, written.entryPoint +
-                              text(" füllt den ganzen Puffer ohne abschließendes NUL (höchstens ",
-                                   " fills the whole buffer without a terminating NUL (at most ") +
-                              std::to_string(written.buffer.size() - 1) +
-                              text(" Bytes und ein NUL)", " bytes and a NUL)"));
-        }
-    }
-    m_out << "    " << text("Über-Dialog: ", "about box: ")
-          << (description.hasAbout ? text("ja (_DoShowAbout)", "yes (_DoShowAbout)")
-                                   : text("nein", "no"))
-          << "\n";
-    m_out << "  " << (m_ok ? text("in Ordnung", "OK") : text("nicht in Ordnung", "not OK")) << "\n";
+    say(std::string("  ") + (m_ok ? text("in Ordnung", "OK") : text("nicht in Ordnung", "not OK")));
     return m_ok;
+}
+
+void PluginChecker::runCalls(const std::string& path)
+{
+    m_out.flush();
+    std::fflush(nullptr); // nothing buffered may be written twice by the child
+    const bool german = m_german;
+    ChildProcess child([&path, german](int fd) { return RunChild(path, german, fd); });
+    if (!child.started()) {
+        problem(text("kann keinen Prozess für die Prüfung starten",
+                     "cannot start a process for the check"));
+        return;
+    }
+    std::string call; // the call in progress, empty between calls
+    auto since = Clock::now();
+    bool finished = false;
+    bool reported = false; // an exception or time-out already says why the child ended
+    int crashSignal = 0;
+    std::string crashAddress;
+    for (;;) {
+        std::string line;
+        const auto left = m_limits.ended - (Clock::now() - since);
+        const ChildProcess::Read read = child.readLine(
+            line, std::max(std::chrono::duration_cast<std::chrono::milliseconds>(left),
+                           std::chrono::milliseconds(0)));
+        if (read == ChildProcess::Read::TimedOut) {
+            child.kill();
+            problem(call.empty() || call[0] == '@'
+                        ? std::string(text("die Prüfung endete nicht innerhalb von ",
+                                           "the check did not end within ")) +
+                              Seconds(m_limits.ended, m_german) + " " + callName(call) +
+                              text(" und wurde abgebrochen", " and was ended")
+                        : call + text(" kehrte nicht innerhalb von ", " did not return within ") +
+                              Seconds(m_limits.ended, m_german) +
+                              text(" zurück und wurde beendet: das Programm hinge",
+                                   " and was ended: the program would hang"));
+            reported = true;
+            break;
+        }
+        if (read == ChildProcess::Read::Closed) {
+            break;
+        }
+        const auto message = DecodeCheckMessage(line);
+        if (!message) {
+            continue;
+        }
+        switch (message->event) {
+        case CheckEvent::Line:
+            say(message->text);
+            break;
+        case CheckEvent::Problem:
+            problem(message->text);
+            break;
+        case CheckEvent::Warning:
+            warning(message->text);
+            break;
+        case CheckEvent::Begin:
+            call = message->text;
+            since = Clock::now();
+            break;
+        case CheckEvent::End: {
+            const auto took = Clock::now() - since;
+            if (took > m_limits.slow && !call.empty()) {
+                const std::string name = call[0] == '@' ? callName(call) : call;
+                warning(name + text(" dauerte ", " took ") + Seconds(took, m_german) +
+                        text(": so lange steht das Fenster des Programms still",
+                             ": the program's window freezes meanwhile"));
+            }
+            call.clear();
+            since = Clock::now();
+            break;
+        }
+        case CheckEvent::Exception: {
+            const std::string where = message->text.empty() ? call : message->text;
+            problem(std::string(text("eine Ausnahme verließ ", "an exception escaped from ")) +
+                    (where.empty() ? text("dem PlugIn", "the plug-in") : where) +
+                    (message->detail.empty() ? "" : " (" + message->detail + ")") +
+                    text(": Ausnahmen innerhalb des Einsprungpunkts fangen",
+                         ": catch exceptions inside the entry point"));
+            reported = true;
+            break;
+        }
+        case CheckEvent::Signal:
+            crashSignal = std::atoi(message->text.c_str());
+            crashAddress = message->detail;
+            break;
+        case CheckEvent::Verdict:
+            finished = true;
+            call = AfterUnloadingPhase; // only the child's own clean-up follows
+            since = Clock::now();
+            break;
+        }
+    }
+    const ChildEnd end = child.wait();
+    if (reported || (finished && !end.signalled)) {
+        return; // the child said why it failed, if it did
+    }
+    if (end.signalled) {
+        std::string what = SignalName(end.signal);
+        if (crashSignal == end.signal && (end.signal == SIGSEGV || end.signal == SIGBUS)) {
+            const bool null = crashAddress.find_first_not_of('0') == std::string::npos;
+            what += std::string(text(" (Adresse ", " (address ")) +
+                    (null ? "0" : "0x" + crashAddress) + ")";
+        }
+        problem(std::string(text("abgestürzt ", "crashed ")) + callName(call) + ": " + what);
+        return;
+    }
+    problem(std::string(text("der Prozess endete ", "the process ended ")) + callName(call) +
+            text(" mit dem Status ", " with exit status ") + std::to_string(end.exitStatus) +
+            text(" (ein PlugIn darf das Programm nie beenden)",
+                 " (a plug-in must never end the program)"));
 }

@@ -1,23 +1,44 @@
-// fiskalo-plugin-check: runs a plug-in file through the life cycle the program would run,
-// with the program's own host code and a hidden main window, and reports what it did.
+// fiskalo-plugin-check: checks a plug-in file the way the program would meet it. What can be
+// seen without loading it (the file name, the exported names) is checked here; the calls run
+// in a child process of their own, so a plug-in that crashes, throws or hangs is reported in
+// words and the remaining files are still checked.
 #pragma once
 
+#include <chrono>
 #include <ostream>
 #include <string>
 
+struct CheckLimits {
+    // A call that takes longer is reported as slow: the program's window freezes meanwhile.
+    std::chrono::milliseconds slow{1000};
+    // A call that takes this long is ended and fails the file.
+    std::chrono::milliseconds ended{30000};
+};
+
 class PluginChecker final {
 public:
-    // german: the report's language (the checker follows the locale).
-    PluginChecker(std::ostream& out, bool german) : m_out(out), m_german(german) {}
+    // german: the report's language (the checker follows the locale). Each line is written
+    // and flushed as soon as it is known.
+    PluginChecker(std::ostream& out, bool german, CheckLimits limits = {})
+        : m_out(out), m_german(german), m_limits(limits)
+    {}
 
-    // Loads, calls and unloads the file; true when it loads and follows the contract.
+    // True when the file loads and follows the contract; warnings do not fail it.
     bool check(const std::string& path);
 
 private:
     const char* text(const char* german, const char* english) const;
-    void problem(const std::string& path, const std::string& reason);
+    void say(const std::string& line);
+    void problem(const std::string& reason);
+    void warning(const std::string& reason);
+    bool checkFileName(const std::string& path);
+    bool checkExports(const std::string& path);
+    void runCalls(const std::string& path);
+    std::string callName(const std::string& call) const;
 
     std::ostream& m_out;
     bool m_german;
+    CheckLimits m_limits;
+    std::string m_path;
     bool m_ok = true;
 };

@@ -2,6 +2,9 @@
 #include "plugins/PluginContract.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 
 namespace {
 
@@ -15,6 +18,55 @@ std::string Folded(std::string_view name)
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     });
     return folded;
+}
+
+// Levenshtein distance, ignoring letter case.
+std::size_t EditDistance(std::string_view left, std::string_view right)
+{
+    const std::string a = Folded(left);
+    const std::string b = Folded(right);
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+bool IsEntryPoint(std::string_view name)
+{
+    return std::ranges::find(EntryPointNames, name) != EntryPointNames.end();
+}
+
+// The function's own name in a demangled C++ name: "ns::_GetDLLMenu(char*, char*)" gives
+// "_GetDLLMenu"; empty when it is no function.
+std::string_view FunctionName(std::string_view demangled)
+{
+    const std::size_t open = demangled.find('(');
+    if (open == std::string_view::npos) {
+        return {};
+    }
+    demangled = demangled.substr(0, open);
+    const std::size_t colons = demangled.rfind("::");
+    return colons == std::string_view::npos ? demangled : demangled.substr(colons + 2);
+}
+
+std::string UpperAscii(std::string_view text)
+{
+    std::string upper(text);
+    std::ranges::transform(upper, upper.begin(), [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    return upper;
 }
 
 } // namespace
@@ -31,4 +83,72 @@ std::vector<MisspeltName> MisspeltEntryPoints(const std::vector<std::string>& ex
         }
     }
     return misspelt;
+}
+
+std::vector<MisspeltName> NearEntryPoints(const std::vector<std::string>& exported)
+{
+    std::vector<MisspeltName> near;
+    for (const std::string& name : exported) {
+        const bool looksLikeOne =
+            name.starts_with("_Do") || name.starts_with("_Get") || name.starts_with("_Inform");
+        if (!looksLikeOne || IsEntryPoint(name)) {
+            continue;
+        }
+        const std::string folded = Folded(name);
+        if (std::ranges::any_of(EntryPointNames,
+                                [&](std::string_view entry) { return Folded(entry) == folded; })) {
+            continue; // reported as misspelt
+        }
+        std::string_view nearest = EntryPointNames.front();
+        std::size_t best = EditDistance(name, nearest);
+        for (const std::string_view entry : EntryPointNames) {
+            const std::size_t distance = EditDistance(name, entry);
+            if (distance < best) {
+                best = distance;
+                nearest = entry;
+            }
+        }
+        near.push_back({name, nearest});
+    }
+    return near;
+}
+
+std::vector<MisspeltName> MangledEntryPoints(const std::vector<std::string>& exported)
+{
+    std::vector<MisspeltName> mangled;
+    for (const std::string& name : exported) {
+        if (!name.starts_with("_Z")) {
+            continue;
+        }
+        int status = 0;
+        const std::unique_ptr<char, decltype(&std::free)> demangled(
+            abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), &std::free);
+        if (status != 0 || demangled == nullptr) {
+            continue;
+        }
+        const std::string_view function = FunctionName(demangled.get());
+        const auto entry = std::ranges::find(EntryPointNames, function);
+        if (entry != EntryPointNames.end()) {
+            mangled.push_back({name, *entry});
+        }
+    }
+    return mangled;
+}
+
+PluginFileName ClassifyPluginFileName(std::string_view fileName)
+{
+    const std::string upper = UpperAscii(fileName);
+    if (!upper.ends_with(".DLL")) {
+        return PluginFileName::Never;
+    }
+    // "PLUGIN", two characters, ".DLL"; a character may take several bytes in UTF-8.
+    if (upper.starts_with("PLUGIN")) {
+        const std::string_view middle =
+            std::string_view(fileName).substr(6, fileName.size() - 6 - 4);
+        const auto characters = std::ranges::count_if(
+            middle, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+        return characters == 2 ? PluginFileName::ProgramFolder
+                               : PluginFileName::MeantForProgramFolder;
+    }
+    return PluginFileName::PluginsFolder;
 }

@@ -105,31 +105,42 @@ PluginHost::~PluginHost()
     }
 }
 
-void PluginHost::LoadPlugIns(const std::string& programFolder, const std::string& configFile)
+void PluginHost::LoadPlugIns(const std::string& programFolder, const std::string& configFile,
+                             const std::string& userFolder)
 {
     if (m_disabled) {
         return;
     }
     UnloadPlugIns(); // a second load must not leak the first one's handles
     m_configFile = configFile;
+    m_switchedOffFound.clear();
     if (m_loader == nullptr) {
         return;
     }
     m_libraries.reserve(MaxPlugIns);
-    loadMatching(programFolder, ProgramFolderPattern, false);
+    std::vector<std::string> taken;
+    loadMatching(programFolder, ProgramFolderPattern, false, taken);
+    loadPluginsFolder(programFolder, taken);
+    std::error_code error;
+    if (!userFolder.empty() && !std::filesystem::equivalent(userFolder, programFolder, error)) {
+        loadPluginsFolder(userFolder, taken);
+    }
+}
 
+void PluginHost::loadPluginsFolder(const std::string& parent, std::vector<std::string>& taken)
+{
     // Letter case is ignored for the folder as for the files; of several spellings the
     // first in byte order is searched, so "PLUGINS" wins where it exists.
     std::vector<std::string> spellings;
-    for (const std::string& name : FolderEntries(programFolder)) {
+    for (const std::string& name : FolderEntries(parent)) {
         std::error_code error;
         if (UpperAscii(name) == PluginsFolderName &&
-            std::filesystem::is_directory(programFolder + name, error)) {
+            std::filesystem::is_directory(parent + name, error)) {
             spellings.push_back(name);
         }
     }
     if (!spellings.empty()) {
-        loadMatching(programFolder + *std::ranges::min_element(spellings) + "/", DllSuffix, true);
+        loadMatching(parent + *std::ranges::min_element(spellings) + "/", DllSuffix, true, taken);
     }
 }
 
@@ -144,23 +155,67 @@ bool PluginHost::LoadPlugInFile(const std::string& path, const std::string& conf
         return false;
     }
     const std::size_t slash = path.find_last_of('/');
-    m_libraries.push_back({handle, slash == std::string::npos ? path : path.substr(slash + 1)});
+    m_libraries.push_back(
+        {handle, slash == std::string::npos ? path : path.substr(slash + 1), path});
     return true;
 }
 
-void PluginHost::loadMatching(const std::string& folder, std::string_view pattern, bool anyDll)
+void PluginHost::loadMatching(const std::string& folder, std::string_view pattern, bool anyDll,
+                              std::vector<std::string>& taken)
 {
+    std::vector<std::string> found;
     for (const std::string& name : FolderEntries(folder)) {
         const bool matches =
             anyDll ? EndsWithIgnoringCase(name, pattern) : MatchesPluginPattern(name, pattern);
-        if (!matches || m_libraries.size() >= MaxPlugIns) {
+        if (!matches) {
+            continue;
+        }
+        const std::string upper = UpperAscii(name);
+        found.push_back(upper);
+        if (std::ranges::find(taken, upper) != taken.end()) {
+            continue; // the same name in the program folder wins
+        }
+        const std::string path = folder + name;
+        if (std::ranges::find(m_switchedOff, path) != m_switchedOff.end()) {
+            m_switchedOffFound.push_back(path);
+            continue;
+        }
+        if (m_libraries.size() >= MaxPlugIns) {
             continue; // past the limit the search runs on but loads nothing
         }
-        if (LibraryLoader::Handle handle = m_loader->load(folder + name)) {
-            m_libraries.push_back({handle, name});
+        if (LibraryLoader::Handle handle = m_loader->load(path)) {
+            m_libraries.push_back({handle, name, path});
+        } else if (m_loadFailureObserver) {
+            m_loadFailureObserver(path, m_loader->loadError());
         }
     }
+    taken.insert(taken.end(), found.begin(), found.end());
 }
+
+// Tells the call observer that a call starts, and that it ended however it ends.
+class PluginHost::CallScope final {
+public:
+    CallScope(const PluginHost& host, std::size_t index, const char* entryPoint)
+        : m_host(host), m_index(index), m_entryPoint(entryPoint)
+    {
+        if (m_host.m_callObserver) {
+            m_host.m_callObserver(m_index, m_entryPoint, true);
+        }
+    }
+    ~CallScope()
+    {
+        if (m_host.m_callObserver) {
+            m_host.m_callObserver(m_index, m_entryPoint, false);
+        }
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    const PluginHost& m_host;
+    std::size_t m_index;
+    const char* m_entryPoint;
+};
 
 void* PluginHost::lookUp(std::size_t index, const char* name) const
 {
@@ -176,6 +231,7 @@ void PluginHost::notifyAll(const char* name, Arguments... arguments)
     }
     for (std::size_t index = 0; index < m_libraries.size(); ++index) {
         if (void* address = lookUp(index, name)) {
+            const CallScope scope(*this, index, name);
             reinterpret_cast<Function>(address)(arguments...);
         }
     }
@@ -239,7 +295,10 @@ void PluginHost::BuildPlugInMenu(PluginMenu& menu)
         // Cleared first: a library that writes nothing leaves empty texts, not garbage.
         std::ranges::fill(caption, '\0');
         std::ranges::fill(hint, '\0');
-        reinterpret_cast<FiskaloGetDLLMenu>(address)(caption.data(), hint.data());
+        {
+            const CallScope scope(*this, index, "_GetDLLMenu");
+            reinterpret_cast<FiskaloGetDLLMenu>(address)(caption.data(), hint.data());
+        }
         if (m_textObserver) {
             m_textObserver("_GetDLLMenu", std::string_view(caption.data(), caption.size()));
             m_textObserver("_GetDLLMenu", std::string_view(hint.data(), hint.size()));
@@ -253,7 +312,8 @@ void PluginHost::BuildPlugInMenu(PluginMenu& menu)
         m_menuItems.push_back(
             menu.addEntry(captionText, TerminatedText(hint), static_cast<int32_t>(index)));
     }
-    if (!m_libraries.empty()) {
+    // A switched-off plug-in alone still needs the dialog, where it is switched on again.
+    if (!m_libraries.empty() || !m_switchedOffFound.empty()) {
         menu.show();
         m_menuItems.push_back(menu.addSeparator());
         m_menuItems.push_back(menu.addEntry(std::string(InstalledPlugInsCaption),
@@ -279,8 +339,11 @@ bool PluginHost::DoCanClose(void* window, int32_t value)
     }
     for (std::size_t index = 0; index < m_libraries.size(); ++index) {
         if (void* address = lookUp(index, "_DoCanClose")) {
-            const std::intptr_t answer =
-                reinterpret_cast<DoCanCloseWide>(address)(window, value, ConfigFile());
+            std::intptr_t answer = 0;
+            {
+                const CallScope scope(*this, index, "_DoCanClose");
+                answer = reinterpret_cast<DoCanCloseWide>(address)(window, value, ConfigFile());
+            }
             if ((answer & 0xFF) == 0) {
                 return false; // the rest are not asked
             }
@@ -300,6 +363,7 @@ void PluginHost::PlugInMenuClick(int32_t tag, void* window)
         return;
     }
     if (void* address = lookUp(static_cast<std::size_t>(tag), "_DoMenuClick")) {
+        const CallScope scope(*this, static_cast<std::size_t>(tag), "_DoMenuClick");
         reinterpret_cast<FiskaloDoMenuClick>(address)(window, ConfigFile());
     }
 }
@@ -335,7 +399,10 @@ std::string PluginHost::askText(std::size_t index, const char* name, std::vector
     std::ranges::fill(buffer, '\0');
     std::ranges::copy(NoInformation, buffer.begin());
     if (void* address = lookUp(index, name)) {
-        reinterpret_cast<FiskaloInfoText>(address)(buffer.data());
+        {
+            const CallScope scope(*this, index, name);
+            reinterpret_cast<FiskaloInfoText>(address)(buffer.data());
+        }
         if (m_textObserver) {
             m_textObserver(name, std::string_view(buffer.data(), buffer.size()));
         }
@@ -380,6 +447,7 @@ void PluginHost::ShowAbout(std::size_t index)
         return;
     }
     if (void* address = lookUp(index, "_DoShowAbout")) {
+        const CallScope scope(*this, index, "_DoShowAbout");
         reinterpret_cast<FiskaloDoShowAbout>(address)(ConfigFile());
     }
 }

@@ -70,7 +70,30 @@ public:
     // Loads "PLUGIN??.DLL" from programFolder (ending in "/"), then "*.DLL" from its
     // subfolder "PLUGINS", at most MaxPlugIns. configFile is kept unchanged in a buffer of
     // the host and passed to the libraries until UnloadPlugIns.
-    void LoadPlugIns(const std::string& programFolder, const std::string& configFile);
+    // userFolder (ending in "/", may be empty): its subfolder "PLUGINS" is searched last, so
+    // a user adds plug-ins without writing into the program folder; a file of the same name
+    // in the program folder or its "PLUGINS" wins.
+    void LoadPlugIns(const std::string& programFolder, const std::string& configFile,
+                     const std::string& userFolder = {});
+
+    // Files (full paths as LoadPlugIns builds them) that are found but not loaded; they do
+    // not count towards MaxPlugIns. Those found are listed by SwitchedOffPlugIns().
+    void SetSwitchedOff(std::vector<std::string> paths) { m_switchedOff = std::move(paths); }
+    const std::vector<std::string>& SwitchedOffPlugIns() const { return m_switchedOffFound; }
+
+    // Told about every matching file that does not load, with the loader's reason.
+    using LoadFailureObserver =
+        std::function<void(const std::string& path, const std::string& reason)>;
+    void SetLoadFailureObserver(LoadFailureObserver observer)
+    {
+        m_loadFailureObserver = std::move(observer);
+    }
+
+    // Told right before every call into a library (starting) and right after it returned or
+    // left by an exception.
+    using CallObserver =
+        std::function<void(std::size_t index, const char* entryPoint, bool starting)>;
+    void SetCallObserver(CallObserver observer) { m_callObserver = std::move(observer); }
 
     // Loads the one library at path as LoadPlugIns loads each file it finds (plug-in checker).
     // False when it does not load.
@@ -104,6 +127,8 @@ public:
     void UnloadPlugIns();
 
     std::size_t PlugInCount() const { return m_disabled ? 0 : m_libraries.size(); }
+    // The file the library at index was loaded from, as the host built its path.
+    const std::string& PlugInPath(std::size_t index) const { return m_libraries.at(index).path; }
     std::size_t PlugInMenuCount() const { return m_menuItems.size(); }
     // The buffer passed to the libraries; empty text before loading.
     const char* ConfigFile() const { return m_configFile.c_str(); }
@@ -118,9 +143,15 @@ private:
     struct Library {
         LibraryLoader::Handle handle = nullptr;
         std::string fileName; // as found, shown when its menu caption is empty
+        std::string path;     // folder and file name
     };
+    class CallScope;
 
-    void loadMatching(const std::string& folder, std::string_view pattern, bool anyDll);
+    // Loads the matching files of folder, except those whose upper-cased name is in taken;
+    // adds the names it found to taken.
+    void loadMatching(const std::string& folder, std::string_view pattern, bool anyDll,
+                      std::vector<std::string>& taken);
+    void loadPluginsFolder(const std::string& parent, std::vector<std::string>& taken);
     void* lookUp(std::size_t index, const char* name) const;
     template <typename Function, typename... Arguments>
     void notifyAll(const char* name, Arguments... arguments);
@@ -134,4 +165,8 @@ private:
     std::string m_configFile;
     std::deque<std::string> m_informTexts; // stable addresses while loaded
     TextObserver m_textObserver;
+    LoadFailureObserver m_loadFailureObserver;
+    CallObserver m_callObserver;
+    std::vector<std::string> m_switchedOff;
+    std::vector<std::string> m_switchedOffFound;
 };

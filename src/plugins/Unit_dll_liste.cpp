@@ -25,6 +25,8 @@ constexpr int ClientHeight = 254;
 constexpr int RowHeight = 20;
 constexpr int GridLineWidth = 1;
 const QString InactiveAbout = QStringLiteral("-1");
+// Column 5 of a switched-off plug-in's row: a button, but no place in the host's table.
+const QString SwitchOnCell = QStringLiteral("+");
 
 // Shares of the client width in tenths of a percent-of-ten, so the rounding is exact.
 constexpr std::array<int, DLLListColumnCount> ColumnShares = {30, 5, 20, 15, 20, 10};
@@ -79,6 +81,15 @@ private:
 
 } // namespace
 
+std::string FileNameThenFolder(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return path;
+    }
+    return path.substr(slash + 1) + " (" + path.substr(0, slash + 1) + ")";
+}
+
 int DLLListColumnWidth(int column, int clientWidth, int lineWidth)
 {
     return clientWidth * ColumnShares.at(static_cast<std::size_t>(column)) / 100 - lineWidth;
@@ -88,6 +99,9 @@ QString DLLListHint(GridCell cell, const QString& cellText)
 {
     if (cell.column < 0 || cell.row < 0) {
         return QStringLiteral("PlugIns");
+    }
+    if (cell.column == AboutColumn && cell.row > 0 && cellText == SwitchOnCell) {
+        return QStringLiteral("Das PlugIn ab dem nächsten Start wieder laden");
     }
     if (cell.column == AboutColumn) {
         return cellText == InactiveAbout
@@ -176,7 +190,9 @@ void TDLLList::Fill()
             column, new QTableWidgetItem(Headers.at(static_cast<std::size_t>(column))));
     }
     const std::size_t count = m_host.PlugInCount();
-    StringGrid1->setRowCount(count > 0 ? static_cast<int>(count) : 1);
+    const std::vector<std::string>& switchedOff = m_host.SwitchedOffPlugIns();
+    const std::size_t rows = count + switchedOff.size();
+    StringGrid1->setRowCount(rows > 0 ? static_cast<int>(rows) : 1);
     const auto put = [this](std::size_t row, int column, const std::string& text) {
         StringGrid1->setItem(static_cast<int>(row), column,
                              new QTableWidgetItem(QString::fromStdString(text)));
@@ -185,10 +201,22 @@ void TDLLList::Fill()
         const PluginDescription description = m_host.DescribePlugIn(index);
         put(index, 0, description.identName);
         put(index, 1, description.identVersion);
-        put(index, 2, description.filePath);
+        put(index, 2,
+            description.filePath == NoInformation ? description.filePath
+                                                  : FileNameThenFolder(description.filePath));
         put(index, 3, description.designedFor);
         put(index, 4, description.licence);
         put(index, AboutColumn, description.hasAbout ? std::to_string(index) : "-1");
+    }
+    // After the loaded ones: what the user switched off after a crash, to switch on again.
+    for (std::size_t offIndex = 0; offIndex < switchedOff.size(); ++offIndex) {
+        const std::size_t row = count + offIndex;
+        put(row, 0, std::string(SwitchedOffIdent));
+        put(row, 2, FileNameThenFolder(switchedOff[offIndex]));
+        for (const int column : {1, 3, 4}) {
+            put(row, column, "");
+        }
+        put(row, AboutColumn, SwitchOnCell.toStdString());
     }
     setColumnWidths();
 }
@@ -304,6 +332,17 @@ void TDLLList::StringGrid1MouseUp(QPoint gridPosition)
     m_state.PressedRow = -1;
     repaintGrid();
     if (row == -1) {
+        return;
+    }
+    if (cellText({AboutColumn, row}) == SwitchOnCell) {
+        const std::size_t offIndex = static_cast<std::size_t>(row - 1) - m_host.PlugInCount();
+        const std::vector<std::string>& switchedOff = m_host.SwitchedOffPlugIns();
+        if (m_switchOn && offIndex < switchedOff.size() && m_switchOn(switchedOff[offIndex])) {
+            StringGrid1->item(row - 1, 0)
+                ->setText(QString::fromUtf8(SwitchedOnIdent.data(),
+                                            static_cast<int>(SwitchedOnIdent.size())));
+            StringGrid1->item(row - 1, AboutColumn)->setText(InactiveAbout);
+        }
         return;
     }
     bool isNumber = false;

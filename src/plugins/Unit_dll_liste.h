@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 class PluginHost;
@@ -31,6 +33,14 @@ struct GridCell {
 
 inline constexpr int AboutColumn = 5;
 inline constexpr int DLLListColumnCount = 6;
+
+// The "Dateiname" cell: the file name first, then its folder, so rows stay apart when the
+// column cuts the text ("PLUGIN01.DLL (/usr/lib/fiskalo/)").
+std::string FileNameThenFolder(const std::string& path);
+
+// Identification of a switched-off plug-in's row, and once it loads again at the next start.
+inline constexpr std::string_view SwitchedOffIdent = "(abgeschaltet)";
+inline constexpr std::string_view SwitchedOnIdent = "(wird beim nächsten Start geladen)";
 
 // Width of a column: the share of the client width, rounded down, less the line width.
 int DLLListColumnWidth(int column, int clientWidth, int lineWidth);
@@ -60,6 +70,13 @@ public:
     // Fills the grid from the libraries and sets the column widths; runs before showing.
     void Fill();
 
+    // Asked when the About cell of a switched-off plug-in is clicked; true when it was
+    // switched on again. Without it those cells do nothing.
+    void setSwitchOn(std::function<bool(const std::string& path)> switchOn)
+    {
+        m_switchOn = std::move(switchOn);
+    }
+
     // The text of a cell in the dialog's coordinates; empty where there is none.
     QString cellText(GridCell cell) const;
     int rowCount() const; // the header row included
@@ -84,4 +101,5 @@ private:
 
     PluginHost& m_host;
     TDLLListState& m_state;
+    std::function<bool(const std::string& path)> m_switchOn;
 };

@@ -1,31 +1,93 @@
-// fiskalo-plugin-check FILE...: exit status 0 when every file loads and follows the contract.
+// fiskalo-plugin-check [OPTION]... FILE...: exit status 0 when every file loads and follows
+// the contract, 1 when one does not, 2 for a wrong command line.
 #include "plugins/PluginCheck.h"
 
-#include <QApplication>
 #include <QLocale>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool GermanLocale()
+{
+    return QLocale::system().language() == QLocale::German;
+}
+
+void Usage(std::ostream& out, bool german)
+{
+    out << (german
+                ? "Aufruf: fiskalo-plugin-check [OPTION]... DATEI...\n"
+                  "Prüft PlugIn-Bibliotheken so, wie Fiskalo sie lädt und aufruft: jede DATEI in\n"
+                  "einem eigenen Prozess, jeder Aufruf wird vorher genannt.\n\n"
+                  "  --slow SEKUNDEN        ein längerer Aufruf gilt als langsam (Vorgabe 1)\n"
+                  "  --time-limit SEKUNDEN  ein so langer Aufruf wird beendet (Vorgabe 30)\n"
+                  "  --help                 diese Hilfe\n\n"
+                  "Rückgabewert: 0 alle Dateien in Ordnung, 1 eine nicht, 2 falscher Aufruf.\n"
+                : "usage: fiskalo-plugin-check [OPTION]... FILE...\n"
+                  "Checks plug-in libraries the way Fiskalo loads and calls them: each FILE in a\n"
+                  "process of its own, each call named before it is made.\n\n"
+                  "  --slow SECONDS         a longer call is reported as slow (default 1)\n"
+                  "  --time-limit SECONDS   a call this long is ended (default 30)\n"
+                  "  --help                 this help\n\n"
+                  "Exit status: 0 every file passed, 1 one did not, 2 wrong command line.\n");
+}
+
+bool ParseSeconds(const char* text, std::chrono::milliseconds& out)
+{
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(seconds > 0) || seconds > 24 * 3600) {
+        return false;
+    }
+    out = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    // A hidden main window needs no display.
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const bool german = GermanLocale();
+    CheckLimits limits;
+    std::vector<std::string> files;
+    bool options = true;
+    for (int index = 1; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (options && (argument == "--help" || argument == "-h")) {
+            Usage(std::cout, german);
+            return 0;
+        }
+        if (options && (argument == "--slow" || argument == "--time-limit")) {
+            auto& limit = argument == "--slow" ? limits.slow : limits.ended;
+            if (index + 1 >= argc || !ParseSeconds(argv[index + 1], limit)) {
+                std::cerr << argument
+                          << (german ? ": Sekunden erwartet\n" : ": seconds expected\n");
+                return 2;
+            }
+            ++index;
+        } else if (options && argument == "--") {
+            options = false;
+        } else if (options && argument.starts_with("-") && argument.size() > 1) {
+            std::cerr << (german ? "unbekannte Option: " : "unknown option: ") << argument << "\n";
+            Usage(std::cerr, german);
+            return 2;
+        } else {
+            files.push_back(argument);
+        }
     }
-    QApplication application(argc, argv);
-    const bool german = QLocale::system().language() == QLocale::German;
-    if (argc < 2) {
-        std::cerr << (german ? "Aufruf: fiskalo-plugin-check DATEI...\n"
-                               "Prüft PlugIn-Bibliotheken so, wie Fiskalo sie lädt und aufruft.\n"
-                             : "usage: fiskalo-plugin-check FILE...\n"
-                               "Checks plug-in libraries the way Fiskalo loads and calls them.\n");
+    if (files.empty()) {
+        Usage(std::cerr, german);
         return 2;
     }
-    PluginChecker checker(std::cout, german);
+    PluginChecker checker(std::cout, german, limits);
     bool allOk = true;
-    for (int index = 1; index < argc; ++index) {
-        allOk = checker.check(argv[index]) && allOk;
+    for (const std::string& file : files) {
+        allOk = checker.check(file) && allOk;
     }
     return allOk ? 0 : 1;
 }

@@ -21,6 +21,11 @@ check "runtime package built" "$([ -f "$deb" ] && echo yes)" "yes"
 check "development package built" "$([ -f "$dev" ] && echo yes)" "yes"
 check_contains "dependencies come from the libraries" "$(dpkg-deb -f "$deb" Depends)" "libqt6widgets6"
 check_contains "the header is in the development package" "$(dpkg-deb -c "$dev")" "./usr/include/fiskalo/fiskalo_plugin.h"
+check_contains "the development package needs the program (the checker)" "$(dpkg-deb -f "$dev" Depends)" "fiskalo (= 2.1.0)"
+check_contains "the checker is in the program's package" "$(dpkg-deb -c "$deb")" "./usr/bin/fiskalo-plugin-check"
+for file in writing-a-plugin.md examples/CMakeLists.txt examples/Makefile examples/mwst_tabelle.cpp examples/notizen.c; do
+  check_contains "development package: doc/fiskalo-dev/$file" "$(dpkg-deb -c "$dev")" "./usr/share/doc/fiskalo-dev/$file"
+done
 
 root="$E2E_TMP/root"
 dpkg-deb -x "$deb" "$root"
@@ -117,6 +122,30 @@ if [ ! -f "$program/kelta.chm" ]; then
 fi
 check "installed: nothing written into the program folder" \
   "$(cd "$root" && find . -printf '%p %s %T@\n' | sort)" "$program_files_before"
+
+# --- A plug-in in the user's own folder: no root, no write into the program folder.
+built_plugins="$(cd "$(dirname "$1")/../tests/plugins" && pwd)"
+mkdir -p "$data/PLUGINS"
+cp "$built_plugins/TRACE.DLL" "$data/PLUGINS/MEIN.DLL"
+: >"$user_home/trace.txt"
+chown -R nobody "$data" "$user_home/trace.txt"
+program_files_before=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
+FISKALO_PLUGIN_TRACE="$user_home/trace.txt" start_as_user "$root/usr/bin/fiskalo"
+dismiss_missing_help
+wait_window "Fiskalo 2.1"
+main=$WINDOW
+click_at "$main" 128 $((menu / 2)) # "PlugIns", its first entry
+xdotool key Down
+xdotool key Return
+wait_for 10 grep -q "MEIN.DLL _DoMenuClick" "$user_home/trace.txt" ||
+  e2e_fail "the user's plug-in did not answer its menu entry"
+check "user's plug-in: its menu caption" "$(grep -c 'MEIN.DLL _GetDLLMenu' "$user_home/trace.txt")" "1"
+xdotool windowactivate --sync "$main" key alt+F4
+wait_for_program_end 15
+check "user's plug-in: ended cleanly" "$PROGRAM_STATUS" "0"
+check "user's plug-in: nothing written into the program folder" \
+  "$(cd "$root" && find . -printf '%p %s %T@\n' | sort)" "$program_files_before"
+rm -rf "$data/PLUGINS"
 
 # --- A copy of the program folder in a writable place keeps everything beside itself.
 portable="$E2E_TMP/portable"

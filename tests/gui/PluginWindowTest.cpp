@@ -1,6 +1,7 @@
 // The plug-ins in the main window and the installed plug-ins dialog, with real test plug-ins.
 #include "FormFixture.h"
 #include "TestMain.h"
+#include "plugins/PluginRecovery.h"
 #include "plugins/Unit_dll_liste.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <sstream>
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +54,22 @@ struct PluginFixture : FormFixture {
     }
 
     QList<QAction*> entries() const { return form->addin1->actions(); }
+
+    // What a run leaves behind when it dies inside a call: a marker of a process that no
+    // longer runs (this process's number with another start time).
+    void diedIn(const std::string& plugin, const std::string& call)
+    {
+        folder.write("PlugInAufruf-1.txt", "pid=" + std::to_string(getpid()) + "\nstart=1\nfile=" +
+                                               folder.file(plugin) + "\ncall=" + call + "\n");
+    }
+
+    // A new run in the same folders.
+    TForm1& restart()
+    {
+        form.reset();
+        messages.messages.clear();
+        return start();
+    }
 };
 
 QStringList Texts(const QList<QAction*>& actions)
@@ -88,6 +106,8 @@ struct OpenList {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(ConfirmAnswer)
 
 class PluginWindowTest : public QObject {
     Q_OBJECT
@@ -246,15 +266,117 @@ private slots:
         for (int column : {0, 1, 3, 4}) {
             QCOMPARE(list.cellText({column, 2}), QStringLiteral("?"));
         }
+        // The name first, then the folder: a cut column still tells the rows apart.
         QCOMPARE(list.cellText({2, 2}),
-                 QString::fromStdString(fixture.folder.file("PLUGIN02.DLL")));
+                 QString::fromStdString("PLUGIN02.DLL (" + fixture.folder.path() + ")"));
         QCOMPARE(list.cellText({2, 3}),
-                 QString::fromStdString(fixture.folder.file("PLUGINS/C.DLL")));
+                 QString::fromStdString("C.DLL (" + fixture.folder.file("PLUGINS/") + ")"));
         QCOMPARE(list.cellText({5, 1}), QStringLiteral("0"));
         QCOMPARE(list.cellText({5, 2}), QStringLiteral("-1"));
         QCOMPARE(list.cellText({5, 3}), QStringLiteral("2"));
         // The texts were asked for anew, with "?" in the buffer.
         QCOMPARE(fixture.trace("_DoIdentName")[0], std::string("PLUGIN01.DLL _DoIdentName ?"));
+    }
+
+    void aRunThatDiedInAPlugInOffersToSwitchOffJustThatOne_data()
+    {
+        QTest::addColumn<ConfirmAnswer>("answer");
+        QTest::addColumn<bool>("switchedOff");
+        QTest::newRow("Ja") << ConfirmAnswer::Yes << true;
+        QTest::newRow("Nein") << ConfirmAnswer::No << false;
+        QTest::newRow("Ignorieren") << ConfirmAnswer::Ignore << false;
+        QTest::newRow("closed") << ConfirmAnswer::Closed << false;
+    }
+
+    void aRunThatDiedInAPlugInOffersToSwitchOffJustThatOne()
+    {
+        QFETCH(ConfirmAnswer, answer);
+        QFETCH(bool, switchedOff);
+        PluginFixture fixture;
+        fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        fixture.install("TRACE.DLL", "PLUGINS/B.DLL");
+        fixture.diedIn("PLUGINS/B.DLL", "_DoMenuClick");
+        fixture.messages.answers = {answer};
+        TForm1& form = fixture.start();
+
+        QCOMPARE(fixture.messages.messages.size(), size_t(1));
+        const RecordedMessage& question = fixture.messages.messages[0];
+        QVERIFY(question.confirmation);
+        QCOMPARE(question.caption, std::string("PlugIn abgestürzt"));
+        QVERIFY(question.text.find(fixture.folder.file("PLUGINS/B.DLL")) != std::string::npos);
+        QVERIFY(question.text.find("(Aufruf _DoMenuClick)") != std::string::npos);
+        QVERIFY(question.text.find("Soll dieses PlugIn abgeschaltet werden?") != std::string::npos);
+        QVERIFY(fixture.folder.read("ErrorLog.txt")
+                    .find("im PlugIn " + fixture.folder.file("PLUGINS/B.DLL") +
+                          " beim Aufruf _DoMenuClick beendet") != std::string::npos);
+        QVERIFY(!std::filesystem::exists(fixture.folder.file("PlugInAufruf-1.txt")));
+        QCOMPARE(form.PlugIns().PlugInCount(), switchedOff ? size_t(1) : size_t(2));
+        QCOMPARE(form.PlugIns().PlugInPath(0), fixture.folder.file("PLUGIN01.DLL"));
+
+        // Asked once: the next run goes on as chosen, without a question.
+        TForm1& again = fixture.restart();
+        QVERIFY(fixture.messages.messages.empty());
+        QCOMPARE(again.PlugIns().PlugInCount(), switchedOff ? size_t(1) : size_t(2));
+    }
+
+    void aSwitchedOffPlugInIsListedAndCanBeSwitchedOnAgain()
+    {
+        PluginFixture fixture;
+        fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        fixture.install("NONE.DLL", "PLUGIN02.DLL");
+        fixture.diedIn("PLUGIN02.DLL", "_DoCreate");
+        fixture.messages.answers = {ConfirmAnswer::Yes};
+        TForm1& form = fixture.start();
+        TDLLListState state;
+        auto open = std::make_unique<OpenList>(form, state); // a child of the first run's window
+        TDLLList& list = open->list;
+        list.setSwitchOn([&](const std::string& path) {
+            return AskToSwitchOnPlugIn(fixture.messages, fixture.paths.ConfigFile, path);
+        });
+
+        QCOMPARE(list.rowCount(), 3); // the loaded one, then the switched-off one
+        QCOMPARE(list.cellText({0, 1}), QStringLiteral("Trace PLUGIN01.DLL"));
+        QCOMPARE(list.cellText({0, 2}), QStringLiteral("(abgeschaltet)"));
+        QCOMPARE(list.cellText({2, 2}),
+                 QString::fromStdString("PLUGIN02.DLL (" + fixture.folder.path() + ")"));
+        QCOMPARE(DLLListHint({5, 2}, list.cellText({5, 2})),
+                 QStringLiteral("Das PlugIn ab dem nächsten Start wieder laden"));
+
+        fixture.messages.messages.clear();
+        fixture.messages.answers = {ConfirmAnswer::No};
+        open->mouse(QEvent::MouseButtonPress, {5, 2});
+        open->mouse(QEvent::MouseButtonRelease, {5, 2});
+        QCOMPARE(fixture.messages.messages.size(), size_t(1));
+        QCOMPARE(fixture.messages.messages[0].caption, std::string("PlugIn einschalten"));
+        QCOMPARE(list.cellText({0, 2}), QStringLiteral("(abgeschaltet)"));
+
+        fixture.messages.answers = {ConfirmAnswer::Yes};
+        open->mouse(QEvent::MouseButtonPress, {5, 2});
+        open->mouse(QEvent::MouseButtonRelease, {5, 2});
+        QCOMPARE(list.cellText({0, 2}), QStringLiteral("(wird beim nächsten Start geladen)"));
+        QVERIFY(fixture.trace("_DoShowAbout").empty()); // no plug-in was called for it
+
+        open.reset();
+        TForm1& again = fixture.restart();
+        QCOMPARE(again.PlugIns().PlugInCount(), size_t(2));
+    }
+
+    void filesThatDoNotLoadGoToTheErrorLogOnly()
+    {
+        PluginFixture fixture;
+        fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        fixture.folder.write("PLUGIN02.DLL", "kein PlugIn");
+        fixture.arguments.push_back("/log");
+        TForm1& form = fixture.start();
+        QCOMPARE(form.PlugIns().PlugInCount(), size_t(1));
+        QVERIFY(fixture.messages.messages.empty());
+        const std::string log = fixture.folder.read("ErrorLog.txt");
+        QVERIFY2(log.find("PlugIn nicht geladen: " + fixture.folder.file("PLUGIN02.DLL") + " (") !=
+                     std::string::npos,
+                 log.c_str());
+        QVERIFY(log.find("too short") != std::string::npos ||
+                log.find("invalid ELF header") != std::string::npos);
+        QVERIFY(fixture.folder.read("StartLog.txt").find("PLUGIN02") == std::string::npos);
     }
 
     void columnWidthsFollowTheClientWidth_data()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An outside author's build: the development files installed into a prefix, a plug-in
 # project found through find_package(FiskaloPlugin) and one through pkg-config, each built
-# and passed by fiskalo-plugin-check.
+# and passed by fiskalo-plugin-check; the guide and the examples as the development package
+# ships them, copied out and built with their CMake file and with their Makefile.
 #   outside_build_test.sh <build folder> <fiskalo-plugin-check>
 set -uo pipefail
 build=$1 checker=$2
@@ -34,6 +35,33 @@ check "pkg-config: the flags" "$flags" "-I$tmp/prefix/share/pkgconfig/../../incl
 cc -shared -fPIC -fvisibility=hidden $flags "$here/outside/outside.c" -o "$tmp/PLUGIN43.DLL"
 LANG=C "$checker" "$tmp/PLUGIN43.DLL" >/dev/null 2>&1
 check "pkg-config: the checker passes it" "$?" "0"
+
+check "pkg-config: the Qt of the program" \
+  "$(PKG_CONFIG_PATH="$tmp/prefix/share/pkgconfig" pkg-config --variable=qt_version fiskalo-plugin)" \
+  "$(pkg-config --modversion Qt6Core)"
+
+# The guide and the examples, from the documentation folder.
+doc="$tmp/prefix/share/doc/fiskalo-dev"
+check "the guide is a document of its own" "$(head -n1 "$doc/writing-a-plugin.md")" "# Writing a plug-in for Fiskalo"
+check "the guide ends before the README's next section" "$(grep -c '^## ' "$doc/writing-a-plugin.md")" "0"
+check "the guide names the checker" "$(grep -c 'fiskalo-plugin-check' "$doc/writing-a-plugin.md" | sed 's/[1-9][0-9]*/some/')" "some"
+for file in CMakeLists.txt Makefile mwst_tabelle.cpp notizen.c; do
+  check "example file: $file" "$([ -f "$doc/examples/$file" ] && echo yes)" "yes"
+done
+cp -r "$doc/examples" "$tmp/examples-cmake"
+env -u CFLAGS -u CXXFLAGS cmake -S "$tmp/examples-cmake" -B "$tmp/examples-cmake/build" \
+  -DCMAKE_PREFIX_PATH="$tmp/prefix" >"$tmp/examples.log" 2>&1 || cat "$tmp/examples.log" >&2
+cmake --build "$tmp/examples-cmake/build" >>"$tmp/examples.log" 2>&1 || cat "$tmp/examples.log" >&2
+LANG=C "$checker" "$tmp/examples-cmake/build/PLUGIN01.DLL" "$tmp/examples-cmake/build/PLUGIN02.DLL" \
+  >"$tmp/examples-check.txt" 2>/dev/null
+check "examples with CMake: the checker passes both" "$?" "0"
+check "examples with CMake: two files checked" "$(grep -c '^  OK$' "$tmp/examples-check.txt")" "2"
+check "examples with CMake: no warning" "$(grep -c 'WARNING' "$tmp/examples-check.txt")" "0"
+cp -r "$doc/examples" "$tmp/examples-make"
+PKG_CONFIG_PATH="$tmp/prefix/share/pkgconfig" env -u CFLAGS -u CXXFLAGS \
+  make -C "$tmp/examples-make" >"$tmp/make.log" 2>&1 || cat "$tmp/make.log" >&2
+LANG=C "$checker" "$tmp/examples-make/PLUGIN01.DLL" "$tmp/examples-make/PLUGIN02.DLL" >/dev/null 2>&1
+check "examples with make: the checker passes both" "$?" "0"
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

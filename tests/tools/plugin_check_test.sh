@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # fiskalo-plugin-check on real files: the example and the well-behaved test plug-ins pass and
 # every call is named; a text file, misspelt entry points, a text without NUL and a plug-in
-# that never lets the program close fail, each with its reason and the file name.
+# that never lets the program close fail, each with its reason and the file name. A table of
+# broken plug-ins (a crash in each call, an exception, a slow and a hung call, a window left
+# behind, nothing exported, C++ names, near misses, wrong file names, a missing file) with
+# the exit status and the words each must get; a crash between two good files.
 #   plugin_check_test.sh <fiskalo-plugin-check> <test plug-in folder> <example> <C example>
 set -uo pipefail
 checker=$1 plugins=$2 example=$3 c_example=$4
@@ -20,6 +23,13 @@ check_contains() {
 # run NAME FILE...: the checker's English report in $report, its exit status in $status
 run() {
   report=$(LANG=C LC_ALL=C "$checker" "$@" 2>/dev/null)
+  status=$?
+}
+# misbehave ENTRY HOW [OPTION...]: BROKEN.DLL misbehaving in ENTRY, checked alone
+misbehave() {
+  local entry=$1 how=$2; shift 2
+  report=$(FISKALO_TEST_BROKEN_CALL=$entry FISKALO_TEST_BROKEN_HOW=$how LANG=C LC_ALL=C \
+           "$checker" "$@" "$plugins/BROKEN.DLL" 2>/dev/null)
   status=$?
 }
 
@@ -65,6 +75,80 @@ check_contains "German under a German locale" "$report" "FEHLER: $plugins/MISSPE
 
 "$checker" >/dev/null 2>&1
 check "no file: usage" "$?" "2"
+
+# --- A crash in each call the program makes ends the child, never the checker.
+for entry in _InformFullVersion _InformProgrammName _InformProgrammInternalName _InformProgrammVersion \
+             _InformProgrammArt _InformPlugInRevision _GetDLLMenu _DoCreate _DoFirstActivate \
+             _DoMenuClick _DoIdentName _DoIdentVersion _DoDesignedFor _DoLicence _DoShowAbout \
+             _DoCanClose _DoClose; do
+  misbehave "$entry" crash
+  check "crash in $entry: fails" "$status" "1"
+  check_contains "crash in $entry: in words" "$report" \
+    "ERROR: $plugins/BROKEN.DLL: crashed in $entry: SIGSEGV (address 0)"
+  check_contains "crash in $entry: the call was announced first" "$report" "    $entry("
+done
+
+# --- Other ways to fail, as table rows: ENTRY|HOW|OPTIONS|EXIT STATUS|WORDS
+while IFS='|' read -r entry how options expected words; do
+  # shellcheck disable=SC2086 # the options are words
+  misbehave "$entry" "$how" $options
+  check "$how in $entry: exit status" "$status" "$expected"
+  check_contains "$how in $entry: in words" "$report" "$words"
+done <<'TABLE'
+_DoCreate|throw||1|BROKEN.DLL: an exception escaped from _DoCreate (kaputt)
+_DoMenuClick|sleep:1500||0|_DoMenuClick took 1.
+_DoMenuClick|sleep:1500||0|s: the program's window freezes meanwhile
+_DoShowAbout|sleep:20000|--time-limit 2|1|_DoShowAbout did not return within 2.0 s and was ended: the program would hang
+_DoClose|exit||1|the process ended in _DoClose with exit status 3 (a plug-in must never end the program)
+TABLE
+
+# --- Mistakes seen in the file itself, and a window left behind: FILE|EXIT STATUS|WORDS
+cp "$plugins/NONE.DLL" "$tmp/libsumme.so"
+cp "$plugins/NONE.DLL" "$tmp/PLUGIN123.DLL"
+mkdir -p "$tmp/PLUGINS" && cp "$plugins/NONE.DLL" "$tmp/PLUGINS/PLUGIN123.DLL"
+while IFS='|' read -r file expected words; do
+  run "$file"
+  check "$(basename "$file"): exit status" "$status" "$expected"
+  check_contains "$(basename "$file"): in words" "$report" "$words"
+done <<TABLE
+$plugins/NONE.DLL|0|WARNING: $plugins/NONE.DLL: exports none of the entry points: the program loads it but never calls it. Put FISKALO_PLUGIN_EXPORT in front of each definition
+$plugins/MANGLED.DLL|0|exports _GetDLLMenu, _DoMenuClick under C++ names ("_Z11_GetDLLMenuPcS_", "_Z12_DoMenuClickPvPKc"), which the program never finds: declare them extern "C"
+$plugins/NEARMISS.DLL|0|exports "_DoLicense", which is no entry point; the nearest one is "_DoLicence"
+$plugins/NEARMISS.DLL|0|exports "_GetDLLMenue", which is no entry point; the nearest one is "_GetDLLMenu"
+$plugins/NEARMISS.DLL|0|exports "_DoMenuClicked", which is no entry point; the nearest one is "_DoMenuClick"
+$tmp/libsumme.so|1|ERROR: $tmp/libsumme.so: "libsumme.so": the program never loads a file of this name. The program loads PLUGIN??.DLL
+$tmp/PLUGIN123.DLL|1|"PLUGIN123.DLL" is never loaded from the program folder, only from a PLUGINS/ folder.
+$tmp/PLUGINS/PLUGIN123.DLL|0|  OK
+$tmp/missing.DLL|1|ERROR: $tmp/missing.DLL: no such file
+$plugins/LEFTOVER.DLL|1|a window of the plug-in is still alive after _DoClose (QWidget "Vergessen"): delete it in _DoClose
+TABLE
+run "$plugins/NEARMISS.DLL"
+check "a near miss is no misspelling" "$(grep -c '_DoLicense' <<<"$report")" "1"
+run "$tmp/missing.DLL"
+check "a missing file is not called a wrong ELF file" "$(grep -c 'ELF' <<<"$report")" "0"
+
+# --- The about box is called and closed like any modal window.
+run "$example"
+check_contains "the example's about box is called" "$report" "    _DoShowAbout("
+check_contains "and closed" "$report" 'closed: "Über MwSt-Tabelle"'
+
+# --- A crash between two good files: all three reports, in order, in a file.
+FISKALO_TEST_BROKEN_CALL=_DoMenuClick FISKALO_TEST_BROKEN_HOW=crash LANG=C LC_ALL=C \
+  "$checker" "$plugins/TRACE.DLL" "$plugins/BROKEN.DLL" "$example" >"$tmp/report.txt" 2>/dev/null
+check "crash among good files: fails" "$?" "1"
+check "crash among good files: three reports" "$(grep '^== ' "$tmp/report.txt" | sed 's|.*/||' | paste -sd,)" \
+  "TRACE.DLL,BROKEN.DLL,$(basename "$example")"
+check "crash among good files: each with its verdict" "$(grep -E '^  (OK|not OK)$' "$tmp/report.txt" | paste -sd,)" \
+  "  OK,  not OK,  OK"
+check_contains "crash among good files: the crash named" "$(cat "$tmp/report.txt")" "crashed in _DoMenuClick: SIGSEGV (address 0)"
+
+# --- The command line.
+report=$(LANG=C LC_ALL=C "$checker" --help 2>&1)
+check "--help: exit status" "$?" "0"
+check_contains "--help: usage" "$report" "usage: fiskalo-plugin-check [OPTION]... FILE..."
+check "--help is no file" "$(grep -c 'ELF' <<<"$report")" "0"
+"$checker" --bogus >/dev/null 2>&1
+check "unknown option: usage error" "$?" "2"
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

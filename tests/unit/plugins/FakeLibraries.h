@@ -164,6 +164,7 @@ public:
         released.push_back(static_cast<Library*>(library)->path);
     }
     std::string modulePath(Handle library) override { return static_cast<Library*>(library)->path; }
+    std::string loadError() const override { return "refused by the test"; }
 };
 
 // Records what the host does to the "PlugIns" menu.

@@ -134,6 +134,93 @@ TEST_F(PluginHostTest, FailedLoadsLeaveNoGapAndDoNotCountTowardsTheLimit)
     EXPECT_EQ(loader.attempts.back(), folder.file("PLUGINS/B.DLL"));
 }
 
+TEST_F(PluginHostTest, TheUsersFolderComesLastAndAProgramFolderFileOfTheSameNameWins)
+{
+    TemporaryFolder user;
+    for (const char* name :
+         {"PLUGINS/Z.DLL", "PLUGINS/a.dll", "PLUGINS/PLUGIN01.DLL", "PLUGIN02.DLL"}) {
+        std::filesystem::create_directories(std::filesystem::path(user.file(name)).parent_path());
+        user.write(name, "");
+    }
+    file("plugin01.dll");
+    file("PLUGINS/A.DLL");
+    host.LoadPlugIns(folder.path(), config, user.path());
+    EXPECT_THAT(loader.loadedNames(),
+                ElementsAre(folder.file("plugin01.dll"), folder.file("PLUGINS/A.DLL"),
+                            user.file("PLUGINS/Z.DLL")));
+    EXPECT_EQ(host.PlugInPath(2), user.file("PLUGINS/Z.DLL"));
+}
+
+TEST_F(PluginHostTest, TheUsersFolderIsNotSearchedTwiceWhenItIsTheProgramFolder)
+{
+    file("PLUGINS/A.DLL");
+    host.LoadPlugIns(folder.path(), config, folder.path());
+    EXPECT_EQ(loader.attempts.size(), 1u);
+}
+
+TEST_F(PluginHostTest, SwitchedOffFilesAreListedNotLoadedAndTakeNoPlace)
+{
+    file("PLUGIN01.DLL");
+    file("PLUGIN02.DLL");
+    file("PLUGINS/A.DLL");
+    host.SetSwitchedOff({folder.file("PLUGIN02.DLL"), folder.file("PLUGINS/GONE.DLL")});
+    host.LoadPlugIns(folder.path(), config);
+    EXPECT_EQ(loadedRelative(), (std::vector<std::string>{"PLUGIN01.DLL", "PLUGINS/A.DLL"}));
+    // Only what is still there is listed; a deleted file is no row.
+    EXPECT_THAT(host.SwitchedOffPlugIns(), ElementsAre(folder.file("PLUGIN02.DLL")));
+}
+
+TEST_F(PluginHostTest, OnlySwitchedOffFilesStillOfferTheInstalledPlugInsEntry)
+{
+    file("PLUGIN01.DLL");
+    host.SetSwitchedOff({folder.file("PLUGIN01.DLL")});
+    start();
+    EXPECT_EQ(host.PlugInCount(), 0u);
+    EXPECT_TRUE(menu.shown);
+    EXPECT_EQ(menu.entries, (std::vector<RecordingMenu::Entry>{
+                                {"-", "", 0},
+                                {"Installierte PlugIns...",
+                                 "Informationen über installierte PlugIns", InstalledPlugInsTag}}));
+}
+
+TEST_F(PluginHostTest, EveryFileThatDoesNotLoadIsToldWithTheLoadersReason)
+{
+    file("PLUGIN01.DLL");
+    file("PLUGINS/A.DLL");
+    loader.refused = {"PLUGIN01.DLL", "A.DLL"};
+    std::vector<std::string> told;
+    host.SetLoadFailureObserver([&told](const std::string& path, const std::string& reason) {
+        told.push_back(path + ": " + reason);
+    });
+    host.LoadPlugIns(folder.path(), config);
+    EXPECT_THAT(told, ElementsAre(folder.file("PLUGIN01.DLL") + ": refused by the test",
+                                  folder.file("PLUGINS/A.DLL") + ": refused by the test"));
+}
+
+TEST_F(PluginHostTest, TheCallObserverFramesEveryCallIntoALibrary)
+{
+    file("PLUGIN01.DLL");
+    loader.exports["PLUGIN01.DLL"] = FakeExports<1>::All();
+    std::vector<std::string> seen;
+    host.SetCallObserver([&seen](std::size_t index, const char* entry, bool starting) {
+        seen.push_back((starting ? "+" : "-") + std::to_string(index) + entry);
+    });
+    start();
+    host.DoFirstActivate(Window, 0);
+    host.PlugInMenuClick(0, Window);
+    host.DescribePlugIn(0);
+    host.ShowAbout(0);
+    host.DoCanClose(Window, 0);
+    host.DoClose(Window, 0);
+    std::vector<std::string> calls;
+    for (const RecordedCall& call : Calls()) {
+        calls.push_back("+0" + call.name);
+        calls.push_back("-0" + call.name);
+    }
+    EXPECT_EQ(seen, calls);
+    EXPECT_EQ(seen.size(), 2u * 17u);
+}
+
 TEST_F(PluginHostTest, NotificationsReachEveryLibraryInLoadOrderWithTheirArguments)
 {
     file("PLUGIN01.DLL");

@@ -1,0 +1,359 @@
+// The calls of the plug-in checker, in the program's order, with their texts and answers.
+#include "plugins/PluginCallRun.h"
+
+#include "common/Utf8.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/ExportedNames.h"
+#include "platform/LoadedObjects.h"
+#include "plugins/CheckChannel.h"
+#include "plugins/PluginContract.h"
+#include "plugins/PluginHost.h"
+#include "plugins/PluginText.h"
+#include "plugins/QtPluginMenu.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <regex>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr int MaxCloseQuestions = 3;
+constexpr std::size_t MaxShownCharacters = 72;
+
+// An exception that left a plug-in's call; the run ends with it.
+struct EscapedException {
+    std::string entryPoint;
+    std::string what;
+};
+
+class Run final {
+public:
+    Run(const std::string& path, bool german, CheckChannel& channel)
+        : m_path(path), m_german(german), m_channel(channel)
+    {}
+
+    int run();
+
+private:
+    const char* text(const char* german, const char* english) const
+    {
+        return m_german ? german : english;
+    }
+    void line(const std::string& text) { m_channel.send(CheckEvent::Line, text); }
+    void problem(const std::string& reason)
+    {
+        m_channel.send(CheckEvent::Problem, reason);
+        m_ok = false;
+    }
+    void announce(std::string_view entry, const std::string& arguments);
+    // Runs one host operation; an escaping exception ends the run.
+    template <typename Operation> void guarded(Operation operation);
+    bool exports(std::string_view entry) const;
+    void checkQt(const std::vector<std::string>& before);
+    void checkLoadError(const std::string& error);
+    void reportLeftovers(const std::set<QWidget*>& before);
+    void reportTexts();
+
+    std::string m_path;
+    bool m_german;
+    CheckChannel& m_channel;
+    bool m_ok = true;
+    std::string m_currentCall;
+    DlLibraryLoader m_loader;
+    struct Written {
+        std::string entryPoint;
+        std::string buffer;
+    };
+    std::vector<Written> m_texts;
+    std::vector<std::string_view> m_exported;
+};
+
+// Closes any modal window a plug-in opens (a message box after a menu click, its about
+// box), so the check runs without a person; each one is named in the report.
+class ModalWatchdog final {
+public:
+    ModalWatchdog(CheckChannel& channel, const char* label) : m_channel(channel), m_label(label)
+    {
+        m_timer.setInterval(50);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                m_channel.send(CheckEvent::Line, "      " + std::string(m_label) + " \"" +
+                                                     dialog->windowTitle().toStdString() + "\"");
+                dialog->reject();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    CheckChannel& m_channel;
+    const char* m_label;
+    QTimer m_timer;
+};
+
+std::string FileName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+void Run::announce(std::string_view entry, const std::string& arguments)
+{
+    line("    " + std::string(entry) + "(" + arguments + ")" +
+         (exports(entry) ? ""
+                         : text(" - nicht exportiert, übersprungen", " - not exported, skipped")));
+}
+
+bool Run::exports(std::string_view entry) const
+{
+    return std::ranges::find(m_exported, entry) != m_exported.end();
+}
+
+template <typename Operation> void Run::guarded(Operation operation)
+{
+    try {
+        operation();
+    } catch (const std::exception& failure) {
+        throw EscapedException{m_currentCall, failure.what()};
+    } catch (...) {
+        throw EscapedException{m_currentCall, {}};
+    }
+}
+
+void Run::checkLoadError(const std::string& error)
+{
+    // A plug-in built against a newer Qt asks for a symbol version this Qt lacks.
+    static const std::regex newerQt(R"(version `Qt_(\d+(\.\d+)?)' not found)");
+    std::smatch match;
+    if (std::regex_search(error, match, newerQt)) {
+        problem(std::string(text("wurde mit Qt ", "was built against Qt ")) + match[1].str() +
+                text(" gebaut, das Programm verwendet Qt ", ", the program uses Qt ") + qVersion() +
+                text(": mit dessen Qt bauen", ": build it against that Qt"));
+    }
+}
+
+void Run::checkQt(const std::vector<std::string>& before)
+{
+    // The window argument is the program's QMainWindow only for the program's own Qt: a
+    // second Qt in one process breaks as soon as a widget of one meets the other.
+    for (const std::string& object : LoadedObjectPaths()) {
+        if (std::ranges::find(before, object) != before.end()) {
+            continue;
+        }
+        const std::string name = FileName(object);
+        if (name.starts_with("libQt5") || name.starts_with("libQt4")) {
+            problem(std::string(text("lädt ", "loads ")) + object +
+                    text(": das Programm verwendet Qt ", ": the program uses Qt ") + qVersion() +
+                    text("; ein PlugIn mit Qt muss mit genau diesem Qt gebaut sein",
+                         "; a plug-in that uses Qt must be built against that very Qt"));
+        } else if (name.starts_with("libQt6")) {
+            problem(std::string(text("lädt eine zweite Qt-Bibliothek ",
+                                     "loads a second copy of a Qt library ")) +
+                    object +
+                    text(": ein PlugIn mit Qt muss das Qt des Programms verwenden (Qt ",
+                         ": a plug-in that uses Qt must use the program's Qt (Qt ") +
+                    qVersion() + ")");
+        }
+    }
+}
+
+void Run::reportLeftovers(const std::set<QWidget*>& before)
+{
+    // Widgets deleted with deleteLater() in _DoClose are gone after the posted deletes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<QPointer<QWidget>> leftovers;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (before.contains(widget)) {
+            continue;
+        }
+        QWidget* parent = widget->parentWidget();
+        if (parent == nullptr || before.contains(parent)) {
+            leftovers.emplace_back(widget); // the outermost of what the plug-in made
+        }
+    }
+    for (const QPointer<QWidget>& widget : leftovers) {
+        if (widget.isNull()) {
+            continue;
+        }
+        const QString title =
+            !widget->windowTitle().isEmpty() ? widget->windowTitle() : widget->objectName();
+        problem(std::string(text("ein Fenster des PlugIns lebt nach _DoClose weiter (",
+                                 "a window of the plug-in is still alive after _DoClose (")) +
+                widget->metaObject()->className() +
+                (title.isEmpty() ? std::string() : " \"" + title.toStdString() + "\"") +
+                text("): in _DoClose löschen, sonst stürzt das Programm nach dem Entladen ab",
+                     "): delete it in _DoClose, or the program crashes after unloading"));
+        delete widget.data(); // while its code is still loaded
+    }
+}
+
+void Run::reportTexts()
+{
+    line(text("  Texte:", "  Texts:"));
+    bool caption = true;
+    for (const Written& written : m_texts) {
+        std::string label = written.entryPoint;
+        if (label == "_GetDLLMenu") {
+            label += caption ? text(" Beschriftung", " caption") : text(" Hinweis", " hint");
+            caption = !caption;
+        }
+        std::string shown = PluginText(written.buffer);
+        if (CharacterCount(shown) > MaxShownCharacters) {
+            shown = std::string(CutToCharacters(shown, MaxShownCharacters)) + "...";
+        }
+        line("    " + label + ": \"" + shown + "\"");
+        if (written.buffer.find('\0') == std::string::npos) {
+            problem(written.entryPoint +
+                    text(" füllt den ganzen Puffer ohne abschließendes NUL (höchstens ",
+                         " fills the whole buffer without a terminating NUL (at most ") +
+                    std::to_string(written.buffer.size() - 1) +
+                    text(" Bytes und ein NUL)", " bytes and a NUL)"));
+        }
+    }
+}
+
+int Run::run()
+{
+    if (const auto names = ExportedFunctionNames(m_path)) {
+        for (const std::string_view entry : EntryPointNames) {
+            if (std::ranges::binary_search(*names, std::string(entry))) {
+                m_exported.push_back(entry);
+            }
+        }
+    }
+    QTemporaryDir scratch; // kelta.ini for the plug-in to write into, thrown away afterwards
+    const std::string config = scratch.filePath(QStringLiteral("kelta.ini")).toStdString();
+    PluginHost host(&m_loader);
+    host.SetTextObserver([this](const char* entryPoint, std::string_view buffer) {
+        m_texts.push_back({entryPoint, std::string(buffer)});
+    });
+    host.SetCallObserver([this](std::size_t, const char* entryPoint, bool starting) {
+        if (starting) {
+            m_currentCall = entryPoint;
+            m_channel.send(CheckEvent::Begin, entryPoint);
+        } else {
+            m_channel.send(CheckEvent::End, entryPoint);
+        }
+    });
+
+    // Hidden, as a plug-in built with Qt may use it.
+    auto mainWindow = std::make_unique<QMainWindow>();
+    QMainWindow& window = *mainWindow;
+    window.setObjectName(QStringLiteral("Form1"));
+    QMenu* plugInsMenu = window.menuBar()->addMenu(QStringLiteral("PlugIns"));
+    plugInsMenu->setObjectName(QStringLiteral("addin1"));
+    plugInsMenu->menuAction()->setVisible(false);
+    auto pluginMenu = std::make_unique<QtPluginMenu>(*plugInsMenu, nullptr);
+    QtPluginMenu& menu = *pluginMenu;
+    std::set<QWidget*> widgetsBefore;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        widgetsBefore.insert(widget);
+    }
+
+    const std::vector<std::string> objectsBefore = LoadedObjectPaths();
+    m_currentCall = LoadingPhase;
+    m_channel.send(CheckEvent::Begin, LoadingPhase);
+    const bool loaded = host.LoadPlugInFile(m_path, config);
+    m_channel.send(CheckEvent::End, LoadingPhase);
+    if (!loaded) {
+        problem(std::string(text("lässt sich nicht laden: ", "does not load: ")) +
+                m_loader.lastError());
+        checkLoadError(m_loader.lastError());
+        return 1;
+    }
+    checkQt(objectsBefore);
+
+    const ModalWatchdog watchdog(m_channel, text("geschlossen:", "closed:"));
+    const std::string windowArguments =
+        text("Fenster, 0, Konfigurationsdatei", "window, 0, configuration file");
+    try {
+        line(
+            text("  Aufrufe in der Reihenfolge des Programms:", "  Calls in the program's order:"));
+        announce("_InformFullVersion", "1");
+        guarded([&] { host.InformFullVersion(1); });
+        announce("_InformProgrammName", "\"Fiskalo\"");
+        guarded([&] { host.InformProgrammName("Fiskalo"); });
+        announce("_InformProgrammInternalName", "\"KELTA\"");
+        guarded([&] { host.InformProgrammInternalName("KELTA"); });
+        announce("_InformProgrammVersion", "\"2.1\"");
+        guarded([&] { host.InformProgrammVersion("2.1"); });
+        announce("_InformProgrammArt", "1");
+        guarded([&] { host.InformProgrammArt(1); });
+        announce("_InformPlugInRevision", "1, 2");
+        guarded([&] { host.InformPlugInRevision(1, 2); });
+        announce("_GetDLLMenu", text("Beschriftung, Hinweis", "caption, hint"));
+        guarded([&] { host.BuildPlugInMenu(menu); });
+        announce("_DoCreate", windowArguments);
+        guarded([&] { host.DoCreate(&window, 0); });
+        announce("_DoFirstActivate", windowArguments);
+        guarded([&] { host.DoFirstActivate(&window, 0); });
+        if (exports("_GetDLLMenu")) {
+            announce("_DoMenuClick",
+                     text("Fenster, Konfigurationsdatei", "window, configuration file"));
+            guarded([&] { host.PlugInMenuClick(0, &window); });
+        }
+        for (const char* entry :
+             {"_DoIdentName", "_DoIdentVersion", "_DoDesignedFor", "_DoLicence"}) {
+            announce(entry, text("Puffer mit \"?\"", "buffer holding \"?\""));
+        }
+        guarded([&] { host.DescribePlugIn(0); });
+        announce("_DoShowAbout", text("Konfigurationsdatei", "configuration file"));
+        guarded([&] { host.ShowAbout(0); });
+
+        bool consented = false;
+        for (int question = 1; question <= MaxCloseQuestions && !consented; ++question) {
+            announce("_DoCanClose", windowArguments);
+            guarded([&] { consented = host.DoCanClose(&window, 0); });
+            line(std::string("      ") + text("Antwort: ", "answer: ") +
+                 (consented ? text("darf schließen", "may close") : text("verweigert", "refuses")));
+        }
+        if (!consented) {
+            problem(text("verweigert das Schließen auch beim dritten Mal: das Programm ließe "
+                         "sich nicht beenden",
+                         "refuses to close three times in a row: the program could not be "
+                         "closed"));
+        }
+        announce("_DoClose", windowArguments);
+        guarded([&] { host.DoClose(&window, 0); });
+    } catch (const EscapedException& escaped) {
+        m_channel.send(CheckEvent::Exception, escaped.entryPoint, escaped.what);
+        return 1;
+    }
+    host.FreePlugInMenu(menu);
+    reportLeftovers(widgetsBefore);
+    line(text("    dlclose (entladen)", "    dlclose (unloaded)"));
+    m_currentCall = UnloadingPhase;
+    m_channel.send(CheckEvent::Begin, UnloadingPhase);
+    host.UnloadPlugIns();
+    m_channel.send(CheckEvent::End, UnloadingPhase);
+    // What the program does next: its events, then its windows go away.
+    m_channel.send(CheckEvent::Begin, AfterUnloadingPhase);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pluginMenu.reset();
+    mainWindow.reset();
+    m_channel.send(CheckEvent::End, AfterUnloadingPhase);
+
+    reportTexts();
+    return m_ok ? 0 : 1;
+}
+
+int RunPluginCalls(const std::string& path, bool german, CheckChannel& channel)
+{
+    Run run(path, german, channel);
+    return run.run();
+}

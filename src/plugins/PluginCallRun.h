@@ -1,0 +1,12 @@
+// The checker's child process: loads one plug-in file with the program's own host code and
+// a hidden main window, makes every call the program would make and reports each over a
+// CheckChannel before it makes it, so the parent can name the call a crash or hang ends.
+#pragma once
+
+#include <string>
+
+class CheckChannel;
+
+// Runs the calls; german picks the report's language. Returns 0 when the file passed.
+// Needs a QApplication.
+int RunPluginCalls(const std::string& path, bool german, CheckChannel& channel);

@@ -1,0 +1,27 @@
+// What the program does about plug-ins that failed: files that did not load go to the error
+// log; a run that died inside a plug-in is reported at the next start, with the offer to
+// switch off just that plug-in; a switched-off one can be switched on again.
+#pragma once
+
+#include <string>
+
+class LogFiles;
+class MessageService;
+class PluginHost;
+
+struct PluginRecoveryContext {
+    PluginHost& host;
+    MessageService& messages;
+    LogFiles& logs;
+    std::string configFile; // kelta.ini; its folder holds the call markers
+};
+
+// Before loading: reports runs that died in a plug-in (error log, and the question whether
+// to switch it off when plug-ins are on), hands the host the switched-off list, logs files
+// that do not load and marks every plug-in call from now on.
+void PrepareForPlugIns(const PluginRecoveryContext& context);
+
+// Asks whether the switched-off plug-in at path loads again from the next start; true when
+// it was switched on.
+bool AskToSwitchOnPlugIn(MessageService& messages, const std::string& configFile,
+                         const std::string& path);

@@ -1,0 +1,116 @@
+// A test plug-in that exports every entry point and misbehaves in the one that
+// FISKALO_TEST_BROKEN_CALL names, as FISKALO_TEST_BROKEN_HOW says: "crash" (a write through
+// a null pointer), "throw" (a C++ exception leaves the call), "sleep:<milliseconds>", "exit".
+#include "fiskalo_plugin.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace {
+
+int* volatile nowhere = nullptr;
+
+void Misbehave(const char* entry)
+{
+    const char* call = std::getenv("FISKALO_TEST_BROKEN_CALL");
+    const char* how = std::getenv("FISKALO_TEST_BROKEN_HOW");
+    if (call == nullptr || how == nullptr || std::strcmp(call, entry) != 0) {
+        return;
+    }
+    const std::string way = how;
+    if (way == "crash") {
+        *nowhere = 1;
+    } else if (way == "throw") {
+        throw std::runtime_error("kaputt");
+    } else if (way.starts_with("sleep:")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(how + 6)));
+    } else if (way == "exit") {
+        std::exit(3);
+    }
+}
+
+void Answer(char* buffer, int size, const char* text)
+{
+    std::snprintf(buffer, static_cast<std::size_t>(size), "%s", text);
+}
+
+} // namespace
+
+// Exceptions are the point of this plug-in: they must be able to leave the C functions.
+FISKALO_PLUGIN_EXPORT void _InformFullVersion(int32_t)
+{
+    Misbehave("_InformFullVersion");
+}
+FISKALO_PLUGIN_EXPORT void _InformProgrammName(const char*)
+{
+    Misbehave("_InformProgrammName");
+}
+FISKALO_PLUGIN_EXPORT void _InformProgrammInternalName(const char*)
+{
+    Misbehave("_InformProgrammInternalName");
+}
+FISKALO_PLUGIN_EXPORT void _InformProgrammVersion(const char*)
+{
+    Misbehave("_InformProgrammVersion");
+}
+FISKALO_PLUGIN_EXPORT void _InformProgrammArt(int32_t)
+{
+    Misbehave("_InformProgrammArt");
+}
+FISKALO_PLUGIN_EXPORT void _InformPlugInRevision(int32_t, int32_t)
+{
+    Misbehave("_InformPlugInRevision");
+}
+FISKALO_PLUGIN_EXPORT void _GetDLLMenu(char* caption, char* hint)
+{
+    Misbehave("_GetDLLMenu");
+    Answer(caption, FISKALO_MENU_TEXT_SIZE, "&Kaputt");
+    Answer(hint, FISKALO_MENU_TEXT_SIZE, "");
+}
+FISKALO_PLUGIN_EXPORT void _DoCreate(void*, int32_t, const char*)
+{
+    Misbehave("_DoCreate");
+}
+FISKALO_PLUGIN_EXPORT void _DoFirstActivate(void*, int32_t, const char*)
+{
+    Misbehave("_DoFirstActivate");
+}
+FISKALO_PLUGIN_EXPORT unsigned char _DoCanClose(void*, int32_t, const char*)
+{
+    Misbehave("_DoCanClose");
+    return 1;
+}
+FISKALO_PLUGIN_EXPORT void _DoClose(void*, int32_t, const char*)
+{
+    Misbehave("_DoClose");
+}
+FISKALO_PLUGIN_EXPORT void _DoMenuClick(void*, const char*)
+{
+    Misbehave("_DoMenuClick");
+}
+FISKALO_PLUGIN_EXPORT void _DoIdentName(char* text)
+{
+    Misbehave("_DoIdentName");
+    Answer(text, FISKALO_INFO_TEXT_SIZE, "Kaputt");
+}
+FISKALO_PLUGIN_EXPORT void _DoIdentVersion(char*)
+{
+    Misbehave("_DoIdentVersion");
+}
+FISKALO_PLUGIN_EXPORT void _DoDesignedFor(char*)
+{
+    Misbehave("_DoDesignedFor");
+}
+FISKALO_PLUGIN_EXPORT void _DoLicence(char*)
+{
+    Misbehave("_DoLicence");
+}
+FISKALO_PLUGIN_EXPORT void _DoShowAbout(const char*)
+{
+    Misbehave("_DoShowAbout");
+}

@@ -1,0 +1,71 @@
+// Names that only look like entry points, C++ names of entry points, and which file names
+// the program loads.
+#include "plugins/PluginContract.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+MATCHER_P2(Meant, exported, meant, "")
+{
+    return arg.exported == exported && arg.meant == meant;
+}
+
+TEST(NearEntryPoints, NamesTheNearestEntryPointForEachLookalike)
+{
+    EXPECT_THAT(NearEntryPoints({"_DoLicense", "_GetDLLMenue", "_DoMenuClicked", "_InformVersion"}),
+                ElementsAre(Meant("_DoLicense", "_DoLicence"), Meant("_GetDLLMenue", "_GetDLLMenu"),
+                            Meant("_DoMenuClicked", "_DoMenuClick"),
+                            Meant("_InformVersion", "_InformFullVersion")));
+}
+
+TEST(NearEntryPoints, LeavesEntryPointsMisspellingsAndOtherNamesAlone)
+{
+    // Exact names are fine; case variants are the misspelling check's; other prefixes are
+    // the author's own functions.
+    EXPECT_THAT(NearEntryPoints({"_DoCreate", "_GetDllMenu", "_docreate", "helper", "DoCreateX",
+                                 "_Zfoo", "_do_create"}),
+                IsEmpty());
+    EXPECT_THAT(MisspeltEntryPoints({"_GetDllMenu"}),
+                ElementsAre(Meant("_GetDllMenu", "_GetDLLMenu")));
+}
+
+TEST(MangledEntryPoints, FindsEntryPointsUnderTheirCppNames)
+{
+    EXPECT_THAT(MangledEntryPoints({"_Z11_GetDLLMenuPcS_", "_ZN2my9_DoCreateEPviPKc", "_Z6helperv",
+                                    "_Z9_DoCreatev_broken", "_GetDLLMenu"}),
+                ElementsAre(Meant("_Z11_GetDLLMenuPcS_", "_GetDLLMenu"),
+                            Meant("_ZN2my9_DoCreateEPviPKc", "_DoCreate")));
+    EXPECT_THAT(MangledEntryPoints({"_ZTV6Widget", "_ZN6WidgetC2Ev"}), IsEmpty());
+}
+
+struct FileNameCase {
+    const char* name;
+    PluginFileName expected;
+};
+
+class PluginFileNameTest : public testing::TestWithParam<FileNameCase> {};
+
+TEST_P(PluginFileNameTest, Classifies)
+{
+    EXPECT_EQ(ClassifyPluginFileName(GetParam().name), GetParam().expected) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PluginFileNameTest,
+    testing::Values(FileNameCase{"PLUGIN42.DLL", PluginFileName::ProgramFolder},
+                    FileNameCase{"plugin0a.dll", PluginFileName::ProgramFolder},
+                    FileNameCase{"PLUGINÄ1.DLL", PluginFileName::ProgramFolder},
+                    FileNameCase{"Summe.Dll", PluginFileName::PluginsFolder},
+                    FileNameCase{"PLUGIN123.DLL", PluginFileName::MeantForProgramFolder},
+                    FileNameCase{"PLUGIN1.DLL", PluginFileName::MeantForProgramFolder},
+                    FileNameCase{"PLUGIN.DLL", PluginFileName::MeantForProgramFolder},
+                    FileNameCase{"libsumme.so", PluginFileName::Never},
+                    FileNameCase{"PLUGIN42.DLL.so", PluginFileName::Never},
+                    FileNameCase{"PLUGIN42", PluginFileName::Never}));
+
+} // namespace
