@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <array>
@@ -111,7 +112,11 @@ QString DLLListHint(GridCell cell, const QString& cellText)
     if (cellText == QLatin1String(NoInformation.data(), NoInformation.size())) {
         return QStringLiteral("Das PlugIn stellt keine Informationen für dieses Feld bereit.");
     }
-    return cellText;
+    // A plug-in's text is shown as written: text that looks like markup would otherwise be
+    // taken as rich text, restyle the tip or make it load what it names.
+    return Qt::mightBeRichText(cellText)
+               ? Qt::convertFromPlainText(cellText, Qt::WhiteSpaceNormal)
+               : cellText;
 }
 
 std::vector<ColourFill> AboutButtonFills(const QRect& cell, bool active, bool pressed)

@@ -434,6 +434,11 @@ private slots:
         QTest::newRow("no information")
             << 0 << 2 << "?"
             << "Das PlugIn stellt keine Informationen für dieses Feld bereit.";
+        // A plug-in's markup shows as written: it can neither restyle the tip nor load a
+        // picture from the disk.
+        QTest::newRow("own text with markup")
+            << 4 << 1 << "<img src=\"file:///dev/zero\"><b>GPL</b>"
+            << "<p>&lt;img src=\"file:///dev/zero\"&gt;&lt;b&gt;GPL&lt;/b&gt;</p>";
     }
 
     void hints()
