@@ -126,9 +126,9 @@ wait_for_program_end() {
 }
 
 window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
-# wait_window TITLE: sets WINDOW
+# wait_window TITLE [SECONDS]: sets WINDOW
 wait_window() {
-  wait_for 15 sh -c "xdotool search --onlyvisible --name '^$1\$' | grep -q ." ||
+  wait_for "${2:-15}" sh -c "xdotool search --onlyvisible --name '^$1\$' | grep -q ." ||
     { e2e_fail "window '$1' did not appear"; return 1; }
   WINDOW=$(window_id "$1")
   sleep 0.2

@@ -39,7 +39,7 @@ open_wizard() {
   wizard=$WINDOW
 }
 
-# check_with_box NAME TEXT: Weiter, then the box with TEXT, then the up-to-date page.
+# check_with_box NAME TEXT: Weiter, then the box with TEXT, then the failure page.
 check_with_box() {
   open_wizard
   [ "$1" = refused ] && screenshot "$wizard" update-introduction
@@ -51,7 +51,7 @@ check_with_box() {
   sleep 2.5
   screenshot "$wizard" "update-after-$1"
   xdotool windowactivate --sync "$wizard"
-  xdotool key Return # "&Schließen" on the up-to-date page
+  xdotool key Return # "&Schließen" on the failure page
   wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Update-Prüfung\$' | grep -q ." ||
     e2e_fail "$1: the wizard did not close"
 }
