@@ -87,9 +87,9 @@ std::optional<std::vector<std::string>> ExportedFunctionNames(const std::string&
             continue;
         }
         const char* name = bytes.data() + strings.sh_offset + symbol.st_name;
-        const std::size_t limit = std::min({std::size_t{strings.sh_size} - symbol.st_name,
-                                            bytes.size() - strings.sh_offset - symbol.st_name,
-                                            MaxNameBytes + 1});
+        const std::size_t limit =
+            std::min({std::size_t{strings.sh_size} - symbol.st_name,
+                      bytes.size() - strings.sh_offset - symbol.st_name, MaxNameBytes + 1});
         const std::size_t length = strnlen(name, limit);
         // A longer name is no entry point nor a misspelling of one.
         if (length > MaxNameBytes) {
