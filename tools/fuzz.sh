@@ -32,15 +32,17 @@ mspack_source() {
     [ "$(id -u)" -eq 0 ] || as_root=(sudo)
     if ! apt-cache showsrc libmspack 2>/dev/null | grep -q '^Package: libmspack'; then
       . /etc/os-release
+      # A source line of the machine's own (perhaps not yet fetched) is left as it is.
+      grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/ ||
       printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
         "$VERSION_CODENAME" "$VERSION_CODENAME" |
         "${as_root[@]}" tee /etc/apt/sources.list.d/fiskalo-deb-src.sources >/dev/null
-      "${as_root[@]}" apt-get update -qq
+      "${as_root[@]}" apt-get update -qq >&2
     fi
     rm -rf "$folder" && mkdir -p "$folder"
     (cd "$folder" && apt-get source -qq libmspack >/dev/null 2>&1)
   fi
-  echo "$root/$(dirname "$(compgen -G "$folder/libmspack-*/mspack/chmd.c" | head -n1)")"
+  (cd "$(dirname "$(compgen -G "$folder/libmspack-*/mspack/chmd.c" | head -n1)")" && pwd)
 }
 library=()
 if [[ " ${selected[*]} " == *" help_file "* ]]; then
