@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QMimeData>
 #include <QSplitter>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -70,6 +72,17 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
         return QString::fromUtf8(bytes);
     }
     return bytes;
+}
+
+QMimeData* HelpBrowser::createMimeDataFromSelection() const
+{
+    // Text and HTML only: Qt's OpenDocument copy loads every picture of the selection into a
+    // document of its own, and that one reads their names from the disk.
+    const QTextDocumentFragment fragment(textCursor());
+    auto* data = new QMimeData;
+    data->setText(fragment.toPlainText());
+    data->setHtml(fragment.toHtml());
+    return data;
 }
 
 void HelpBrowser::followLink(const QUrl& link)

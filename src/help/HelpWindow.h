@@ -26,6 +26,9 @@ public:
     void setHelpFile(const HelpFile* file) { m_file = file; }
     QVariant loadResource(int type, const QUrl& name) override;
 
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+
 private:
     void followLink(const QUrl& link);
 

@@ -14,6 +14,12 @@ mkdir -p "$crafted"
 mkfifo "$E2E_TMP/rohr"
 "$writer" "$crafted" "$E2E_TMP/rohr" >"$E2E_TMP/crafted.txt"
 check "the writer made its files" "$(wc -l <"$E2E_TMP/crafted.txt")" "9"
+# One of each way through the reader (the window tests open every one): a page shown
+# despite damage, a lower-case duplicate, a refused file, a topic that cannot be read, and
+# the page naming things outside the file.
+grep -E '^(block-claims-256k|lowercase-control-data|listing-beyond-count|index-leads-to-itself|outside)\.chm ' \
+  "$E2E_TMP/crafted.txt" >"$E2E_TMP/chosen.txt"
+check "five files chosen" "$(wc -l <"$E2E_TMP/chosen.txt")" "5"
 
 while read -r name outcome; do
   folder="$E2E_TMP/program-${name%.chm}"
@@ -33,7 +39,7 @@ while read -r name outcome; do
     case $outcome in
       shown) check_contains "$name: the page is shown" "$text" "Startseite" ;;
       missing) check_contains "$name: the topic is missing" "$text" "Das Hilfethema 40 ist in der Hilfedatei" ;;
-      refused) check_contains "$name: refused" "$text" "fehlt oder ist keine lesbare Hilfedatei" ;;
+      refused) check_contains "$name: refused" "$text" "Die Hilfedatei \"$folder/kelta.chm\"" ;;
     esac
     if [ "$name" = outside.chm ]; then
       screenshot "$help" help-outside-page
@@ -51,5 +57,5 @@ while read -r name outcome; do
   check "$name: closed with Alt+F4" "$PROGRAM_STATUS" "0"
   check "$name: no sanitizer report" \
     "$(grep -cE 'AddressSanitizer|LeakSanitizer|runtime error' "$E2E_TMP/program-output.txt")" "0"
-done <"$E2E_TMP/crafted.txt"
+done <"$E2E_TMP/chosen.txt"
 e2e_finish

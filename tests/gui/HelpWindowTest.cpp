@@ -6,7 +6,10 @@
 #include "support/TemporaryFolder.h"
 #include "unit/help/CraftedHelpFiles.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
@@ -108,6 +111,18 @@ private slots:
             const QVariant value = document->resource(QTextDocument::ImageResource,
                                                       QUrl(QString::fromStdString(name)));
             QVERIFY2(qvariant_cast<QImage>(value).size() == QSize(1, 1), name.c_str());
+        }
+        // A copy of the page: every format the clipboard offers is made at once (reading the
+        // pipe would never return).
+        window.activateWindow();
+        window.Browser->setFocus();
+        QTest::keyClick(window.Browser, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.Browser, Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied != nullptr);
+        QVERIFY(copied->text().startsWith(QStringLiteral("Startseite")));
+        for (const QString& format : copied->formats()) {
+            (void)copied->data(format);
         }
     }
 
