@@ -14,12 +14,6 @@ mkdir -p "$crafted"
 mkfifo "$E2E_TMP/rohr"
 "$writer" "$crafted" "$E2E_TMP/rohr" >"$E2E_TMP/crafted.txt"
 check "the writer made its files" "$(wc -l <"$E2E_TMP/crafted.txt")" "9"
-# One of each way through the reader (the window tests open every one): a page shown
-# despite damage, a lower-case duplicate, a refused file, a topic that cannot be read, and
-# the page naming things outside the file.
-grep -E '^(block-claims-256k|lowercase-control-data|listing-beyond-count|index-leads-to-itself|outside)\.chm ' \
-  "$E2E_TMP/crafted.txt" >"$E2E_TMP/chosen.txt"
-check "five files chosen" "$(wc -l <"$E2E_TMP/chosen.txt")" "5"
 
 while read -r name outcome; do
   folder="$E2E_TMP/program-${name%.chm}"
@@ -57,5 +51,5 @@ while read -r name outcome; do
   check "$name: closed with Alt+F4" "$PROGRAM_STATUS" "0"
   check "$name: no sanitizer report" \
     "$(grep -cE 'AddressSanitizer|LeakSanitizer|runtime error' "$E2E_TMP/program-output.txt")" "0"
-done <"$E2E_TMP/chosen.txt"
+done <"$E2E_TMP/crafted.txt"
 e2e_finish
