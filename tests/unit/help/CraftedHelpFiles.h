@@ -284,8 +284,8 @@ inline std::string Write(const Layout& layout)
                                       index + 1 < listingCount ? index + 1 : -1));
     }
     if (layout.selfIndex) {
-        chunks.push_back(
-            IndexChunk(ControlDataName(), static_cast<uint32_t>(listingCount), layout.chunkSize));
+        // Its one entry sorts before every name: each lookup goes down to this chunk again.
+        chunks.push_back(IndexChunk("::", static_cast<uint32_t>(listingCount), layout.chunkSize));
     }
     const size_t counted = chunks.size();
     if (!layout.uncounted.empty()) {
