@@ -21,9 +21,36 @@ fi
 seconds=$2
 
 build=build-fuzz
+
+# The help_file target builds libmspack's CHM reader from Debian's source package with the
+# sanitizers and coverage, so that the fuzzer sees faults inside the library too. Fetching it
+# needs a deb-src line; one is added only when apt knows no source for it yet.
+mspack_source() {
+  local folder="$build/libmspack-source"
+  if ! compgen -G "$folder/libmspack-*/mspack/chmd.c" >/dev/null; then
+    local as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    if ! apt-cache showsrc libmspack 2>/dev/null | grep -q '^Package: libmspack'; then
+      . /etc/os-release
+      # A source line of the machine's own (perhaps not yet fetched) is left as it is.
+      grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/ ||
+      printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+        "$VERSION_CODENAME" "$VERSION_CODENAME" |
+        "${as_root[@]}" tee /etc/apt/sources.list.d/fiskalo-deb-src.sources >/dev/null
+      "${as_root[@]}" apt-get update -qq >&2
+    fi
+    rm -rf "$folder" && mkdir -p "$folder"
+    (cd "$folder" && apt-get source -qq libmspack >/dev/null 2>&1)
+  fi
+  (cd "$(dirname "$(compgen -G "$folder/libmspack-*/mspack/chmd.c" | head -n1)")" && pwd)
+}
+library=()
+if [[ " ${selected[*]} " == *" help_file "* ]]; then
+  library=(-DFISKALO_MSPACK_SOURCE="$(mspack_source)")
+fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
       -DCMAKE_CXX_COMPILER=clang++ -DFISKALO_BUILD_FUZZERS=ON -DFISKALO_BUILD_TESTS=OFF \
-      -DFISKALO_BUILD_BENCHMARKS=OFF >/dev/null
+      -DFISKALO_BUILD_BENCHMARKS=OFF "${library[@]}" >/dev/null
 cmake --build "$build" -j2 --target "${selected[@]/%/_fuzz}" >/dev/null
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0

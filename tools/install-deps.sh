@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip openbox trayer haskell-gtk-sni-tray-utils x11-utils x11-xkb-utils imagemagick
   locales dbus-daemon fonts-dejavu-core fonts-liberation python3 tzdata
-  fp-utils libchm-dev dpkg-dev desktop-file-utils appstream qt6-translations-l10n
+  fp-utils libmspack-dev dpkg-dev desktop-file-utils appstream qt6-translations-l10n
 )
 
 missing=()

@@ -1,10 +1,12 @@
-// Reading the compiled help file through chmlib.
+// The help file's own records: the system data, the context map and the contents page.
 #include "help/HelpFile.h"
 
+#include "help/ChmArchive.h"
+
 #include <algorithm>
-#include <chm_lib.h>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -44,25 +46,6 @@ std::string WithLeadingSlash(std::string path)
         path.insert(path.begin(), '/');
     }
     return path;
-}
-
-uint64_t ReadUint64(const std::string& data, size_t offset)
-{
-    return ReadUint32(data, offset) | (uint64_t{ReadUint32(data, offset + 4)} << 32);
-}
-
-// A variable-length number: seven bits a byte, high bit set while more follow.
-bool ReadEncodedInt(const std::string& data, size_t& offset, size_t end, uint64_t& value)
-{
-    value = 0;
-    for (int bytes = 0; offset < end && bytes < 9; ++bytes) {
-        const auto byte = static_cast<unsigned char>(data[offset++]);
-        value = (value << 7) | (byte & 0x7F);
-        if ((byte & 0x80) == 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 bool IsShownObject(const std::string& path)
@@ -139,190 +122,16 @@ std::string Attribute(const std::string& tag, const std::string& name)
 
 } // namespace
 
-struct HelpFile::Archive {
-    chmFile* handle = nullptr;
-    std::map<std::string, chmUnitInfo> directory;
-    ~Archive()
-    {
-        if (handle != nullptr) {
-            chm_close(handle);
-        }
-    }
-};
-
-namespace {
-
-// The file's directory, read by us: chmlib follows the chunk links of a damaged file in
-// circles, so only a directory whose index can only lead downwards is handed to it.
-// Returns false for anything that is not such a directory.
-bool ReadDirectory(const std::string& bytes, std::map<std::string, chmUnitInfo>& directory)
-{
-    if (bytes.size() < 0x58 || bytes.compare(0, 4, "ITSF") != 0) {
-        return false;
-    }
-    const uint64_t start = ReadUint64(bytes, 0x48);
-    if (start > bytes.size() || bytes.size() - start < 0x54 ||
-        bytes.compare(static_cast<size_t>(start), 4, "ITSP") != 0) {
-        return false;
-    }
-    const auto header = static_cast<size_t>(start);
-    const uint32_t headerLength = ReadUint32(bytes, header + 8);
-    const uint32_t chunkSize = ReadUint32(bytes, header + 16);
-    const auto indexRoot = static_cast<int32_t>(ReadUint32(bytes, header + 28));
-    const uint32_t chunkCount = ReadUint32(bytes, header + 44);
-    if (chunkSize < 32 || chunkSize > (1u << 20) || headerLength > bytes.size() - header ||
-        uint64_t{chunkCount} * chunkSize > bytes.size() - header - headerLength) {
-        return false;
-    }
-    if (indexRoot < -1 || indexRoot >= static_cast<int64_t>(chunkCount)) {
-        return false;
-    }
-    for (uint32_t chunk = 0; chunk < chunkCount; ++chunk) {
-        const size_t base = header + headerLength + size_t{chunk} * chunkSize;
-        const bool listing = bytes.compare(base, 4, "PMGL") == 0;
-        const bool index = bytes.compare(base, 4, "PMGI") == 0;
-        if (!listing && !index) {
-            continue;
-        }
-        const uint32_t freeSpace = ReadUint32(bytes, base + 4);
-        const size_t first = base + (listing ? 20 : 8);
-        if (freeSpace > chunkSize - (first - base)) {
-            return false;
-        }
-        const size_t end = base + chunkSize - freeSpace;
-        for (size_t offset = first; offset < end;) {
-            uint64_t nameLength = 0;
-            if (!ReadEncodedInt(bytes, offset, end, nameLength) || nameLength > end - offset) {
-                return false;
-            }
-            std::string name = bytes.substr(offset, static_cast<size_t>(nameLength));
-            offset += static_cast<size_t>(nameLength);
-            if (index) {
-                uint64_t child = 0;
-                // Every index entry leads to an earlier chunk, so a lookup always ends.
-                if (!ReadEncodedInt(bytes, offset, end, child) || child >= chunk) {
-                    return false;
-                }
-                continue;
-            }
-            uint64_t section = 0;
-            uint64_t objectStart = 0;
-            uint64_t objectLength = 0;
-            if (!ReadEncodedInt(bytes, offset, end, section) ||
-                !ReadEncodedInt(bytes, offset, end, objectStart) ||
-                !ReadEncodedInt(bytes, offset, end, objectLength) || section > 1 ||
-                name.size() > CHM_MAX_PATHLEN) {
-                return false;
-            }
-            chmUnitInfo unit{};
-            unit.start = objectStart;
-            unit.length = objectLength;
-            unit.space = static_cast<int>(section);
-            std::memcpy(unit.path, name.data(), name.size());
-            directory.emplace(std::move(name), unit);
-        }
-    }
-    return !directory.empty();
-}
-
-// The bytes of an uncompressed object, straight from the file.
-std::optional<std::string> UncompressedObject(const std::string& bytes,
-                                              const std::map<std::string, chmUnitInfo>& directory,
-                                              const std::string& path)
-{
-    const auto found = directory.find(path);
-    if (found == directory.end() || found->second.space != 0) {
-        return std::nullopt;
-    }
-    // Version 3 names where the contents begin; earlier ones put them after the directory.
-    const uint64_t contents = ReadUint32(bytes, 4) >= 3 && bytes.size() >= 0x60
-                                  ? ReadUint64(bytes, 0x58)
-                                  : ReadUint64(bytes, 0x48) + ReadUint64(bytes, 0x50);
-    const uint64_t start = found->second.start;
-    const uint64_t length = found->second.length;
-    if (contents > bytes.size() || start > bytes.size() - contents ||
-        length > bytes.size() - contents - start) {
-        return std::nullopt;
-    }
-    return bytes.substr(static_cast<size_t>(contents + start), static_cast<size_t>(length));
-}
-
-// The compressed section's reset table must describe blocks the decompressor can hold and
-// cover every compressed object; chmlib trusts it and copies out of bounds otherwise.
-bool CompressedSectionIsSound(const std::string& bytes,
-                              const std::map<std::string, chmUnitInfo>& directory)
-{
-    uint64_t compressedObjectsEnd = 0;
-    for (const auto& [path, unit] : directory) {
-        if (unit.space == 1) {
-            compressedObjectsEnd =
-                std::max<uint64_t>(compressedObjectsEnd, unit.start + unit.length);
-            if (unit.start + unit.length < unit.start) {
-                return false;
-            }
-        }
-    }
-    if (compressedObjectsEnd == 0) {
-        return true;
-    }
-    const std::optional<std::string> table = UncompressedObject(
-        bytes, directory,
-        "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/"
-        "InstanceData/ResetTable");
-    const std::optional<std::string> content =
-        UncompressedObject(bytes, directory, "::DataSpace/Storage/MSCompressed/Content");
-    const std::optional<std::string> control =
-        UncompressedObject(bytes, directory, "::DataSpace/Storage/MSCompressed/ControlData");
-    if (!table || !content || !control || table->size() < 0x28 || control->size() < 24 ||
-        control->compare(4, 4, "LZXC") != 0) {
-        return false;
-    }
-    // The decompressor's reset count, worked out as chmlib does in 32 bits: a window of
-    // 32 KiB to 2 MiB, and at least one block between resets (it divides by that count).
-    uint32_t resetInterval = ReadUint32(*control, 12);
-    uint32_t windowSize = ReadUint32(*control, 16);
-    const uint32_t windowsPerReset = ReadUint32(*control, 20);
-    if (ReadUint32(*control, 8) == 2) {
-        resetInterval *= 0x8000;
-        windowSize *= 0x8000;
-    }
-    const bool powerOfTwo = windowSize != 0 && (windowSize & (windowSize - 1)) == 0;
-    if (!powerOfTwo || windowSize < 0x8000 || windowSize > 0x200000 || resetInterval == 0 ||
-        resetInterval % (windowSize / 2) != 0 ||
-        static_cast<uint32_t>(resetInterval / (windowSize / 2) * windowsPerReset) == 0) {
-        return false;
-    }
-    const uint32_t blockCount = ReadUint32(*table, 4);
-    const uint32_t tableOffset = ReadUint32(*table, 12);
-    const uint64_t uncompressedLength = ReadUint64(*table, 16);
-    const uint64_t compressedLength = ReadUint64(*table, 24);
-    const uint64_t blockLength = ReadUint64(*table, 32);
-    constexpr uint64_t LargestBlock = 2u * 1024 * 1024; // the largest LZX window
-    if (blockLength == 0 || blockLength > LargestBlock || blockCount == 0 ||
-        tableOffset > table->size() || uint64_t{blockCount} * 8 > table->size() - tableOffset ||
-        uint64_t{blockCount} * blockLength < uncompressedLength ||
-        compressedObjectsEnd > uncompressedLength || compressedLength > content->size()) {
-        return false;
-    }
-    uint64_t previous = 0;
-    for (uint32_t block = 0; block < blockCount; ++block) {
-        const uint64_t address = ReadUint64(*table, tableOffset + size_t{block} * 8);
-        if (address < previous || address > compressedLength) {
-            return false;
-        }
-        previous = address;
-    }
-    return true;
-}
-
-} // namespace
-
-HelpFile::HelpFile(const std::string& fileName)
-    : m_fileName(fileName), m_archive(std::make_unique<Archive>())
+HelpFile::HelpFile(const std::string& fileName) : m_fileName(fileName)
 {
     const std::string unreadable =
         "Die Hilfedatei \"" + fileName + "\" fehlt oder ist keine lesbare Hilfedatei.";
-    std::ifstream file(fileName, std::ios::binary);
+    // Only a regular file: opening a pipe or a device would wait or read for ever.
+    std::error_code error;
+    std::ifstream file;
+    if (std::filesystem::is_regular_file(fileName, error)) {
+        file.open(fileName, std::ios::binary);
+    }
     std::string bytes;
     if (file) {
         file.seekg(0, std::ios::end);
@@ -333,15 +142,10 @@ HelpFile::HelpFile(const std::string& fileName)
             file.read(bytes.data(), size);
         }
     }
-    if (bytes.empty() || !ReadDirectory(bytes, m_archive->directory) ||
-        !CompressedSectionIsSound(bytes, m_archive->directory)) {
+    if (bytes.empty() || (m_archive = ChmArchive::Open(std::move(bytes))) == nullptr) {
         throw EHelpFileError(unreadable);
     }
-    m_archive->handle = chm_open(fileName.c_str());
-    if (m_archive->handle == nullptr) {
-        throw EHelpFileError(unreadable);
-    }
-    for (const auto& [path, unit] : m_archive->directory) {
+    for (const std::string& path : m_archive->Names()) {
         if (IsShownObject(path)) {
             m_paths.push_back(path);
         }
@@ -356,22 +160,7 @@ HelpFile::~HelpFile() = default;
 
 std::optional<std::string> HelpFile::readObject(const std::string& path) const
 {
-    const auto found = m_archive->directory.find(path);
-    if (found == m_archive->directory.end() || found->second.length > MaximumObjectSize) {
-        return std::nullopt;
-    }
-    chmUnitInfo unit = found->second;
-    std::string data(static_cast<size_t>(unit.length), '\0');
-    if (unit.length == 0) {
-        return data;
-    }
-    const LONGINT64 read =
-        chm_retrieve_object(m_archive->handle, &unit, reinterpret_cast<unsigned char*>(data.data()),
-                            0, static_cast<LONGINT64>(unit.length));
-    if (read != static_cast<LONGINT64>(unit.length)) {
-        return std::nullopt;
-    }
-    return data;
+    return m_archive->Extract(path, MaximumObjectSize);
 }
 
 std::optional<std::string> HelpFile::Read(const std::string& path) const

@@ -20,6 +20,8 @@ struct HelpTopic {
     std::vector<HelpTopic> children;
 };
 
+class ChmArchive;
+
 class HelpFile {
 public:
     // Opens the file and reads its directory; throws EHelpFileError.
@@ -42,13 +44,12 @@ public:
     std::string DefaultTopic() const;
 
 private:
-    struct Archive;
     std::optional<std::string> readObject(const std::string& path) const;
     void readSystemData();
     std::string existingPath(const std::string& stored) const;
 
     std::string m_fileName;
-    std::unique_ptr<Archive> m_archive;
+    std::unique_ptr<ChmArchive> m_archive;
     std::vector<std::string> m_paths;
     std::string m_contentsFile;
     std::string m_defaultTopic;

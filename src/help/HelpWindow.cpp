@@ -6,10 +6,15 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
+#include <QMimeData>
 #include <QSplitter>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,23 +42,56 @@ void AddTopics(QTreeWidgetItem* parent, QTreeWidget* tree, const std::vector<Hel
 
 HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent)
 {
-    setOpenLinks(true);
+    // Links are followed here, and only to pages of the help file.
+    setOpenLinks(false);
     setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &HelpBrowser::followLink);
 }
 
 QVariant HelpBrowser::loadResource(int type, const QUrl& name)
 {
-    if (m_file == nullptr || name.scheme() != QLatin1String(Scheme)) {
-        return {}; // nothing outside the help file is fetched
+    const std::optional<std::string> data =
+        m_file != nullptr && name.scheme() == QLatin1String(Scheme)
+            ? m_file->Read(name.path().toStdString())
+            : std::nullopt;
+    const QByteArray bytes =
+        data ? QByteArray(data->data(), static_cast<qsizetype>(data->size())) : QByteArray("");
+    // Anything the help file does not hold is empty but never null, and a picture is always
+    // a picture: on a null value the document reads the name from the disk itself, and on
+    // bytes that are no picture the image handler loads the <img> source from the disk.
+    if (type == QTextDocument::ImageResource) {
+        QImage picture = QImage::fromData(bytes);
+        if (picture.isNull()) {
+            picture = QImage(1, 1, QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+        }
+        return picture;
     }
-    const std::optional<std::string> data = m_file->Read(name.path().toStdString());
-    if (!data) {
-        return {};
+    if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource ||
+        type == QTextDocument::MarkdownResource) {
+        return QString::fromUtf8(bytes);
     }
-    if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource) {
-        return QString::fromUtf8(data->data(), static_cast<qsizetype>(data->size()));
+    return bytes;
+}
+
+QMimeData* HelpBrowser::createMimeDataFromSelection() const
+{
+    // Text and HTML only: Qt's OpenDocument copy loads every picture of the selection into a
+    // document of its own, and that one reads their names from the disk.
+    const QTextDocumentFragment fragment(textCursor());
+    auto* data = new QMimeData;
+    data->setText(fragment.toPlainText());
+    data->setHtml(fragment.toHtml());
+    return data;
+}
+
+void HelpBrowser::followLink(const QUrl& link)
+{
+    const QUrl target = source().resolved(link);
+    if (m_file != nullptr && target.scheme() == QLatin1String(Scheme) &&
+        std::ranges::binary_search(m_file->Paths(), target.path().toStdString())) {
+        setSource(target);
     }
-    return QByteArray(data->data(), static_cast<qsizetype>(data->size()));
 }
 
 HelpWindow::HelpWindow(std::function<std::string()> helpFile, QWidget* parent)

@@ -16,7 +16,8 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// Shows pages of the open help file; links and pictures are read from the file too.
+// Shows pages of the open help file; links and pictures are read from the file too, and
+// nothing from anywhere else.
 class HelpBrowser final : public QTextBrowser {
     Q_OBJECT
 
@@ -25,7 +26,12 @@ public:
     void setHelpFile(const HelpFile* file) { m_file = file; }
     QVariant loadResource(int type, const QUrl& name) override;
 
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+
 private:
+    void followLink(const QUrl& link);
+
     const HelpFile* m_file = nullptr;
 };
 

@@ -16,6 +16,10 @@ using Section = ElfW(Shdr);
 using Symbol = ElfW(Sym);
 
 constexpr std::size_t MaxFileBytes = 256u * 1024u * 1024u;
+// Far beyond any real export (C++ names of large libraries stay under a few hundred bytes),
+// and small enough that a file of repeated references to one long string stays harmless.
+constexpr std::size_t MaxNameBytes = 1024;
+constexpr std::size_t MaxTotalNameBytes = 16u * 1024u * 1024u;
 
 // Does [offset, offset + length) lie inside a file of size bytes? Never overflows.
 bool Within(std::size_t offset, std::size_t length, std::size_t size)
@@ -55,35 +59,47 @@ std::optional<std::vector<std::string>> ExportedFunctionNames(const std::string&
         header.e_type != ET_DYN || header.e_shentsize != sizeof(Section)) {
         return std::nullopt;
     }
-    std::vector<std::string> names;
-    for (std::size_t index = 0; index < header.e_shnum; ++index) {
-        Section table{};
+    // An ELF file has one dynamic symbol table: the first section of that type is read, once.
+    Section table{};
+    bool found = false;
+    for (std::size_t index = 0; index < header.e_shnum && !found; ++index) {
         if (!ReadAt(bytes, header.e_shoff + index * sizeof(Section), table)) {
             return std::nullopt;
         }
-        Section strings{};
-        if (table.sh_type != SHT_DYNSYM || table.sh_entsize != sizeof(Symbol) ||
-            !ReadAt(bytes, header.e_shoff + table.sh_link * sizeof(Section), strings)) {
+        found = table.sh_type == SHT_DYNSYM;
+    }
+    Section strings{};
+    std::vector<std::string> names;
+    if (!found || table.sh_entsize != sizeof(Symbol) ||
+        !ReadAt(bytes, header.e_shoff + std::size_t{table.sh_link} * sizeof(Section), strings)) {
+        return names;
+    }
+    std::size_t total = 0;
+    for (std::size_t at = 0; at + sizeof(Symbol) <= table.sh_size; at += sizeof(Symbol)) {
+        Symbol symbol{};
+        if (!ReadAt(bytes, table.sh_offset + at, symbol)) {
+            return std::nullopt;
+        }
+        const unsigned binding = ELF64_ST_BIND(symbol.st_info);
+        if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(symbol.st_info) != STT_FUNC ||
+            (binding != STB_GLOBAL && binding != STB_WEAK) || symbol.st_name >= strings.sh_size ||
+            !Within(strings.sh_offset, std::size_t{symbol.st_name} + 1, bytes.size())) {
             continue;
         }
-        for (std::size_t at = 0; at + sizeof(Symbol) <= table.sh_size; at += sizeof(Symbol)) {
-            Symbol symbol{};
-            if (!ReadAt(bytes, table.sh_offset + at, symbol)) {
-                return std::nullopt;
-            }
-            const unsigned binding = ELF64_ST_BIND(symbol.st_info);
-            if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(symbol.st_info) != STT_FUNC ||
-                (binding != STB_GLOBAL && binding != STB_WEAK) ||
-                symbol.st_name >= strings.sh_size ||
-                !Within(strings.sh_offset, std::size_t{symbol.st_name} + 1, bytes.size())) {
-                continue;
-            }
-            const char* name = bytes.data() + strings.sh_offset + symbol.st_name;
-            const std::size_t limit =
-                std::min<std::size_t>(strings.sh_size - symbol.st_name,
-                                      bytes.size() - strings.sh_offset - symbol.st_name);
-            names.emplace_back(name, strnlen(name, limit));
+        const char* name = bytes.data() + strings.sh_offset + symbol.st_name;
+        const std::size_t limit =
+            std::min({std::size_t{strings.sh_size} - symbol.st_name,
+                      bytes.size() - strings.sh_offset - symbol.st_name, MaxNameBytes + 1});
+        const std::size_t length = strnlen(name, limit);
+        // A longer name is no entry point nor a misspelling of one.
+        if (length > MaxNameBytes) {
+            continue;
         }
+        total += length;
+        if (total > MaxTotalNameBytes) {
+            break;
+        }
+        names.emplace_back(name, length);
     }
     std::ranges::sort(names);
     return names;

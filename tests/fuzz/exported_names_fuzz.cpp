@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const auto names = ExportedFunctionNames(path);
     if (names) {
         for (const std::string& name : *names) {
-            FUZZ_CHECK(name.size() < size, "a name longer than the file");
+            FUZZ_CHECK(name.size() < size && name.size() <= 1024, "a name of %zu bytes",
+                       name.size());
         }
     }
     return 0;

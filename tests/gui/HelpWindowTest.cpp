@@ -4,11 +4,18 @@
 
 #include "TestMain.h"
 #include "support/TemporaryFolder.h"
+#include "unit/help/CraftedHelpFiles.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 class HelpWindowTest : public QObject {
     Q_OBJECT
@@ -63,10 +70,117 @@ private slots:
         const QVariant picture = window.Browser->document()->resource(
             QTextDocument::ImageResource, QUrl(QStringLiteral("chm:/bilder/hauptfenster.png")));
         QVERIFY(picture.isValid());
-        QVERIFY(!window.Browser
-                     ->loadResource(QTextDocument::ImageResource,
-                                    QUrl(QStringLiteral("https://example.org/x.png")))
-                     .isValid());
+        QVERIFY(!qvariant_cast<QImage>(picture).isNull());
+        QVERIFY(qvariant_cast<QImage>(picture).width() > 1); // the real one, not a stand-in
+        // Never null, and a picture only when the file holds one: on a null value or on bytes
+        // that are no picture, Qt would read the name from the disk itself.
+        for (const char* outside : {"https://example.org/x.png", "file:///dev/zero",
+                                    "chm:/fehlt.png", "/etc/hostname", "../../x.png"}) {
+            const QVariant nothing = window.Browser->loadResource(
+                QTextDocument::ImageResource, QUrl(QString::fromLatin1(outside)));
+            QVERIFY2(qvariant_cast<QImage>(nothing).size() == QSize(1, 1), outside);
+        }
+        const QVariant page = window.Browser->loadResource(
+            QTextDocument::HtmlResource, QUrl(QStringLiteral("file:///etc/hostname")));
+        QVERIFY(!page.isNull() && page.toString().isEmpty());
+    }
+
+    // A page naming an endless device, a pipe nobody writes and a picture on the disk: shown,
+    // and nothing of them read (reading either of the first two would never end).
+    void pagesLoadNothingFromOutsideTheFile()
+    {
+        TemporaryFolder folder;
+        const std::string picture = folder.file("bild.png");
+        const std::string pipe = folder.file("rohr");
+        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(QString::fromStdString(picture)));
+        QCOMPARE(::mkfifo(pipe.c_str(), 0600), 0);
+        std::string text = crafted::OutsidePage(picture);
+        text.insert(text.find("</body>"),
+                    "<img src=\"file://" + pipe + "\"><img src=\"" + pipe + "\">");
+        crafted::Layout layout;
+        layout.objects = crafted::Pages("index.html", text);
+        folder.write("aussen.chm", crafted::Write(layout));
+        helpFile = folder.file("aussen.chm");
+
+        HelpWindow& window = show(40);
+        QCOMPARE(window.CurrentPage(), std::string("/index.html"));
+        QVERIFY(window.Browser->toPlainText().startsWith(QStringLiteral("Startseite")));
+        QTextDocument* document = window.Browser->document();
+        for (const std::string& name : {"file://" + picture, "chm:" + picture, "file://" + pipe,
+                                        std::string("file:///dev/zero")}) {
+            const QVariant value = document->resource(QTextDocument::ImageResource,
+                                                      QUrl(QString::fromStdString(name)));
+            QVERIFY2(qvariant_cast<QImage>(value).size() == QSize(1, 1), name.c_str());
+        }
+        // A copy of the page: every format the clipboard offers is made at once (reading the
+        // pipe would never return).
+        window.activateWindow();
+        window.Browser->setFocus();
+        QTest::keyClick(window.Browser, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.Browser, Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied != nullptr);
+        QVERIFY(copied->text().startsWith(QStringLiteral("Startseite")));
+        for (const QString& format : copied->formats()) {
+            (void)copied->data(format);
+        }
+    }
+
+    // Links to a local file, to the network and to a page the file lacks are not followed:
+    // the page stays as it is, with nothing in the history.
+    void linksLeadOnlyToPagesOfTheFile()
+    {
+        TemporaryFolder folder;
+        crafted::Layout layout;
+        layout.objects = crafted::Pages("index.html", crafted::OutsidePage("/nirgends.png"));
+        folder.write("links.chm", crafted::Write(layout));
+        helpFile = folder.file("links.chm");
+        HelpWindow& window = show(40);
+        const QString shown = window.Browser->toPlainText();
+        QVERIFY(shown.startsWith(QStringLiteral("Startseite")));
+        window.activateWindow();
+        window.Browser->setFocus();
+        int index = 0;
+        for (const char* link : {"Datei", "Netz", "Fehlt"}) {
+            window.Browser->moveCursor(QTextCursor::Start);
+            for (int tab = 0; tab <= index; ++tab) {
+                QTest::keyClick(window.Browser, Qt::Key_Tab);
+            }
+            ++index;
+            QCOMPARE(window.Browser->textCursor().selectedText(), QString::fromLatin1(link));
+            QTest::keyClick(window.Browser, Qt::Key_Return);
+            QCOMPARE(window.CurrentPage(), std::string("/index.html"));
+            QCOMPARE(window.Browser->toPlainText(), shown);
+            QVERIFY(!window.BackButton->isEnabled());
+        }
+    }
+
+    // Every crafted file: shown, or one German sentence; never a crash or a hang.
+    void craftedFilesAreShownOrRefused()
+    {
+        TemporaryFolder folder;
+        for (const crafted::CraftedFile& file : crafted::CraftedFiles()) {
+            folder.write(file.name, file.bytes);
+            helpFile = folder.file(file.name);
+            HelpWindow& window = show(40);
+            const QString text = window.Browser->toPlainText();
+            const QString path = QString::fromStdString(helpFile);
+            switch (file.outcome) {
+            case crafted::Outcome::Shown:
+                QCOMPARE(window.CurrentPage(), std::string("/index.html"));
+                QVERIFY2(text.startsWith(QStringLiteral("Startseite")), file.name.c_str());
+                break;
+            case crafted::Outcome::Missing:
+                QCOMPARE(text, QStringLiteral("Das Hilfethema 40 ist in der Hilfedatei \"%1\" "
+                                              "nicht enthalten.")
+                                   .arg(path));
+                break;
+            case crafted::Outcome::Refused:
+                QVERIFY2(text.startsWith(QStringLiteral("Die Hilfedatei \"%1\"").arg(path)),
+                         file.name.c_str());
+                break;
+            }
+        }
     }
 
     void linksBackAndForward()

@@ -3,6 +3,7 @@
 #include "help/HelpFile.h"
 
 #include "support/TemporaryFolder.h"
+#include "unit/help/CraftedHelpFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,11 @@ TEST(DamagedHelpFile, IsRefusedWithAGermanMessageNamingIt)
         {"half.chm", whole.substr(0, whole.size() / 2), true},
         // Found by fuzzing: chunk links in a circle made the library loop for ever.
         {"looping-directory.chm", FileBytes(FISKALO_HELP_TEST_DATA "looping-directory.chm"), true},
+        // Found by review: no windows between resets (its listing lists nothing, too), and
+        // blocks larger than the window.
+        {"no-windows-per-reset.chm", FileBytes(FISKALO_HELP_TEST_DATA "no-windows-per-reset.chm"),
+         true},
+        {"oversized-blocks.chm", FileBytes(FISKALO_HELP_TEST_DATA "oversized-blocks.chm"), false},
     };
     for (const Case& damaged : cases) {
         if (damaged.bytes) {
@@ -136,6 +142,50 @@ TEST(DamagedHelpFile, IsRefusedWithAGermanMessageNamingIt)
             EXPECT_NE(std::string(failure.what()).find("Die Hilfedatei \"" + path + "\""),
                       std::string::npos)
                 << failure.what();
+        }
+    }
+}
+
+TEST(BuiltHelpFileBytes, CarryTheStandardHeaderIdentifiers)
+{
+    // chmcmd writes the first identifier twice; the build puts the standard second one there.
+    const std::string whole = FileBytes(FISKALO_HELP_FILE);
+    ASSERT_GE(whole.size(), 0x38u);
+    EXPECT_EQ(whole.substr(0x18, 16).substr(1), whole.substr(0x28, 16).substr(1));
+    EXPECT_EQ(static_cast<unsigned char>(whole[0x18]), 0x10);
+    EXPECT_EQ(static_cast<unsigned char>(whole[0x28]), 0x11);
+}
+
+TEST(CraftedHelpFile, IsShownOrRefusedAndNeverReadsOutsideItself)
+{
+    TemporaryFolder folder;
+    for (const crafted::CraftedFile& craftedFile : crafted::CraftedFiles()) {
+        SCOPED_TRACE(craftedFile.name);
+        folder.write(craftedFile.name, craftedFile.bytes);
+        const std::string path = folder.path() + craftedFile.name;
+        std::optional<HelpFile> file;
+        try {
+            file.emplace(path);
+        } catch (const EHelpFileError& failure) {
+            EXPECT_EQ(craftedFile.outcome, crafted::Outcome::Refused) << failure.what();
+            EXPECT_NE(std::string(failure.what()).find("Die Hilfedatei \"" + path + "\""),
+                      std::string::npos);
+            continue;
+        }
+        ASSERT_NE(craftedFile.outcome, crafted::Outcome::Refused);
+        for (const std::string& page : file->Paths()) {
+            const std::optional<std::string> bytes = file->Read(page);
+            EXPECT_TRUE(!bytes || bytes->size() < craftedFile.bytes.size()) << page;
+        }
+        (void)file->Contents();
+        const std::optional<std::string> topic = file->TopicOfContext(40);
+        const std::optional<std::string> text = file->Read("/index.html");
+        if (craftedFile.outcome == crafted::Outcome::Shown) {
+            EXPECT_EQ(topic, "/index.html");
+            EXPECT_EQ(text, crafted::PageText());
+            EXPECT_EQ(file->DefaultTopic(), "/index.html");
+        } else {
+            EXPECT_TRUE(!topic || !text);
         }
     }
 }
