@@ -3,6 +3,7 @@
 #include "app/DialogLaunch.h"
 #include "app/Guard.h"
 #include "app/Unit1.h"
+#include "help/HelpViewer.h"
 #include "config/ConfigKeys.h"
 #include "config/ProfileFile.h"
 #include "plugins/PluginRecovery.h"
@@ -91,6 +92,10 @@ void TForm1::PlugInMenuClick(QAction* sender)
     dialog->setSwitchOn([this](const std::string& path) {
         return AskToSwitchOnPlugIn(*m_services.messages, m_paths.ConfigFile, path);
     });
+    if (m_services.help != nullptr) {
+        dialog->setHelp(
+            [this] { Guarded(this, [this] { m_services.help->ShowTopic(DLLListHelpContext); }); });
+    }
     DialogLaunch::Unlogged(std::move(dialog),
                            [](QDialog& list) { static_cast<TDLLList&>(list).Fill(); });
 }

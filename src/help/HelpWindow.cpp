@@ -2,12 +2,15 @@
 #include "help/HelpWindow.h"
 
 #include "controls/DesignFont.h"
+#include "controls/RichTextResources.h"
 #include "help/HelpFile.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
 #include <QMimeData>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -60,12 +63,8 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
     // a picture: on a null value the document reads the name from the disk itself, and on
     // bytes that are no picture the image handler loads the <img> source from the disk.
     if (type == QTextDocument::ImageResource) {
-        QImage picture = QImage::fromData(bytes);
-        if (picture.isNull()) {
-            picture = QImage(1, 1, QImage::Format_ARGB32);
-            picture.fill(Qt::transparent);
-        }
-        return picture;
+        const QImage picture = QImage::fromData(bytes);
+        return picture.isNull() ? EmptyResource() : QVariant(picture);
     }
     if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource ||
         type == QTextDocument::MarkdownResource) {
@@ -146,6 +145,8 @@ HelpWindow::HelpWindow(std::function<std::string()> helpFile, QWidget* parent)
         }
     });
     connect(ContentsTree, &QTreeWidget::itemClicked, ContentsTree, &QTreeWidget::itemActivated);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 HelpWindow::~HelpWindow() = default;
@@ -235,6 +236,17 @@ void HelpWindowViewer::ShowTopic(int context)
 {
     if (!m_window) {
         m_window = std::make_unique<HelpWindow>(m_helpFile);
+    }
+    // Above a window that stays on top the help would open behind it; it stays on top too.
+    const QWidget* opener = QApplication::activeWindow();
+    while (opener != nullptr && opener->parentWidget() != nullptr) {
+        opener = opener->parentWidget()->window();
+    }
+    const bool onTop = opener != nullptr && opener != m_window.get() &&
+                       opener->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (opener != m_window.get() &&
+        m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
+        m_window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     }
     m_window->ShowTopic(context);
 }

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -114,9 +115,8 @@ QString DLLListHint(GridCell cell, const QString& cellText)
     }
     // A plug-in's text is shown as written: text that looks like markup would otherwise be
     // taken as rich text, restyle the tip or make it load what it names.
-    return Qt::mightBeRichText(cellText)
-               ? Qt::convertFromPlainText(cellText, Qt::WhiteSpaceNormal)
-               : cellText;
+    return Qt::mightBeRichText(cellText) ? Qt::convertFromPlainText(cellText, Qt::WhiteSpaceNormal)
+                                         : cellText;
 }
 
 std::vector<ColourFill> AboutButtonFills(const QRect& cell, bool active, bool pressed)
@@ -159,6 +159,12 @@ TDLLList::TDLLList(PluginHost& host, TDLLListState& state, QWidget* parent)
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setGeometry(1, 217 - 1 - 184, 597, 184); // on the panel's bottom edge
     StringGrid1->setToolTip(QStringLiteral("PlugIns"));
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, [this] {
+        if (m_showHelp) {
+            m_showHelp();
+        }
+    });
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setDefaultSectionSize(RowHeight);
     StringGrid1->verticalHeader()->setMinimumSectionSize(1);

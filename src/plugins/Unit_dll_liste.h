@@ -56,6 +56,9 @@ struct ColourFill {
 // The fills that draw an About button into cell, in painting order.
 std::vector<ColourFill> AboutButtonFills(const QRect& cell, bool active, bool pressed);
 
+// The help topic of the plug-ins.
+inline constexpr int DLLListHelpContext = 80;
+
 class TDLLList final : public QDialog {
     Q_OBJECT
 
@@ -76,6 +79,9 @@ public:
     {
         m_switchOn = std::move(switchOn);
     }
+
+    // F1 shows the help of the plug-ins; without it F1 does nothing here.
+    void setHelp(std::function<void()> showHelp) { m_showHelp = std::move(showHelp); }
 
     // The text of a cell in the dialog's coordinates; empty where there is none.
     QString cellText(GridCell cell) const;
@@ -101,5 +107,6 @@ private:
 
     PluginHost& m_host;
     TDLLListState& m_state;
+    std::function<void()> m_showHelp;
     std::function<bool(const std::string& path)> m_switchOn;
 };

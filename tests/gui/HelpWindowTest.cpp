@@ -50,6 +50,8 @@ private slots:
                                      << "Das Hauptfenster";
         QTest::newRow("settings") << 60 << "/einstellungen.html"
                                   << "Die Einstellungen";
+        QTest::newRow("installed plug-ins") << 80 << "/plugins.html"
+                                            << "PlugIns";
     }
 
     void contextsOpenTheirPages()
@@ -219,6 +221,28 @@ private slots:
         HelpWindow* second = &show(60);
         QCOMPARE(first, second);
         QCOMPARE(second->CurrentPage(), std::string("/einstellungen.html"));
+    }
+
+    void escapeClosesTheWindow()
+    {
+        HelpWindow& window = show(40);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(window.Browser, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+
+    void aboveAnOpenerThatStaysOnTop()
+    {
+        // Opened from a window that stays on top, the help would land behind it.
+        for (const bool onTop : {true, false, true}) {
+            QWidget opener;
+            opener.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+            opener.show();
+            QVERIFY(QTest::qWaitForWindowActive(&opener));
+            HelpWindow& window = show(40);
+            QCOMPARE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+            QVERIFY(window.isVisible());
+        }
     }
 
     void problemsAreOneGermanSentence_data()

@@ -1,6 +1,7 @@
 // The plug-ins in the main window and the installed plug-ins dialog, with real test plug-ins.
 #include "FormFixture.h"
 #include "TestMain.h"
+#include "help/HelpViewer.h"
 #include "plugins/PluginRecovery.h"
 #include "plugins/Unit_dll_liste.h"
 
@@ -573,6 +574,27 @@ private slots:
         QCOMPARE(rows, 2);
         QVERIFY(form.findChild<TDLLList*>() == nullptr); // freed after closing
         QCOMPARE(fixture.trace("_DoIdentName").size(), size_t(1));
+    }
+
+    void f1InTheDialogShowsThePlugInsTopic()
+    {
+        struct RecordingHelp final : HelpViewer {
+            void ShowTopic(int context) override { topics.push_back(context); }
+            std::vector<int> topics;
+        } help;
+        PluginFixture fixture;
+        fixture.help = &help;
+        fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        fixture.start();
+        QTimer::singleShot(0, [&] {
+            auto* list = qobject_cast<TDLLList*>(QApplication::activeModalWidget());
+            QVERIFY(list != nullptr);
+            QVERIFY(QTest::qWaitForWindowActive(list));
+            QTest::keyClick(list->StringGrid1, Qt::Key_F1);
+            list->Button1->click();
+        });
+        fixture.entries().last()->trigger();
+        QCOMPARE(help.topics, std::vector<int>{80});
     }
 };
 
