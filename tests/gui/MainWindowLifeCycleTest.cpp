@@ -446,6 +446,61 @@ private slots:
         }
     }
 
+    void resultsAreShownFromTheirFirstDigit()
+    {
+        // Unrounded results are longer than the fields: their leading digits stay in view.
+        showForm();
+        fixture->settings.Round = -1;
+        form->AdvEdit1->setText(QStringLiteral("19"));
+        form->AdvEditBtn2->setText(QStringLiteral("100"));
+        form->AdvEditBtn2->setFocus();
+        emit form->AdvEditBtn1->clickBtn(); // net and share from the gross amount
+        emit form->AdvEditBtn3->clickBtn(); // share and rate from both amounts
+        for (TAdvEdit* field : {static_cast<TAdvEdit*>(form->AdvEditBtn1),
+                                static_cast<TAdvEdit*>(form->AdvEditBtn3), form->AdvEdit2}) {
+            QVERIFY2(field->text().size() > 12, qPrintable(field->text()));
+            QCOMPARE(field->cursorPosition(), 0);
+        }
+        QVERIFY(form->AdvEditBtn1->text().startsWith(QStringLiteral("84,03")));
+    }
+
+    void shortcutsAreShownInGerman()
+    {
+        // Qt's own key names come from its German catalogue, as the tooltips and help say.
+        const std::pair<const char*, const char*> shown[] = {
+            {"Ausschneiden1", "Strg+X"}, {"Lschen1", "Strg+Entf"}, {"Beenden1", "Alt+F4"}};
+        for (const auto& [item, text] : shown) {
+            auto* action = form->findChild<QAction*>(QLatin1String(item));
+            QVERIFY(action);
+            QCOMPARE(action->shortcut().toString(QKeySequence::NativeText), QLatin1String(text));
+        }
+    }
+
+    void aDoubleClickOnTheTrayIconBringsTheWindowBack_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("back");
+        QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick) << true;
+        QTest::newRow("activate (StatusNotifier)") << int(QSystemTrayIcon::Trigger) << true;
+        QTest::newRow("middle click") << int(QSystemTrayIcon::MiddleClick) << false;
+        QTest::newRow("context menu") << int(QSystemTrayIcon::Context) << false;
+    }
+
+    void aDoubleClickOnTheTrayIconBringsTheWindowBack()
+    {
+        QFETCH(int, reason);
+        QFETCH(bool, back);
+        showForm();
+        form->IndenSystemtrayminimieren1->trigger();
+        QVERIFY(form->InTray());
+        auto* icon = form->findChild<QSystemTrayIcon*>(QStringLiteral("TrayIcon1"));
+        QVERIFY(icon);
+        emit icon->activated(QSystemTrayIcon::ActivationReason(reason));
+        QCOMPARE(!form->InTray(), back);
+        QCOMPARE(form->isVisible(), back);
+        QCOMPARE(icon->isVisible(), !back);
+    }
+
     void hidingInTrayAndBack()
     {
         showForm();

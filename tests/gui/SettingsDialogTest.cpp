@@ -146,6 +146,42 @@ private slots:
         QCOMPARE(dialog->AdvSpinEdit1->alignment(), Qt::AlignCenter);
     }
 
+    void enterOnAFocusedButtonPressesThatButton_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("result"); // -1: the dialog stays open
+        QTest::addColumn<int>("helpTopics");
+        QTest::newRow("Speichern") << "Button1" << int(QDialog::Accepted) << 0;
+        QTest::newRow("Abbrechen") << "Button2" << int(QDialog::Rejected) << 0;
+        QTest::newRow("Hilfe") << "Button3" << -1 << 1;
+        QTest::newRow("a check box means Speichern") << "CheckBox3" << int(QDialog::Accepted) << 0;
+    }
+
+    void enterOnAFocusedButtonPressesThatButton()
+    {
+        QFETCH(QString, focused);
+        QFETCH(int, result);
+        QFETCH(int, helpTopics);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            help.topics.clear();
+            settings.Foreground = false;
+            auto dialog = open();
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+            auto* target = dialog->findChild<QWidget*>(focused);
+            QVERIFY(target);
+            target->setFocus();
+            dialog->CheckBox3->setChecked(true); // a change that only Speichern keeps
+            QTest::keyClick(target, key);
+            QCOMPARE(dialog->isVisible(), result == -1);
+            if (result != -1) {
+                QCOMPARE(dialog->result(), result);
+            }
+            QCOMPARE(settings.Foreground, result == QDialog::Accepted);
+            QCOMPARE(int(help.topics.size()), helpTopics);
+        }
+    }
+
     void spinEditTakesNoTypingButSteps()
     {
         auto dialog = open();
