@@ -78,7 +78,8 @@ public:
 
     // Formats a result by the decimals setting and the regional decimal separator.
     std::string FormatAmount(double value) const;
-    // "0123456789" and the typeable decimal separator.
+    // "0123456789" and the typeable decimal separator; with thousands separators on, the
+    // regional thousands separator too.
     QString ValidCharSet() const;
 
     // Calculation commands.
@@ -190,6 +191,11 @@ private:
     QPoint normalPosition() const;
 
     std::optional<double> parseField(TAdvEdit* field, const std::string& failureMessage);
+    // Number handling with the thousands separator while that option is on.
+    char groupSeparator() const;
+    double parseAmount(std::string_view text) const;
+    std::string plainText(double value) const;
+    void applyValidChars();
     void showInputError(const std::string& text, TAdvEdit* field);
     void startLog(std::string_view text, bool stamped = false);
     void showError(const std::string& text);
@@ -205,8 +211,9 @@ private:
     bool m_terminationRequested = false;
     bool m_firstActivation = true;
     bool m_inTray = false;
-    // Whether kelta.ini held CommercialRounding at start-up.
+    // Whether kelta.ini held CommercialRounding and ThousandsSeparators at start-up.
     bool m_commercialRoundingStored = false;
+    bool m_thousandsSeparatorsStored = false;
     bool m_closeAfterCheck = false;
     // Which settings start-up read (it may stop at a failure) or the dialog saved: only these
     // are written back, so a key that neither touched keeps what the file holds.
@@ -218,6 +225,7 @@ private:
         bool minimizeToTray = false;
         bool commercialRounding = false;
         bool rate = false;
+        bool thousandsSeparators = false;
     } m_settingsRead;
     // The rate field as start-up left it: a stored rate that start-up never put there is
     // replaced only by a rate the user has since entered.

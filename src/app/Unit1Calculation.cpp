@@ -33,24 +33,68 @@ void SetText(TAdvEdit* field, const std::string& text)
 
 } // namespace
 
+char TForm1::groupSeparator() const
+{
+    // '\0' while the option is off, and where the region's separator cannot be told apart
+    // from the decimal one: then the program reads and writes exactly as without it.
+    const char group = m_services.regional.thousandsSeparator;
+    if (!m_settings.ThousandsSeparators || group == '\0' ||
+        group == m_services.regional.decimalSeparator) {
+        return '\0';
+    }
+    return group;
+}
+
 std::string TForm1::FormatAmount(double value) const
 {
     const char separator = m_services.regional.decimalSeparator;
-    return m_settings.CommercialRounding
-               ? FormatAmountCommercial(value, m_settings.Round, separator)
-               : ::FormatAmount(value, m_settings.Round, separator);
+    std::string text = m_settings.CommercialRounding
+                           ? FormatAmountCommercial(value, m_settings.Round, separator)
+                           : ::FormatAmount(value, m_settings.Round, separator);
+    const char group = groupSeparator();
+    return group == '\0' ? text : GroupThousands(text, separator, group);
+}
+
+std::string TForm1::plainText(double value) const
+{
+    const char separator = m_services.regional.decimalSeparator;
+    std::string text = FormatPlain(value, separator);
+    const char group = groupSeparator();
+    return group == '\0' ? text : GroupThousands(text, separator, group);
+}
+
+double TForm1::parseAmount(std::string_view text) const
+{
+    const char separator = m_services.regional.decimalSeparator;
+    const char group = groupSeparator();
+    return group == '\0' ? ParseNumber(text, separator)
+                         : ParseGroupedNumber(text, separator, group);
 }
 
 QString TForm1::ValidCharSet() const
 {
     const QString separator = QString::fromStdString(m_settings.Dezimaltrennzeichen);
-    return QStringLiteral("0123456789") + separator.left(1);
+    QString characters = QStringLiteral("0123456789") + separator.left(1);
+    if (const char group = groupSeparator(); group != '\0') {
+        characters += QLatin1Char(group);
+    }
+    return characters;
+}
+
+void TForm1::applyValidChars()
+{
+    const QString validChars = ValidCharSet();
+    for (TAdvEdit* field :
+         {static_cast<TAdvEdit*>(AdvEditBtn1), static_cast<TAdvEdit*>(AdvEditBtn2),
+          static_cast<TAdvEdit*>(AdvEditBtn3), AdvEdit1, AdvEdit2}) {
+        field->setValidChars(validChars);
+    }
 }
 
 std::optional<double> TForm1::parseField(TAdvEdit* field, const std::string& failureMessage)
 {
     try {
-        return ParseNumber(TextOf(field), m_services.regional.decimalSeparator);
+        return parseAmount(TextOf(field));
     } catch (const EConvertError&) {
         showInputError(failureMessage, field);
         return std::nullopt;
@@ -77,7 +121,7 @@ void TForm1::AdvEditBtn2ClickBtn(QObject*)
     }
     const double gross = GrossFromNet(*rate, *net);
     const double share = VatFromNet(*rate, *net);
-    SetText(AdvEdit2, FormatPlain(*rate, m_services.regional.decimalSeparator));
+    SetText(AdvEdit2, plainText(*rate));
     SetText(AdvEditBtn2, FormatAmount(gross));
     SetText(AdvEditBtn3, FormatAmount(share));
     clearModifiedMarks();
@@ -95,7 +139,7 @@ void TForm1::AdvEditBtn1ClickBtn(QObject*)
     }
     const double net = NetFromGross(*rate, *gross);
     const double share = VatFromGross(*rate, *gross);
-    SetText(AdvEdit2, FormatPlain(*rate, m_services.regional.decimalSeparator));
+    SetText(AdvEdit2, plainText(*rate));
     SetText(AdvEditBtn1, FormatAmount(net));
     SetText(AdvEditBtn3, FormatAmount(share));
     clearModifiedMarks();

@@ -52,5 +52,10 @@ void TForm1::writeSettings()
         (m_settings.CommercialRounding || m_commercialRoundingStored)) {
         update.setBool(Keys::Calculation, Keys::CommercialRounding, m_settings.CommercialRounding);
     }
+    if (m_settingsRead.thousandsSeparators &&
+        (m_settings.ThousandsSeparators || m_thousandsSeparatorsStored)) {
+        update.setBool(Keys::Calculation, Keys::ThousandsSeparators,
+                       m_settings.ThousandsSeparators);
+    }
     update.commit();
 }

@@ -126,8 +126,12 @@ void TForm1::Einstellungen1Click(QObject*)
                 if (!m_settingsRead.commercialRounding) {
                     m_commercialRoundingStored = CommercialRoundingInFile(m_paths.ConfigFile);
                 }
+                if (!m_settingsRead.thousandsSeparators) {
+                    m_thousandsSeparatorsStored = ThousandsSeparatorsInFile(m_paths.ConfigFile);
+                }
                 m_settings = edited;
-                m_settingsRead = {true, true, true, true, true, true, m_settingsRead.rate};
+                m_settingsRead = {true, true, true, true, true, true, m_settingsRead.rate, true};
+                applyValidChars();
                 applyHighlighting();
                 ApplyStayOnTop();
             }

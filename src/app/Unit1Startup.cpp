@@ -208,12 +208,7 @@ void TForm1::loadSettings()
     m_settings.Dezimaltrennzeichen = ReadProfileString(
         config, Keys::Einstellungen, Keys::Dezimaltrennzeichen,
         std::string(1, m_services.regional.decimalSeparator), Keys::DezimaltrennzeichenBufferSize);
-    const QString validChars = ValidCharSet();
-    for (TAdvEdit* field :
-         {static_cast<TAdvEdit*>(AdvEditBtn1), static_cast<TAdvEdit*>(AdvEditBtn2),
-          static_cast<TAdvEdit*>(AdvEditBtn3), AdvEdit1, AdvEdit2}) {
-        field->setValidChars(validChars);
-    }
+    applyValidChars();
     startLog(".");
 
     m_settings.Round = StoredRound(config);
@@ -249,6 +244,12 @@ void TForm1::loadSettings()
     m_commercialRoundingStored = CommercialRoundingInFile(config);
     m_settings.CommercialRounding = StoredCommercialRounding(config);
     m_settingsRead.commercialRounding = true;
+    m_thousandsSeparatorsStored = ThousandsSeparatorsInFile(config);
+    m_settings.ThousandsSeparators = StoredThousandsSeparators(config);
+    m_settingsRead.thousandsSeparators = true;
+    if (m_settings.ThousandsSeparators) {
+        applyValidChars();
+    }
     startLog("ok\r\n");
 }
 
@@ -274,6 +275,9 @@ AppSettings TForm1::settingsForDialog() const
     }
     if (!m_settingsRead.commercialRounding) {
         shown.CommercialRounding = StoredCommercialRounding(config);
+    }
+    if (!m_settingsRead.thousandsSeparators) {
+        shown.ThousandsSeparators = StoredThousandsSeparators(config);
     }
     return shown;
 }

@@ -180,7 +180,6 @@ void TForm1::PopupMenu1Popup(QObject*)
     m_netVatText.clear();
     m_netText.clear();
     m_grossVatText.clear();
-    const char separator = m_services.regional.decimalSeparator;
 
     double amount = 0.0;
     try {
@@ -190,7 +189,7 @@ void TForm1::PopupMenu1Popup(QObject*)
             setConversionCaptions(NoNumberCaption, false);
             return;
         }
-        amount = ParseNumber(*text, separator);
+        amount = parseAmount(*text);
     } catch (...) {
         setConversionCaptions(NoNumberCaption, false);
         return;
@@ -199,13 +198,13 @@ void TForm1::PopupMenu1Popup(QObject*)
     const std::string rateText = AdvEdit1->text().toStdString();
     double rate = 0.0;
     try {
-        rate = ParseNumber(rateText, separator);
+        rate = parseAmount(rateText);
     } catch (...) {
         setConversionCaptions(InvalidRateCaption, false);
         return;
     }
 
-    const std::string plain = FormatPlain(amount, separator);
+    const std::string plain = plainText(amount);
     // Enabled only once every result stands: a rate that fails one formula (-100) must not
     // leave items that offer the previous opening's results or copy nothing.
     const std::array<QAction*, 4> items = {Brutto1, BruttoPart1, Netto1, NettoPart1};

@@ -1,4 +1,5 @@
 // Text to number: the strict grammar of a calculator field, converted with correct rounding.
+#include "calc/NumberFailure.h"
 #include "calc/VatMath.h"
 #include "common/Exceptions.h"
 
@@ -23,7 +24,9 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-[[noreturn]] void Fail(std::string_view text)
+} // namespace
+
+void ThrowNotANumber(std::string_view text)
 {
     std::string message;
     message.reserve(text.size() + 40);
@@ -31,6 +34,13 @@ bool IsDigit(char c)
     message += text;
     message += "' ist kein gültiger Gleitkommawert";
     throw EConvertError(message);
+}
+
+namespace {
+
+[[noreturn]] void Fail(std::string_view text)
+{
+    ThrowNotANumber(text);
 }
 
 // The significant digits of the mantissa, possibly split by the separator.

@@ -11,5 +11,6 @@ struct AppSettings {
     bool KeepVAT = false;
     bool Foreground = false;
     bool MinimizeToTray = false;
-    bool CommercialRounding = false; // halves judged on the digits shown, as bookkeeping does
+    bool CommercialRounding = false;  // halves judged on the digits shown, as bookkeeping does
+    bool ThousandsSeparators = false; // results grouped in threes, and grouped input read
 };

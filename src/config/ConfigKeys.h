@@ -37,6 +37,9 @@ inline constexpr std::string_view VAT = "VAT";
 // Rounding as in bookkeeping (halves judged on the shown digits); the Windows version
 // ignores this key.
 inline constexpr std::string_view CommercialRounding = "CommercialRounding";
+// Results grouped in threes by the regional thousands separator; ignored by the Windows
+// version too.
+inline constexpr std::string_view ThousandsSeparators = "ThousandsSeparators";
 
 // Keys of "Common".
 inline constexpr std::string_view HighlightChanges = "HighlightChanges";

@@ -33,14 +33,32 @@ bool StoredMinimizeToTray(const std::string& configFile)
     return ReadProfileInt(configFile, Keys::Common, Keys::MinimizeToTray, 0) == 1;
 }
 
-bool CommercialRoundingInFile(const std::string& configFile)
+namespace {
+
+bool InFile(const std::string& configFile, std::string_view section, std::string_view key)
 {
     constexpr std::string_view absent = "\x01";
-    return ReadProfileString(configFile, Keys::Calculation, Keys::CommercialRounding, absent, 4) !=
-           absent;
+    return ReadProfileString(configFile, section, key, absent, 4) != absent;
+}
+
+} // namespace
+
+bool CommercialRoundingInFile(const std::string& configFile)
+{
+    return InFile(configFile, Keys::Calculation, Keys::CommercialRounding);
+}
+
+bool ThousandsSeparatorsInFile(const std::string& configFile)
+{
+    return InFile(configFile, Keys::Calculation, Keys::ThousandsSeparators);
 }
 
 bool StoredCommercialRounding(const std::string& configFile)
 {
     return ReadProfileInt(configFile, Keys::Calculation, Keys::CommercialRounding, 0) == 1;
+}
+
+bool StoredThousandsSeparators(const std::string& configFile)
+{
+    return ReadProfileInt(configFile, Keys::Calculation, Keys::ThousandsSeparators, 0) == 1;
 }

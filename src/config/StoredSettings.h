@@ -10,5 +10,7 @@ bool StoredKeepVAT(const std::string& configFile);
 bool StoredForeground(const std::string& configFile);
 bool StoredMinimizeToTray(const std::string& configFile);
 bool StoredCommercialRounding(const std::string& configFile);
-// Whether the file has the key at all (it is written only once in use).
+bool StoredThousandsSeparators(const std::string& configFile);
+// Whether the file has the key at all (each is written only once in use).
 bool CommercialRoundingInFile(const std::string& configFile);
+bool ThousandsSeparatorsInFile(const std::string& configFile);

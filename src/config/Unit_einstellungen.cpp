@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int ClientWidth = 314;
-constexpr int ClientHeight = 200; // one row more than designed, for CheckBox6
+constexpr int ClientHeight = 224; // two rows more than designed, for CheckBox6 and CheckBox7
 constexpr int DefaultDecimals = 2;
 
 // Enabled-looking text in the window text colour, or in the desktop's grey text colour.
@@ -98,6 +98,11 @@ void TEinstellungen::createControls(const SystemColours& systemColours)
     CheckBox6->setToolTip(
         QStringLiteral("Halbe Cent werden an den angezeigten Stellen entschieden: "
                        "Netto 0,50 bei 19 % ergibt brutto 0,60 statt 0,59."));
+    CheckBox7 = new QCheckBox(QStringLiteral("&Tausenderpunkte"), this);
+    place(CheckBox7, "CheckBox7", QRect(8, 200, 290, 17));
+    CheckBox7->setToolTip(
+        QStringLiteral("Ergebnisse werden in Dreiergruppen geschrieben (1.469.135,79), und "
+                       "so geschriebene Beträge werden gelesen."));
 
     setTabOrder(CheckBox1, Button1);
     setTabOrder(Button1, Button2);
@@ -109,6 +114,7 @@ void TEinstellungen::createControls(const SystemColours& systemColours)
     setTabOrder(CheckBox3, CheckBox4);
     setTabOrder(CheckBox4, CheckBox5);
     setTabOrder(CheckBox5, CheckBox6);
+    setTabOrder(CheckBox6, CheckBox7);
     CheckBox1->setFocus();
 }
 
@@ -147,6 +153,7 @@ void TEinstellungen::FormCreate()
     CheckBox3->setChecked(m_settings.Foreground);
     CheckBox4->setChecked(m_settings.MinimizeToTray);
     CheckBox6->setChecked(m_settings.CommercialRounding);
+    CheckBox7->setChecked(m_settings.ThousandsSeparators);
     CheckBox1Click(CheckBox1);
     CheckBox2Click(CheckBox2);
     // Last: a colour text that cannot be read throws here, and the dialog still opens with
@@ -181,6 +188,7 @@ void TEinstellungen::Button1Click(QObject*)
     m_settings.Foreground = CheckBox3->isChecked();
     m_settings.MinimizeToTray = CheckBox4->isChecked();
     m_settings.CommercialRounding = CheckBox6->isChecked();
+    m_settings.ThousandsSeparators = CheckBox7->isChecked();
     accept();
 }
 

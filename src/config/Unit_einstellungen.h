@@ -37,6 +37,8 @@ public:
     QCheckBox* CheckBox4 = nullptr;
     // Below the others: rounding as in bookkeeping, only with "Werte runden".
     QCheckBox* CheckBox6 = nullptr;
+    // Below it: results grouped by the regional thousands separator; always enabled.
+    QCheckBox* CheckBox7 = nullptr;
 
     void CheckBox1Click(QObject* sender);
     void CheckBox2Click(QObject* sender);

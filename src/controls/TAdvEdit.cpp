@@ -1,7 +1,10 @@
 // The edit field behind every calculator field.
 #include "controls/TAdvEdit.h"
 
+#include "controls/TAdvEditAccessible.h"
+
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
@@ -19,6 +22,24 @@ namespace {
 
 constexpr int LabelMargin = 4;
 
+// Whether the line edit would insert the key's text: Qt inserts it with any modifiers but
+// Ctrl and Ctrl+Shift (Alt+letter included), and for format and private-use characters too.
+bool InsertsText(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    if (text.isEmpty()) {
+        return false;
+    }
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier ||
+        modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        return false;
+    }
+    const QChar first = text.at(0);
+    return first.isPrint() || first.category() == QChar::Other_Format ||
+           first.category() == QChar::Other_PrivateUse || first.isHighSurrogate();
+}
+
 } // namespace
 
 TAdvEdit::TAdvEdit(QWidget* parent)
@@ -29,6 +50,12 @@ TAdvEdit::TAdvEdit(QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, &TAdvEdit::refreshHighlight);
     connect(this, &QLineEdit::textEdited, this, &TAdvEdit::refreshHighlight);
     connect(this, &QLineEdit::textChanged, this, &TAdvEdit::refreshOverflowTip);
+    // Installed with the first field, before anything can ask for a field's interface.
+    static const bool accessible = [] {
+        QAccessible::installFactory(&TAdvEditAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(accessible);
 }
 
 TAdvEdit::~TAdvEdit()
@@ -257,8 +284,13 @@ QChar TAdvEdit::filterTyped(QChar typed)
 
 void TAdvEdit::inputMethodEvent(QInputMethodEvent* event)
 {
+    // The line edit takes an input method's text even while read-only.
+    if (isReadOnly()) {
+        event->ignore();
+        return;
+    }
     const QString committed = event->commitString();
-    if (committed.isEmpty() || isReadOnly()) {
+    if (committed.isEmpty()) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
@@ -311,29 +343,51 @@ void TAdvEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (!InsertsText(*event) || isReadOnly()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    typeText(event);
+}
+
+void TAdvEdit::typeText(QKeyEvent* event)
+{
+    // Alt+letter without an access key, a dead key's result or a key that gives several
+    // characters: each one meets the filter a plain key meets.
     const QString typed = event->text();
-    const bool printable = typed.size() == 1 && typed.at(0).isPrint() &&
-                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (!printable || isReadOnly()) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    const QChar key = filterTyped(typed.at(0));
-    if (key.isNull()) {
-        if (OnRefused) {
-            OnRefused();
+    QString accepted;
+    for (const QChar character : typed) {
+        if (const QChar key = filterTyped(character); !key.isNull()) {
+            accepted.append(key);
         }
-        event->accept();
+    }
+    event->accept();
+    if (accepted.size() != typed.size() && OnRefused) {
+        OnRefused();
+    }
+    if (accepted.isEmpty()) {
         return;
     }
-    if (key == typed.at(0)) {
-        QLineEdit::keyPressEvent(event);
-    } else {
-        insert(QString(key));
-        setModified(true);
-        refreshHighlight();
-        offerCompletions();
+    const bool plainKey = !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier));
+    if (accepted == typed && plainKey) {
+        QLineEdit::keyPressEvent(event); // the line edit's own typing: overwrite, undo steps
+        return;
     }
+    insert(accepted);
+    setModified(true);
+    refreshHighlight();
+    offerCompletions();
+}
+
+QRect TAdvEdit::characterBox(int offset) const
+{
+    // Measured from the caret, the one place the line edit tells, past its scrolling.
+    const QString shown = displayText();
+    const QFontMetrics metrics(font());
+    const QRect caret = cursorRect();
+    const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset)) -
+                  metrics.horizontalAdvance(shown.left(cursorPosition()));
+    return QRect(x, caret.top(), metrics.horizontalAdvance(shown.mid(offset, 1)), metrics.height());
 }
 
 void TAdvEdit::mouseReleaseEvent(QMouseEvent* event)

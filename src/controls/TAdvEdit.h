@@ -57,8 +57,12 @@ public:
     QCompleter* historyCompleter();
 
     // Pastes the text as the user's own change, unless the result would hold a refused
-    // character; then the field stays as it was. Returns whether it was pasted.
+    // character; then the field stays as it was. Returns whether it was pasted. Every way
+    // text comes in but typing ends here: the clipboard, the completion list, assistive tools.
     bool pasteText(const QString& text);
+
+    // Where the character at the offset is drawn, in the field's coordinates.
+    QRect characterBox(int offset) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -81,6 +85,8 @@ private:
     // Runs a typed character through the key handler and the accepted set; a null
     // character means refused.
     QChar filterTyped(QChar typed);
+    // Typed text, whatever the modifiers: each character through filterTyped.
+    void typeText(QKeyEvent* event);
     // Offers the history entries that begin with the text, unless the only one is the text.
     void offerCompletions();
     void takeCompletion(const QString& entry);

@@ -7,7 +7,7 @@
 
 RegionalSettings RegionalSettings::German()
 {
-    return RegionalSettings{',', "%d.%m.%Y", "%H:%M:%S"};
+    return RegionalSettings{',', "%d.%m.%Y", "%H:%M:%S", '.'};
 }
 
 RegionalSettings ReadRegionalSettings()
@@ -20,6 +20,12 @@ RegionalSettings ReadRegionalSettings()
     }
     if (const char* radix = nl_langinfo_l(RADIXCHAR, locale); radix && radix[0] && !radix[1]) {
         settings.decimalSeparator = radix[0];
+    }
+    // A multi-byte separator (a narrow no-break space in some locales) cannot be typed as
+    // one character of a field; such a locale groups nothing.
+    if (const char* group = nl_langinfo_l(THOUSEP, locale);
+        group && group[0] && !group[1] && static_cast<unsigned char>(group[0]) < 0x80) {
+        settings.thousandsSeparator = group[0];
     }
     if (const char* date = nl_langinfo_l(D_FMT, locale); date && date[0]) {
         settings.shortDateFormat = date;

@@ -1,4 +1,5 @@
-// The user's regional settings: decimal separator, short date and long time formats.
+// The user's regional settings: decimal and thousands separators, short date and long time
+// formats.
 #pragma once
 
 #include <ctime>
@@ -8,6 +9,8 @@ struct RegionalSettings {
     char decimalSeparator = '.';
     std::string shortDateFormat = "%m/%d/%y"; // strftime form
     std::string longTimeFormat = "%H:%M:%S";  // strftime form
+    // '\0' where the locale has none, or one that is not a single ASCII character.
+    char thousandsSeparator = '\0';
 
     // The settings of a German desktop, for tests that must not depend on the machine.
     static RegionalSettings German();

@@ -53,6 +53,16 @@ private:
     std::unique_ptr<FormFixture> fixture;
     TForm1* form = nullptr;
 
+    // A window started from a kelta.ini with thousands separators on, two decimals.
+    void startGrouped()
+    {
+        fixture = std::make_unique<FormFixture>();
+        fixture->folder.write("kelta.ini", "[Calculation]\r\nRound=2\r\nThousandsSeparators=1\r\n");
+        form = &fixture->start();
+        QVERIFY(fixture->settings.ThousandsSeparators);
+        fixture->messages.messages.clear();
+    }
+
 private slots:
     void init()
     {
@@ -203,6 +213,136 @@ private slots:
             shown << QString::fromStdString(message.text);
         }
         QCOMPARE(shown, messages);
+    }
+
+    void thousandsSeparators_data()
+    {
+        QTest::addColumn<int>("round");
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<QString>("gross");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QStringList>("expected"); // net, gross, share, result
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("grouped results")
+            << 2 << "1234567,8"
+            << "0"
+            << "19" << 2 << QStringList{"1234567,8", "1.469.135,68", "234.567,88", "19"}
+            << QStringList{};
+        QTest::newRow("a grouped amount as an invoice writes it")
+            << 2 << "1.234,56"
+            << "0"
+            << "19" << 2 << QStringList{"1.234,56", "1.469,13", "234,57", "19"} << QStringList{};
+        QTest::newRow("a grouped result read back")
+            << 2 << "0"
+            << "1.469.135,68"
+            << "19" << 1 << QStringList{"1.234.567,80", "1.469.135,68", "234.567,88", "19"}
+            << QStringList{};
+        QTest::newRow("negative") << 2 << "-12345"
+                                  << "0"
+                                  << "19" << 2
+                                  << QStringList{"-12345", "-14.690,55", "-2.345,55", "19"}
+                                  << QStringList{};
+        QTest::newRow("below a thousand: no separator")
+            << 2 << "840"
+            << "0"
+            << "19" << 2 << QStringList{"840", "999,60", "159,60", "19"} << QStringList{};
+        QTest::newRow("unrounded results grouped too")
+            << -1 << "1234567,8"
+            << "0"
+            << "19" << 2 << QStringList{"1234567,8", "1.469.135,682", "234.567,882", "19"}
+            << QStringList{};
+        QTest::newRow("exponent form as today")
+            << 2 << "1E15"
+            << "0"
+            << "19" << 2 << QStringList{"1E15", "1,19E15", "190.000.000.000.000,00", "19"}
+            << QStringList{};
+        QTest::newRow("rate from grouped amounts")
+            << 2 << "1.000"
+            << "1.190"
+            << "19" << 3 << QStringList{"1.000", "1.190", "190,00", "19,00"} << QStringList{};
+        QTest::newRow("12.50 is no number")
+            << 2 << "12.50"
+            << "0"
+            << "19" << 2 << QStringList{"12.50", "0", "0", "0"} << QStringList{NetInvalid};
+        QTest::newRow("a short group")
+            << 2 << "0"
+            << "1.234.5,6"
+            << "19" << 1 << QStringList{"0", "1.234.5,6", "0", "0"} << QStringList{GrossInvalid};
+        QTest::newRow("a grouped rate")
+            << 2 << "100"
+            << "0"
+            << "1.000" << 2 << QStringList{"100", "1.100,00", "1.000,00", "1.000"} << QStringList{};
+        QTest::newRow("a misplaced separator in the rate")
+            << 2 << "100"
+            << "0"
+            << "1.9" << 2 << QStringList{"100", "0", "0", "0"} << QStringList{RateInvalid};
+    }
+
+    void thousandsSeparators()
+    {
+        QFETCH(int, round);
+        QFETCH(QString, net);
+        QFETCH(QString, gross);
+        QFETCH(QString, rate);
+        QFETCH(int, button);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, messages);
+
+        startGrouped();
+        fixture->settings.Round = round;
+        form->AdvEditBtn1->setText(net);
+        form->AdvEditBtn2->setText(gross);
+        form->AdvEdit1->setText(rate);
+        TAdvEditBtn* buttons[] = {form->AdvEditBtn1, form->AdvEditBtn2, form->AdvEditBtn3};
+        QTest::mouseClick(buttons[button - 1]->button(), Qt::LeftButton);
+
+        QCOMPARE(form->AdvEditBtn1->text(), expected[0]);
+        QCOMPARE(form->AdvEditBtn2->text(), expected[1]);
+        QCOMPARE(form->AdvEditBtn3->text(), expected[2]);
+        QCOMPARE(form->AdvEdit2->text(), expected[3]);
+        QStringList shown;
+        for (const auto& message : fixture->messages.messages) {
+            QCOMPARE(message.caption, std::string("Fehler"));
+            shown << QString::fromStdString(message.text);
+        }
+        QCOMPARE(shown, messages);
+    }
+
+    void typed1250IsRefusedWithTheBoxNotRead1250()
+    {
+        startGrouped();
+        form->AdvEditBtn1->clear();
+        TypeText(form->AdvEditBtn1, "12.50");
+        QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("12.50")); // the key is accepted
+        QTest::mouseClick(form->AdvEditBtn2->button(), Qt::LeftButton);
+        QCOMPARE(fixture->messages.messages.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(fixture->messages.messages.front().text), NetInvalid);
+        QCOMPARE(form->AdvEditBtn2->text(), QStringLiteral("0"));
+
+        // Pasted as an invoice writes it, and calculated.
+        form->AdvEditBtn1->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("1.234,56"));
+        QTest::keyClick(form->AdvEditBtn1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("1.234,56"));
+        QTest::mouseClick(form->AdvEditBtn2->button(), Qt::LeftButton);
+        QCOMPARE(form->AdvEditBtn2->text(), QStringLiteral("1.469,13"));
+    }
+
+    void withTheOptionOffGroupedTextsAreRefusedAsEver()
+    {
+        fixture->settings.Round = 2;
+        QVERIFY(!fixture->settings.ThousandsSeparators);
+        form->AdvEditBtn1->clear();
+        TypeText(form->AdvEditBtn1, "12.50");
+        QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("1250")); // '.' refused as a key
+        form->AdvEditBtn1->setText(QStringLiteral("1.234,56"));
+        QTest::mouseClick(form->AdvEditBtn2->button(), Qt::LeftButton);
+        QCOMPARE(fixture->messages.messages.size(), size_t(1));
+        form->AdvEditBtn1->setText(QStringLiteral("1234567,8"));
+        QTest::mouseClick(form->AdvEditBtn2->button(), Qt::LeftButton);
+        QCOMPARE(form->AdvEditBtn2->text(), QStringLiteral("1469135,68"));
     }
 
     void marksFollowTypingAndSuccessfulCommands()

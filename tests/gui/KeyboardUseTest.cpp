@@ -6,13 +6,21 @@
 #include "controls/TAdvEditBtn.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
+#include <QClipboard>
 #include <QCompleter>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 class KeyboardUseTest : public QObject {
     Q_OBJECT
@@ -130,6 +138,102 @@ private slots:
         QCOMPARE(form->AdvEditBtn1->text(), after);
         QCOMPARE(heard, beeps);
         QCOMPARE(form->AdvEditBtn1->isModified(), beeps == 0);
+    }
+
+    void everyWayTextComesInMeetsTheFilter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("net") << "AdvEditBtn1" << true;
+        QTest::newRow("gross") << "AdvEditBtn2" << true;
+        QTest::newRow("rate") << "AdvEdit1" << true;
+        QTest::newRow("share") << "AdvEditBtn3" << false;
+        QTest::newRow("computed rate") << "AdvEdit2" << false;
+    }
+
+    void everyWayTextComesInMeetsTheFilter()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, editable);
+        TAdvEdit* target = field(name);
+        QVERIFY(target);
+        int beeps = 0;
+        target->OnRefused = [&beeps] {
+            ++beeps;
+        };
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(target);
+        QVERIFY(accessible && accessible->editableTextInterface());
+        QAccessibleEditableTextInterface* editable_ = accessible->editableTextInterface();
+
+        // Each way delivers one text at the end of "12".
+        const std::vector<std::pair<const char*, std::function<void(const QString&)>>> ways{
+            {"Alt+key",
+             [&](const QString& text) {
+                 QTest::keyClick(target, text.at(0).toLatin1(), Qt::AltModifier);
+             }},
+            {"input method",
+             [&](const QString& text) {
+                 QInputMethodEvent event;
+                 event.setCommitString(text);
+                 QApplication::sendEvent(target, &event);
+             }},
+            {"paste",
+             [&](const QString& text) {
+                 QApplication::clipboard()->setText(text);
+                 QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+             }},
+            {"completion list",
+             [&](const QString& text) {
+                 target->setLookupHistory(true);
+                 target->end(false);
+                 emit target->historyCompleter()->activated(QStringLiteral("12") + text);
+             }},
+            {"AT-SPI insert",
+             [&](const QString& text) {
+                 editable_->insertText(2, text);
+             }},
+            {"AT-SPI replace",
+             [&](const QString& text) {
+                 editable_->replaceText(2, 2, text);
+             }},
+            {"AT-SPI value",
+             [&](const QString& text) {
+                 accessible->setText(QAccessible::Value, QStringLiteral("12") + text);
+             }},
+        };
+        for (const auto& [way, deliver] : ways) {
+            for (const QString& text : {QStringLiteral("e"), QStringLiteral("5")}) {
+                const bool taken = editable && text == QStringLiteral("5");
+                target->setText(QStringLiteral("12"));
+                target->clearModified();
+                target->setFocus();
+                target->end(false);
+                deliver(text);
+                QVERIFY2(target->text() == (taken ? QStringLiteral("125") : QStringLiteral("12")),
+                         qPrintable(QStringLiteral("%1 of \"%2\" gave \"%3\"")
+                                        .arg(QLatin1String(way), text, target->text())));
+                QVERIFY2(target->isModified() == taken, way);
+            }
+        }
+        if (editable) {
+            QVERIFY2(beeps > 0, "a refused key is heard");
+        }
+    }
+
+    void altLetterTypesNothingAndFiveAltEThreeIsFiftyThree()
+    {
+        // Alt+P has no access key; Alt+E between digits must not make an exponent.
+        form->AdvEditBtn1->clear();
+        form->AdvEditBtn1->setFocus();
+        QTest::keyClick(form->AdvEditBtn1, Qt::Key_P, Qt::AltModifier);
+        QCOMPARE(form->AdvEditBtn1->text(), QString());
+        QTest::keyClick(form->AdvEditBtn1, Qt::Key_5);
+        QTest::keyClick(form->AdvEditBtn1, Qt::Key_E, Qt::AltModifier);
+        QTest::keyClick(form->AdvEditBtn1, Qt::Key_3);
+        QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("53"));
+        QTest::keyClick(form->AdvEditBtn2, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(form->AdvEditBtn2->text(), QStringLiteral("63,07"));
+        QVERIFY(fixture->messages.messages.empty());
     }
 
     void focusGoesToTheFieldTheMessageNames_data()

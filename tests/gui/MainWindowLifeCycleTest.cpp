@@ -279,6 +279,57 @@ private slots:
         QVERIFY(fixture->messages.messages.empty());
     }
 
+    void trayConversionsWithThousandsSeparators_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("copied"); // gross, net VAT, net, gross VAT
+
+        QTest::newRow("an amount copied from an invoice")
+            << "1.234,56"
+            << QStringList{"1.469,13 [Brutto zu 1.234,56 (Netto) bei 19% MwSt.]",
+                           "234,57 [MwSt.-Anteil zu 1.234,56 (Netto) bei 19% MwSt.]",
+                           "1.037,45 [Netto zu 1.234,56 (Brutto) bei 19% MwSt.]",
+                           "197,11 [MwSt.-Anteil zu 1.234,56 (Brutto) bei 19% MwSt.]"}
+            << QStringList{"1.469,13", "234,57", "1.037,45", "197,11"};
+        QTest::newRow("an ungrouped amount, shown grouped")
+            << " 1469135,79029 "
+            << QStringList{"1.748.271,59 [Brutto zu 1.469.135,79029 (Netto) bei 19% MwSt.]",
+                           "279.135,80 [MwSt.-Anteil zu 1.469.135,79029 (Netto) bei 19% MwSt.]",
+                           "1.234.567,89 [Netto zu 1.469.135,79029 (Brutto) bei 19% MwSt.]",
+                           "234.567,90 [MwSt.-Anteil zu 1.469.135,79029 (Brutto) bei 19% MwSt.]"}
+            << QStringList{"1.748.271,59", "279.135,80", "1.234.567,89", "234.567,90"};
+        const QStringList noNumber{NoNumber, NoNumber, NoNumber, NoNumber};
+        const QStringList none{"unchanged", "unchanged", "unchanged", "unchanged"};
+        QTest::newRow("with its currency sign") << "1.234,56 €" << noNumber << none;
+        QTest::newRow("a decimal point by habit") << "12.50" << noNumber << none;
+        QTest::newRow("a group of four") << "1.2345" << noNumber << none;
+    }
+
+    void trayConversionsWithThousandsSeparators()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, copied);
+        fixture->settings.ThousandsSeparators = true;
+        SetClipboardText(QStringLiteral("50"));
+        form->PopupMenu1Popup(form->PopupMenu1);
+
+        SetClipboardText(clipboard);
+        form->PopupMenu1Popup(form->PopupMenu1);
+        QStringList shown;
+        for (QAction* item : conversions()) {
+            shown << item->text();
+            QCOMPARE(item->isEnabled(), copied != QStringList(4, QStringLiteral("unchanged")));
+        }
+        QCOMPARE(shown, captions);
+        QStringList picked;
+        for (QAction* item : conversions()) {
+            picked << QString::fromStdString(clipboardAfterPicking(item));
+        }
+        QCOMPARE(picked, copied);
+    }
+
     void copyTextsAreThoseOfTheOpening()
     {
         SetClipboardText(QStringLiteral("100"));

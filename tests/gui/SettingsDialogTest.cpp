@@ -107,8 +107,9 @@ private slots:
         QFETCH(QString, caption);
         auto dialog = open();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Einstellungen"));
-        // The designed 176 pixels plus the row of the commercial rounding.
-        QCOMPARE(dialog->size(), QSize(314, 200));
+        // The designed 176 pixels plus the rows of the commercial rounding and the thousands
+        // separators.
+        QCOMPARE(dialog->size(), QSize(314, 224));
         auto* control = dialog->findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), geometry);
@@ -321,7 +322,7 @@ private slots:
         auto dialog = open();
         QCOMPARE(dialog->CheckBox6->text(),
                  QStringLiteral("&Kaufmännisch runden (wie in der Buchhaltung)"));
-        QCOMPARE(dialog->size(), QSize(314, 200));
+        QCOMPARE(dialog->size(), QSize(314, 224));
         QVERIFY(dialog->CheckBox6->geometry().top() >= dialog->CheckBox4->geometry().bottom());
         QCOMPARE(dialog->CheckBox5->nextInFocusChain(), dialog->CheckBox6);
         QVERIFY(dialog->CheckBox6->isEnabled());
@@ -336,6 +337,35 @@ private slots:
         auto again = open();
         QVERIFY(again->CheckBox6->isChecked());
         QVERIFY(!again->CheckBox6->isEnabled());
+    }
+
+    void thousandsSeparatorsAlwaysEnabledAndLast()
+    {
+        auto dialog = open();
+        QCOMPARE(dialog->CheckBox7->text(), QStringLiteral("&Tausenderpunkte"));
+        QVERIFY(dialog->CheckBox7->geometry().top() >= dialog->CheckBox6->geometry().bottom());
+        QVERIFY(dialog->CheckBox7->geometry().bottom() < dialog->height());
+        QCOMPARE(dialog->CheckBox6->nextInFocusChain(), dialog->CheckBox7);
+        QVERIFY(!dialog->CheckBox7->isChecked());
+        // Unrounded results are grouped too: the box never depends on "Werte runden".
+        for (const bool rounded : {false, true, false}) {
+            dialog->CheckBox1->setChecked(rounded);
+            QVERIFY(dialog->CheckBox7->isEnabled());
+        }
+        dialog->CheckBox7->setChecked(true);
+        dialog->Button1->click();
+        QVERIFY(settings.ThousandsSeparators);
+        QCOMPARE(settings.Round, -1);
+
+        auto again = open();
+        QVERIFY(again->CheckBox7->isChecked());
+        again->CheckBox7->setChecked(false);
+        again->Button2->click();
+        QVERIFY(settings.ThousandsSeparators);
+        auto third = open();
+        third->CheckBox7->setChecked(false);
+        third->Button1->click();
+        QVERIFY(!settings.ThousandsSeparators);
     }
 
     void cancellingChangesNothing_data()
@@ -361,6 +391,7 @@ private slots:
         dialog->CheckBox3->setChecked(true);
         dialog->CheckBox4->setChecked(true);
         dialog->CheckBox6->setChecked(true);
+        dialog->CheckBox7->setChecked(true);
         if (how == QLatin1String("button")) {
             QTest::mouseClick(dialog->Button2, Qt::LeftButton);
         } else if (how == QLatin1String("escape")) {
@@ -375,6 +406,7 @@ private slots:
         QCOMPARE(settings.Foreground, before.Foreground);
         QCOMPARE(settings.MinimizeToTray, before.MinimizeToTray);
         QCOMPARE(settings.CommercialRounding, before.CommercialRounding);
+        QCOMPARE(settings.ThousandsSeparators, before.ThousandsSeparators);
     }
 
     void helpButtonAndF1OpenTopic60()
@@ -514,6 +546,62 @@ private slots:
         QVERIFY(next.config().find("CommercialRounding=0\r\n") != std::string::npos);
     }
 
+    void thousandsSeparatorsFromTheDialogApplyAtOnce()
+    {
+        fixture->settings.Round = 2;
+        form->AdvEdit1->setText(QStringLiteral("19"));
+        const auto choose = [this](bool on) {
+            WhenDialogOpens([on](TEinstellungen& dialog) {
+                dialog.CheckBox7->setChecked(on);
+                dialog.Button1->click();
+            });
+            form->Einstellungen1->trigger();
+            QCOMPARE(fixture->settings.ThousandsSeparators, on);
+        };
+        choose(true);
+        form->AdvEditBtn1->clear();
+        form->AdvEditBtn1->setFocus();
+        QTest::keyClicks(form->AdvEditBtn1, QStringLiteral("1.234,56"));
+        QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("1.234,56"));
+        QTest::mouseClick(form->AdvEditBtn2->button(), Qt::LeftButton);
+        QCOMPARE(form->AdvEditBtn2->text(), QStringLiteral("1.469,13"));
+
+        // Off again: the key is refused and results are written as ever.
+        choose(false);
+        form->AdvEditBtn1->clear();
+        QTest::keyClicks(form->AdvEditBtn1, QStringLiteral("1.234,56"));
+        QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("1234,56"));
+        QTest::mouseClick(form->AdvEditBtn2->button(), Qt::LeftButton);
+        QCOMPARE(form->AdvEditBtn2->text(), QStringLiteral("1469,13"));
+        QVERIFY(fixture->messages.messages.empty());
+    }
+
+    void thousandsSeparatorsKeptInKeltaIni()
+    {
+        fixture->settings.ThousandsSeparators = true;
+        form->close();
+        const std::string ini = fixture->config();
+        const size_t grouped = ini.find("ThousandsSeparators=1\r\n");
+        QVERIFY(grouped != std::string::npos);
+        QVERIFY(ini.find("[Calculation]") < grouped);
+        FormFixture next;
+        next.folder.write("kelta.ini", ini);
+        next.start();
+        QVERIFY(next.settings.ThousandsSeparators);
+        QVERIFY(next.form->AdvEditBtn1->validChars().contains(QLatin1Char('.')));
+        // Never chosen: the key is not written and the point is no typeable character;
+        // once stored, the key is kept, also when off.
+        FormFixture without;
+        without.start();
+        QVERIFY(!without.settings.ThousandsSeparators);
+        QCOMPARE(without.form->AdvEditBtn1->validChars(), QStringLiteral("0123456789,"));
+        without.form->close();
+        QVERIFY(without.config().find("ThousandsSeparators") == std::string::npos);
+        next.settings.ThousandsSeparators = false;
+        next.form->close();
+        QVERIFY(next.config().find("ThousandsSeparators=0\r\n") != std::string::npos);
+    }
+
     void cancelLeavesTheWindowAlone()
     {
         const AppSettings before = fixture->settings;
@@ -557,7 +645,7 @@ private slots:
         // has it, in the dialog and at closing.
         const std::string ini = "[Common]\r\nHighlightChanges=#ff0000\r\nKeepVAT=1\r\n"
                                 "Foreground=1\r\nMinimizeToTray=1\r\n[Calculation]\r\nRound=3\r\n"
-                                "VAT=7\r\nCommercialRounding=1\r\n";
+                                "VAT=7\r\nCommercialRounding=1\r\nThousandsSeparators=1\r\n";
         const std::vector<std::pair<const char*, const char*>> keys{
             {"Common", "HighlightChanges"},
             {"Common", "KeepVAT"},
@@ -565,7 +653,8 @@ private slots:
             {"Common", "MinimizeToTray"},
             {"Calculation", "Round"},
             {"Calculation", "VAT"},
-            {"Calculation", "CommercialRounding"}};
+            {"Calculation", "CommercialRounding"},
+            {"Calculation", "ThousandsSeparators"}};
         const auto values = [&keys](const FormFixture& run) {
             std::vector<std::string> read;
             for (const auto& [section, key] : keys) {
@@ -587,6 +676,7 @@ private slots:
                 QVERIFY(dialog.CheckBox3->isChecked());
                 QVERIFY(dialog.CheckBox4->isChecked());
                 QVERIFY(dialog.CheckBox6->isChecked());
+                QVERIFY(dialog.CheckBox7->isChecked());
                 save ? dialog.Button1->click() : dialog.Button2->click();
             });
             started.Einstellungen1->trigger();

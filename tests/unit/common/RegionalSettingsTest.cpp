@@ -13,6 +13,8 @@ TEST(RegionalSettings, GermanLocaleGivesCommaAndGermanDateAndTime)
     const RegionalSettings settings = ReadRegionalSettings();
     ::unsetenv("LC_ALL");
     EXPECT_EQ(settings.decimalSeparator, ',');
+    EXPECT_EQ(settings.thousandsSeparator, '.');
+    EXPECT_EQ(RegionalSettings::German().thousandsSeparator, settings.thousandsSeparator);
     std::tm christmas{};
     christmas.tm_year = 110;
     christmas.tm_mon = 11;
@@ -27,8 +29,10 @@ TEST(RegionalSettings, GermanLocaleGivesCommaAndGermanDateAndTime)
 TEST(RegionalSettings, CLocaleGivesPoint)
 {
     ::setenv("LC_ALL", "C", 1);
-    EXPECT_EQ(ReadRegionalSettings().decimalSeparator, '.');
+    const RegionalSettings settings = ReadRegionalSettings();
     ::unsetenv("LC_ALL");
+    EXPECT_EQ(settings.decimalSeparator, '.');
+    EXPECT_EQ(settings.thousandsSeparator, '\0'); // C groups nothing
 }
 
 } // namespace
