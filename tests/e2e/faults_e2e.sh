@@ -180,4 +180,27 @@ for rate in "${rates[@]}"; do
 done
 check "killed while writing: kelta.ini always complete" "$torn" "0"
 echo "killed while writing: last kept rate $kept of ${rates[-1]}; leftover temporary files: $(ls -A "$folder" | grep -c '^\.kelta\.ini\.tmp' || true)"
+
+# --- A link named ErrorLog.txt, then a named pipe of that name, in a program folder without a
+# help file (whose absence is written to the error log at every start): the link's target is
+# left alone, the pipe blocks nothing, and both stay what they are.
+folder="$E2E_TMP/planted"
+make_program_folder "$folder"
+rm "$folder/kelta.chm"
+printf 'kostbar\n' >"$E2E_TMP/precious.txt"
+ln -s "$E2E_TMP/precious.txt" "$folder/ErrorLog.txt"
+for planted in link pipe; do
+  if [ "$planted" = pipe ]; then rm "$folder/ErrorLog.txt" && mkfifo "$folder/ErrorLog.txt"; fi
+  start_program "$folder"
+  wait_window "Fehler" || true
+  check_contains "planted $planted: the missing help file is reported" "$(read_message_box "$WINDOW")" "Die Hilfedatei wurde nicht gefunden."
+  xdotool key Return
+  wait_window "Fiskalo 2.1" || true
+  xdotool windowactivate --sync "$WINDOW"
+  xdotool key alt+F4
+  wait_for_program_end 15
+  check "planted $planted: ended cleanly" "$PROGRAM_STATUS" "0"
+done
+check "the link's target is untouched" "$(cat "$E2E_TMP/precious.txt")" "kostbar"
+check "the pipe is still a pipe" "$(stat -c %F "$folder/ErrorLog.txt")" "fifo"
 e2e_finish

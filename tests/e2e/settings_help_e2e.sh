@@ -53,7 +53,38 @@ if wait_window "Fiskalo-Hilfe"; then
   screenshot "$help" help-window
   xdotool windowactivate --sync "$help"
   check_contains "F1 in the main window shows its topic" "$(copy_focused)" "Das Hauptfenster"
+  xdotool key Escape
+  wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Fiskalo-Hilfe\$' | grep -q ." ||
+    e2e_fail "Escape did not close the help window"
 fi
+
+# Tab to "Abbrechen" and Enter: the dialog closes and nothing is saved (rounding stays on).
+xdotool windowactivate --sync "$main"
+xdotool key alt+d
+sleep 0.3
+xdotool key e
+if wait_window "Einstellungen"; then
+  xdotool key alt+w # rounding off, in the dialog only
+  xdotool key Tab Tab # Speichern, then Abbrechen
+  sleep 0.2
+  xdotool key Return
+  wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Einstellungen\$' | grep -q ." ||
+    e2e_fail "Enter on Abbrechen did not close the dialog"
+fi
+xdotool windowactivate --sync "$main"
+click_at "$main" 50 $(($(menu_height "$main") + 50))
+xdotool key ctrl+a BackSpace
+xdotool type --delay 12 "100"
+xdotool key Tab ctrl+Return
+sleep 0.2
+check "Enter on Abbrechen saved nothing: still two decimals" "$(copy_focused)" "119,00"
+
+# The Edit menu names its keys in German.
+xdotool windowactivate --sync "$main"
+xdotool key alt+b
+sleep 0.4
+screenshot root edit-menu-german-keys
+xdotool key Escape Escape
 
 xdotool windowactivate --sync "$main" key alt+F4
 wait_for_program_end 15

@@ -89,6 +89,15 @@ xdotool windowminimize "$main"
 wait_for 5 tray_icon_shown || e2e_fail "minimize did not go to the tray"
 check "hidden, not iconified" "$(xprop -id "$main" WM_STATE | grep -c Iconic || true)" "0"
 
+# A double click on the icon brings the window back, as the menu's default item does.
+sleep 0.3
+xdotool mousemove $(tray_icon_centre) click --repeat 2 --delay 80 1
+wait_for 5 window_mapped "$main" || e2e_fail "a double click on the tray icon did not bring the window back"
+wait_for 5 tray_icon_gone || e2e_fail "tray icon still shown after the double click"
+check "back from the double click at the old position" "$(window_position "$main")" "$position"
+xdotool windowminimize "$main"
+wait_for 5 tray_icon_shown || e2e_fail "minimize did not go to the tray again"
+
 # "&Beenden" in the tray menu ends the program and keeps the position before hiding.
 open_tray_menu
 xdotool key b
