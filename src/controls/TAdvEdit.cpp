@@ -1,6 +1,8 @@
 // The edit field behind every calculator field.
 #include "controls/TAdvEdit.h"
 
+#include "controls/TAdvEditAccessible.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -29,6 +31,14 @@ TAdvEdit::TAdvEdit(QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, &TAdvEdit::refreshHighlight);
     connect(this, &QLineEdit::textEdited, this, &TAdvEdit::refreshHighlight);
     connect(this, &QLineEdit::textChanged, this, &TAdvEdit::refreshOverflowTip);
+    // A screen reader hears what a calculation wrote and when an input was changed.
+    InstallFieldAccessibility();
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!isModified()) {
+            NoteProgramWrite(this);
+        }
+    });
+    connect(this, &QLineEdit::textEdited, this, [this] { NoteUserEdit(this); });
 }
 
 TAdvEdit::~TAdvEdit()
@@ -103,9 +113,12 @@ void TAdvEdit::refreshHighlight()
 {
     QPalette colours = palette();
     const QPalette standard = QApplication::palette(this);
-    colours.setColor(QPalette::Text, m_showModified && isModified()
-                                         ? m_modifiedColor
-                                         : standard.color(QPalette::Text));
+    const bool marked = m_showModified && isModified();
+    colours.setColor(QPalette::Text, marked ? m_modifiedColor : standard.color(QPalette::Text));
+    if (marked != m_markShown) {
+        m_markShown = marked;
+        NoteMarkChanged(this);
+    }
     // A field that takes no typing is drawn on the window's colour, as read-only fields are.
     colours.setBrush(QPalette::Base, isReadOnly() ? standard.brush(QPalette::Window)
                                                   : standard.brush(QPalette::Base));

@@ -43,6 +43,8 @@ public:
     void setModifiedColor(const QColor& colour);
     QColor modifiedColor() const { return m_modifiedColor; }
     void clearModified();
+    // Whether the field shows its text in the modified colour now.
+    bool modifiedMarkShown() const { return m_markShown; }
 
     // Off: the text cannot be typed into or pasted, but the field stays enabled.
     void setEditorEnabled(bool enabled);
@@ -91,6 +93,7 @@ private:
     QString m_suffix;
     QPointer<QLabel> m_label;
     bool m_showModified = false;
+    bool m_markShown = false;
     QColor m_modifiedColor;
     QCompleter* m_completer = nullptr;
     QStringListModel* m_historyModel = nullptr;

@@ -1,0 +1,77 @@
+// What a screen reader learns of a calculator field: its full name, whether its value is
+// still to be calculated, the last result, and text boundaries that always answer.
+#pragma once
+
+#include <QAccessibleWidget>
+
+class TAdvEdit;
+
+// Installs the factory for the calculator fields once; creates nothing until a screen reader
+// asks for a field.
+void InstallFieldAccessibility();
+
+// The part of a field's text at, before or after an offset, in the units a screen reader asks
+// for. Qt's own answer can loop for ever at the end of a line edit; this one is bounded by the
+// text's length. An empty text with start and end -1 means there is none.
+struct TextSegment {
+    QString text;
+    int start = -1;
+    int end = -1;
+};
+enum class SegmentSide { At, Before, After };
+TextSegment FieldTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
+                             SegmentSide side);
+
+// Tells a screen reader what a calculation wrote: the focused field of the window (or the
+// written one) names the results in its description until the user next edits a field.
+void NoteProgramWrite(TAdvEdit* field);
+void NoteUserEdit(TAdvEdit* field);
+QString ResultNote(const TAdvEdit* field);
+// The field's modified mark came or went: its description changes.
+void NoteMarkChanged(TAdvEdit* field);
+
+class TAdvEditAccessible final : public QAccessibleWidget,
+                                 public QAccessibleTextInterface,
+                                 public QAccessibleEditableTextInterface {
+public:
+    explicit TAdvEditAccessible(TAdvEdit* field);
+
+    QString text(QAccessible::Text kind) const override;
+    void setText(QAccessible::Text kind, const QString& text) override;
+    QAccessible::State state() const override;
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+
+    // QAccessibleTextInterface
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+    // QAccessibleEditableTextInterface: inserted text goes in as the user's own paste, so it
+    // passes the same character filter as typed and pasted text.
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString& text) override;
+    void replaceText(int startOffset, int endOffset, const QString& text) override;
+
+private:
+    TAdvEdit* field() const;
+    QString segment(int offset, QAccessible::TextBoundaryType unit, SegmentSide side,
+                    int* startOffset, int* endOffset) const;
+};
