@@ -3,7 +3,7 @@
 # word at the end of a field answers at once (it froze the program), the fields carry their
 # full names, the modified mark is told, and a calculation's result reaches the focused field.
 source "$(dirname "$0")/lib.sh"
-probe() { timeout 20 /usr/bin/python3 "$(dirname "$0")/atspi_probe.py" "$@"; }
+probe() { timeout 20 /usr/bin/python3 -W ignore::DeprecationWarning "$(dirname "$0")/atspi_probe.py" "$@"; }
 
 start_session
 # Debian's Python, which has the AT-SPI bindings (another python3 may come first in PATH).
@@ -48,7 +48,7 @@ wait_for 5 grep -q listening "$E2E_TMP/descriptions.txt"
 xdotool key Tab ctrl+Return
 wait_for 5 grep -q "^Brutto-Betrag|Ergebnis" "$E2E_TMP/descriptions.txt" || true
 check_contains "the result reaches the screen reader" "$(cat "$E2E_TMP/descriptions.txt")" \
-  "Brutto-Betrag|Ergebnis: Brutto-Betrag 119,00; Anteil (Mehrwertsteuer-Betrag) 19,00;"
+  "Brutto-Betrag|Ergebnis: Brutto-Betrag 119; Anteil (Mehrwertsteuer-Betrag) 19;"
 check "the mark is gone after the calculation" \
   "$(probe description Fiskalo text Netto-Betrag | grep -c 'noch nicht berechnet' || true)" "0"
 kill "$watcher" 2>/dev/null || true

@@ -9,7 +9,7 @@ usage:
   atspi_probe.py segment APP ROLE NAME UNIT    the word/char/line at the end of the text, as
                                                "start end text" (UNIT: word, char, line)
   atspi_probe.py action APP ROLE NAME ACTION   runs the action of the first such object
-  atspi_probe.py watch APP SECONDS FILE        writes description changes as "name|text"
+  atspi_probe.py watch APP SECONDS FILE        writes description changes as "name|description"
 ROLE is an AT-SPI role nick ("text", "push button", ...); NAME is matched exactly.
 """
 import sys
@@ -101,9 +101,10 @@ def main(argv):
     elif command == "watch":
         out = open(argv[4], "w", buffering=1)
 
+        # The event's own value is the object, not the text (so Qt sends it): ask the object.
         def changed(event):
             if event.source is not None:
-                out.write("%s|%s\n" % (event.source.get_name(), event.any_data))
+                out.write("%s|%s\n" % (event.source.get_name(), event.source.get_description()))
 
         listener = Atspi.EventListener.new(changed)
         listener.register("object:property-change:accessible-description")

@@ -3,7 +3,7 @@
 # client through XWayland without passing that choice on in its environment; and natively,
 # where the platform never tells where the window stands, closing keeps the stored x and y.
 source "$(dirname "$0")/lib.sh"
-probe() { timeout 20 /usr/bin/python3 "$(dirname "$0")/atspi_probe.py" "$@"; }
+probe() { timeout 20 /usr/bin/python3 -W ignore::DeprecationWarning "$(dirname "$0")/atspi_probe.py" "$@"; }
 
 export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
 mkdir -p "$HOME" && mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
