@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool xclip openbox trayer haskell-gtk-sni-tray-utils x11-utils x11-xkb-utils imagemagick
   locales dbus-daemon fonts-dejavu-core fonts-liberation python3 tzdata
   fp-utils libmspack-dev dpkg-dev desktop-file-utils appstream qt6-translations-l10n
+  at-spi2-core python3-gi gir1.2-atspi-2.0 weston xwayland qt6-wayland
 )
 
 missing=()

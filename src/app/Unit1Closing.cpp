@@ -4,6 +4,9 @@
 #include "config/ConfigKeys.h"
 #include "config/ProfileFile.h"
 #include "controls/TAdvEdit.h"
+#include "platform/DisplayPlatform.h"
+
+#include <QGuiApplication>
 
 namespace Keys = ConfigKeys;
 
@@ -25,9 +28,12 @@ void TForm1::writeSettings()
     // One replacement of the file: a crash or another instance closing at the same moment
     // never leaves half of these settings.
     ProfileUpdate update(m_paths.ConfigFile);
-    const QPoint position = normalPosition();
-    update.setInt(Keys::MainWindow, Keys::x, position.x());
-    update.setInt(Keys::MainWindow, Keys::y, position.y());
+    // Where the platform never tells the window's place, the stored one stays.
+    if (PlatformReportsWindowPosition(QGuiApplication::platformName().toStdString())) {
+        const QPoint position = normalPosition();
+        update.setInt(Keys::MainWindow, Keys::x, position.x());
+        update.setInt(Keys::MainWindow, Keys::y, position.y());
+    }
     // A setting that start-up never read (it stopped at a failure) and the dialog never saved
     // keeps what the file holds.
     if (m_settingsRead.round) {

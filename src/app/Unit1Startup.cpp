@@ -1,6 +1,7 @@
 // FormCreate: the start-up sequence of the main window, one short step after another.
 #include "app/TApplication.h"
 #include "app/Unit1.h"
+#include "app/WindowPlacement.h"
 #include "common/Common.h"
 #include "config/ColourText.h"
 #include "config/ConfigKeys.h"
@@ -12,6 +13,8 @@
 #include "platform/ProgramLocation.h"
 
 #include <QColor>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 #include <cctype>
@@ -195,6 +198,14 @@ void TForm1::loadWindowPosition()
     startLog(std::to_string(y) + " ");
     if (y != -1) {
         move(pos().x(), y);
+    }
+    if (x != -1 || y != -1) {
+        // A window whose title bar lies off every screen could not be reached at all.
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            screens.append(screen->geometry());
+        }
+        move(ReachablePosition(pos(), width(), screens));
     }
     m_startPosition = pos();
     startLog("ok\r\n");

@@ -37,8 +37,9 @@ bool HasDisplay()
 int Run(int argc, char** argv)
 {
     RememberProgramArgument(argc > 0 ? argv[0] : nullptr);
-    PreferX11OnWayland();
-    TApplication application(argc, argv);
+    ApplicationArguments qtArguments(argc, argv,
+                                     [](const char* name) { return std::getenv(name); });
+    TApplication application(qtArguments.count(), qtArguments.values());
     // The window may be hidden in the tray while a message box closes; the program ends
     // only when the main window closes.
     TApplication::setQuitOnLastWindowClosed(false);

@@ -50,12 +50,14 @@ TAdvEdit::TAdvEdit(QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, &TAdvEdit::refreshHighlight);
     connect(this, &QLineEdit::textEdited, this, &TAdvEdit::refreshHighlight);
     connect(this, &QLineEdit::textChanged, this, &TAdvEdit::refreshOverflowTip);
-    // Installed with the first field, before anything can ask for a field's interface.
-    static const bool accessible = [] {
-        QAccessible::installFactory(&TAdvEditAccessible::create);
-        return true;
-    }();
-    Q_UNUSED(accessible);
+    // A screen reader hears what a calculation wrote and when an input was changed.
+    InstallFieldAccessibility();
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!isModified()) {
+            NoteProgramWrite(this);
+        }
+    });
+    connect(this, &QLineEdit::textEdited, this, [this] { NoteUserEdit(this); });
 }
 
 TAdvEdit::~TAdvEdit()
@@ -130,9 +132,12 @@ void TAdvEdit::refreshHighlight()
 {
     QPalette colours = palette();
     const QPalette standard = QApplication::palette(this);
-    colours.setColor(QPalette::Text, m_showModified && isModified()
-                                         ? m_modifiedColor
-                                         : standard.color(QPalette::Text));
+    const bool marked = m_showModified && isModified();
+    colours.setColor(QPalette::Text, marked ? m_modifiedColor : standard.color(QPalette::Text));
+    if (marked != m_markShown) {
+        m_markShown = marked;
+        NoteMarkChanged(this);
+    }
     // A field that takes no typing is drawn on the window's colour, as read-only fields are.
     colours.setBrush(QPalette::Base, isReadOnly() ? standard.brush(QPalette::Window)
                                                   : standard.brush(QPalette::Base));
@@ -377,17 +382,6 @@ void TAdvEdit::typeText(QKeyEvent* event)
     setModified(true);
     refreshHighlight();
     offerCompletions();
-}
-
-QRect TAdvEdit::characterBox(int offset) const
-{
-    // Measured from the caret, the one place the line edit tells, past its scrolling.
-    const QString shown = displayText();
-    const QFontMetrics metrics(font());
-    const QRect caret = cursorRect();
-    const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset)) -
-                  metrics.horizontalAdvance(shown.left(cursorPosition()));
-    return QRect(x, caret.top(), metrics.horizontalAdvance(shown.mid(offset, 1)), metrics.height());
 }
 
 void TAdvEdit::mouseReleaseEvent(QMouseEvent* event)

@@ -43,6 +43,8 @@ public:
     void setModifiedColor(const QColor& colour);
     QColor modifiedColor() const { return m_modifiedColor; }
     void clearModified();
+    // Whether the field shows its text in the modified colour now.
+    bool modifiedMarkShown() const { return m_markShown; }
 
     // Off: the text cannot be typed into or pasted, but the field stays enabled.
     void setEditorEnabled(bool enabled);
@@ -60,9 +62,6 @@ public:
     // character; then the field stays as it was. Returns whether it was pasted. Every way
     // text comes in but typing ends here: the clipboard, the completion list, assistive tools.
     bool pasteText(const QString& text);
-
-    // Where the character at the offset is drawn, in the field's coordinates.
-    QRect characterBox(int offset) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -97,6 +96,7 @@ private:
     QString m_suffix;
     QPointer<QLabel> m_label;
     bool m_showModified = false;
+    bool m_markShown = false;
     QColor m_modifiedColor;
     QCompleter* m_completer = nullptr;
     QStringListModel* m_historyModel = nullptr;

@@ -1,30 +1,314 @@
-// The accessible interface of a calculator field: Qt's line-edit behaviour, with every
-// insertion through the field's character filter.
+// The calculator fields as a screen reader sees them.
 #include "controls/TAdvEditAccessible.h"
 
 #include "controls/TAdvEdit.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
-TAdvEditAccessible::TAdvEditAccessible(TAdvEdit* field)
-    : QAccessibleWidget(field, QAccessible::EditableText)
-{}
+namespace {
 
-QAccessibleInterface* TAdvEditAccessible::create(const QString&, QObject* object)
+const char* const ResultNoteProperty = "fiskaloResultNote";
+
+QAccessibleInterface* FieldFactory(const QString&, QObject* object)
 {
-    // Asked once per class up the hierarchy: answering for the object itself covers
-    // TAdvEditBtn and every other field class.
     if (auto* field = qobject_cast<TAdvEdit*>(object)) {
         return new TAdvEditAccessible(field);
     }
     return nullptr;
 }
 
+bool IsSpace(QChar character)
+{
+    return character.isSpace();
+}
+
+// Where the characters start: a surrogate pair counts as one.
+int CharacterEnd(const QString& text, int offset)
+{
+    if (offset + 1 < text.size() && text.at(offset).isHighSurrogate() &&
+        text.at(offset + 1).isLowSurrogate()) {
+        return offset + 2;
+    }
+    return offset + 1;
+}
+
+int CharacterStart(const QString& text, int offset)
+{
+    if (offset > 0 && text.at(offset).isLowSurrogate() && text.at(offset - 1).isHighSurrogate()) {
+        return offset - 1;
+    }
+    return offset;
+}
+
+// The boundaries of the text's segments in the unit asked for, first 0 and last the length;
+// each word segment runs from the start of a word to the start of the next one.
+std::vector<int> SegmentStarts(const QString& text, QAccessible::TextBoundaryType unit)
+{
+    std::vector<int> starts{0};
+    const int length = static_cast<int>(text.size());
+    if (unit == QAccessible::CharBoundary) {
+        for (int offset = 0; offset < length;) {
+            offset = CharacterEnd(text, offset);
+            starts.push_back(offset);
+        }
+        return starts;
+    }
+    if (unit == QAccessible::WordBoundary) {
+        for (int offset = 1; offset < length; ++offset) {
+            if (!IsSpace(text.at(offset)) && IsSpace(text.at(offset - 1))) {
+                starts.push_back(offset);
+            }
+        }
+    }
+    // A field holds one line: sentence, paragraph, line and the whole text are all of it.
+    if (length > 0) {
+        starts.push_back(length);
+    }
+    return starts;
+}
+
+struct PendingAnnouncements {
+    std::vector<QPointer<TAdvEdit>> written;
+    std::vector<QPointer<TAdvEdit>> changedDescriptions;
+    bool scheduled = false;
+};
+
+PendingAnnouncements& Pending()
+{
+    static PendingAnnouncements pending;
+    return pending;
+}
+
+void AddOnce(std::vector<QPointer<TAdvEdit>>& fields, TAdvEdit* field)
+{
+    if (std::find(fields.begin(), fields.end(), field) == fields.end()) {
+        fields.emplace_back(field);
+    }
+}
+
+QString FieldValueText(const TAdvEdit* field)
+{
+    return field->text() + field->suffix();
+}
+
+void SetResultNote(TAdvEdit* field, const QString& note)
+{
+    if (field->property(ResultNoteProperty).toString() != note) {
+        field->setProperty(ResultNoteProperty, note.isEmpty() ? QVariant() : QVariant(note));
+        AddOnce(Pending().changedDescriptions, field);
+    }
+}
+
+// The fields of one window in the order they were made, which is the order they are read.
+QList<TAdvEdit*> WindowFields(const QWidget* anyField)
+{
+    return anyField->window()->findChildren<TAdvEdit*>();
+}
+
+void AnnounceResults()
+{
+    PendingAnnouncements& pending = Pending();
+    pending.scheduled = false;
+    std::vector<QPointer<TAdvEdit>> written;
+    written.swap(pending.written);
+    written.erase(std::remove(written.begin(), written.end(), nullptr), written.end());
+    if (!written.empty()) {
+        QWidget* window = written.front()->window();
+        QStringList parts;
+        for (TAdvEdit* field : WindowFields(window)) {
+            if (std::find(written.begin(), written.end(), field) != written.end()) {
+                parts.append(field->accessibleName() + QLatin1Char(' ') + FieldValueText(field));
+            }
+        }
+        auto* target = qobject_cast<TAdvEdit*>(QApplication::focusWidget());
+        if (target == nullptr || target->window() != window) {
+            target = written.front();
+        }
+        for (TAdvEdit* field : WindowFields(window)) {
+            SetResultNote(field, field == target
+                                     ? QStringLiteral("Ergebnis: ") +
+                                           parts.join(QStringLiteral("; ")) + QLatin1Char('.')
+                                     : QString());
+        }
+    }
+    std::vector<QPointer<TAdvEdit>> changed;
+    changed.swap(pending.changedDescriptions);
+    for (TAdvEdit* field : changed) {
+        if (field != nullptr && QAccessible::isActive()) {
+            QAccessibleEvent event(field, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
+
+// Everything that changes what a screen reader is told is sent once, after the command that
+// changed it has finished: one description per field, the result first.
+void ScheduleAnnouncements()
+{
+    if (!Pending().scheduled) {
+        Pending().scheduled = true;
+        QTimer::singleShot(0, qApp, [] { AnnounceResults(); });
+    }
+}
+
+} // namespace
+
+void InstallFieldAccessibility()
+{
+    QAccessible::installFactory(FieldFactory); // no-op when installed already
+}
+
+TextSegment FieldTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
+                             SegmentSide side)
+{
+    const int length = static_cast<int>(text.size());
+    if (offset < 0 || offset > length) {
+        return {};
+    }
+    if (unit == QAccessible::NoBoundary) {
+        if (side != SegmentSide::At) {
+            return {};
+        }
+        return {text, 0, length};
+    }
+    if (unit == QAccessible::CharBoundary && offset < length) {
+        offset = CharacterStart(text, offset);
+    }
+    const std::vector<int> starts = SegmentStarts(text, unit);
+    // The segment holding the offset; at the very end, the last one (the character there is
+    // none, so a character asked for at the end is empty).
+    int index = static_cast<int>(starts.size()) - 2;
+    for (int i = 0; i + 1 < static_cast<int>(starts.size()); ++i) {
+        if (offset < starts[i + 1]) {
+            index = i;
+            break;
+        }
+    }
+    if (unit == QAccessible::CharBoundary && offset == length) {
+        index = static_cast<int>(starts.size()) - 1; // past the last character
+    }
+    if (side == SegmentSide::Before) {
+        --index;
+    } else if (side == SegmentSide::After) {
+        ++index;
+    }
+    if (index < 0 || index + 1 >= static_cast<int>(starts.size())) {
+        if (unit == QAccessible::CharBoundary && side == SegmentSide::At && offset == length) {
+            return {QString(), length, length};
+        }
+        if (length == 0 && side == SegmentSide::At) {
+            return {QString(), 0, 0};
+        }
+        return {};
+    }
+    const int start = starts[static_cast<std::size_t>(index)];
+    const int end = starts[static_cast<std::size_t>(index) + 1];
+    return {text.mid(start, end - start), start, end};
+}
+
+void NoteProgramWrite(TAdvEdit* field)
+{
+    // Start-up fills the fields before anyone can hear them. The notes are kept also while
+    // no screen reader listens (a few words per calculation), so that one that starts later
+    // finds them; only the events wait for a listener.
+    if (!field->window()->isVisible()) {
+        return;
+    }
+    AddOnce(Pending().written, field);
+    ScheduleAnnouncements();
+}
+
+void NoteUserEdit(TAdvEdit* field)
+{
+    // A result read out before the inputs changed would mislead.
+    for (TAdvEdit* other : WindowFields(field)) {
+        SetResultNote(other, QString());
+    }
+    ScheduleAnnouncements();
+}
+
+void NoteMarkChanged(TAdvEdit* field)
+{
+    AddOnce(Pending().changedDescriptions, field);
+    ScheduleAnnouncements();
+}
+
+QString ResultNote(const TAdvEdit* field)
+{
+    return field->property(ResultNoteProperty).toString();
+}
+
+TAdvEditAccessible::TAdvEditAccessible(TAdvEdit* field)
+    : QAccessibleWidget(field, QAccessible::EditableText)
+{}
+
 TAdvEdit* TAdvEditAccessible::field() const
 {
     return static_cast<TAdvEdit*>(widget());
+}
+
+QString TAdvEditAccessible::text(QAccessible::Text kind) const
+{
+    const TAdvEdit* edit = field();
+    switch (kind) {
+    case QAccessible::Name:
+        // The full name, not the short caption beside the field.
+        return edit->accessibleName().isEmpty() ? QAccessibleWidget::text(kind)
+                                                : edit->accessibleName();
+    case QAccessible::Value:
+        return edit->text();
+    case QAccessible::Description: {
+        QStringList parts;
+        if (const QString result = ResultNote(edit); !result.isEmpty()) {
+            parts.append(result);
+        }
+        if (edit->modifiedMarkShown()) {
+            parts.append(QStringLiteral("Wert geändert, noch nicht berechnet."));
+        }
+        if (!edit->accessibleDescription().isEmpty()) {
+            parts.append(edit->accessibleDescription());
+        }
+        return parts.join(QLatin1Char(' '));
+    }
+    default:
+        return QAccessibleWidget::text(kind);
+    }
+}
+
+void TAdvEditAccessible::setText(QAccessible::Text kind, const QString& text)
+{
+    if (kind == QAccessible::Value) {
+        replaceText(0, characterCount(), text);
+    }
+}
+
+QAccessible::State TAdvEditAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    const bool readOnly = field()->isReadOnly();
+    state.readOnly = readOnly;
+    state.editable = !readOnly;
+    state.selectableText = true;
+    state.multiLine = false;
+    return state;
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+TAdvEditAccessible::relations(QAccessible::Relation match) const
+{
+    // The caption beside a middle field ("MwSt:") would otherwise be read instead of the name.
+    auto all = QAccessibleWidget::relations(match);
+    if (field()->accessibleName().isEmpty()) {
+        return all;
+    }
+    all.removeIf([](const auto& relation) { return relation.second & QAccessible::Label; });
+    return all;
 }
 
 void* TAdvEditAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -38,41 +322,12 @@ void* TAdvEditAccessible::interface_cast(QAccessible::InterfaceType type)
     return QAccessibleWidget::interface_cast(type);
 }
 
-QString TAdvEditAccessible::text(QAccessible::Text type) const
-{
-    if (type == QAccessible::Value) {
-        return field()->text();
-    }
-    return QAccessibleWidget::text(type);
-}
-
-void TAdvEditAccessible::setText(QAccessible::Text type, const QString& text)
-{
-    if (type != QAccessible::Value) {
-        QAccessibleWidget::setText(type, text);
-        return;
-    }
-    replaceText(0, characterCount(), text);
-}
-
-QAccessible::State TAdvEditAccessible::state() const
-{
-    QAccessible::State state = QAccessibleWidget::state();
-    if (field()->isReadOnly()) {
-        state.readOnly = true;
-    } else {
-        state.editable = true;
-    }
-    state.selectableText = true;
-    return state;
-}
-
 void TAdvEditAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
 {
     *startOffset = *endOffset = 0;
     if (selectionIndex == 0 && field()->hasSelectedText()) {
         *startOffset = field()->selectionStart();
-        *endOffset = *startOffset + field()->selectionLength();
+        *endOffset = field()->selectionEnd();
     }
 }
 
@@ -95,9 +350,12 @@ void TAdvEditAccessible::removeSelection(int selectionIndex)
 
 void TAdvEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
-    if (selectionIndex == 0) {
-        field()->setSelection(startOffset, endOffset - startOffset);
+    const int length = characterCount();
+    if (selectionIndex != 0 || startOffset < 0 || endOffset < 0 || startOffset > length ||
+        endOffset > length) {
+        return;
     }
+    field()->setSelection(startOffset, endOffset - startOffset);
 }
 
 int TAdvEditAccessible::cursorPosition() const
@@ -107,15 +365,54 @@ int TAdvEditAccessible::cursorPosition() const
 
 void TAdvEditAccessible::setCursorPosition(int position)
 {
-    field()->setCursorPosition(position);
+    field()->setCursorPosition(std::clamp(position, 0, characterCount()));
 }
 
 QString TAdvEditAccessible::text(int startOffset, int endOffset) const
 {
-    if (startOffset > endOffset) {
+    const QString whole = field()->text();
+    const int length = static_cast<int>(whole.size());
+    if (endOffset == -1 || endOffset > length) {
+        endOffset = length;
+    }
+    if (startOffset < 0 || startOffset > endOffset) {
         return QString();
     }
-    return field()->text().mid(startOffset, endOffset - startOffset);
+    return whole.mid(startOffset, endOffset - startOffset);
+}
+
+QString TAdvEditAccessible::segment(int offset, QAccessible::TextBoundaryType unit,
+                                    SegmentSide side, int* startOffset, int* endOffset) const
+{
+    const QString whole = field()->text();
+    if (offset == -2) {
+        offset = field()->cursorPosition(); // the caret, as the bridge may ask
+    }
+    if (offset == -1) {
+        offset = static_cast<int>(whole.size());
+    }
+    const TextSegment found = FieldTextSegment(whole, offset, unit, side);
+    *startOffset = found.start;
+    *endOffset = found.end;
+    return found.text;
+}
+
+QString TAdvEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType unit,
+                                             int* startOffset, int* endOffset) const
+{
+    return segment(offset, unit, SegmentSide::Before, startOffset, endOffset);
+}
+
+QString TAdvEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType unit,
+                                            int* startOffset, int* endOffset) const
+{
+    return segment(offset, unit, SegmentSide::After, startOffset, endOffset);
+}
+
+QString TAdvEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType unit,
+                                         int* startOffset, int* endOffset) const
+{
+    return segment(offset, unit, SegmentSide::At, startOffset, endOffset);
 }
 
 int TAdvEditAccessible::characterCount() const
@@ -125,59 +422,88 @@ int TAdvEditAccessible::characterCount() const
 
 QRect TAdvEditAccessible::characterRect(int offset) const
 {
-    const QString character = text(offset, offset + 1);
-    if (character.isEmpty()) {
+    const TAdvEdit* edit = field();
+    const QString shown = edit->displayText();
+    if (offset < 0 || offset >= shown.size()) {
         return QRect();
     }
-    const QRect box = field()->characterBox(offset);
-    return QRect(field()->mapToGlobal(box.topLeft()), box.size());
+    // Measured from the caret, whose place already counts the field's scrolling.
+    const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QFontMetrics metrics(edit->font());
+    const int caretOffset = edit->cursorPosition();
+    const int x =
+        offset >= caretOffset
+            ? caret.x() + metrics.horizontalAdvance(shown.mid(caretOffset, offset - caretOffset))
+            : caret.x() - metrics.horizontalAdvance(shown.mid(offset, caretOffset - offset));
+    const int width =
+        metrics.horizontalAdvance(shown.mid(offset, CharacterEnd(shown, offset) - offset));
+    const QRect local(x, caret.y(), width, caret.height());
+    return QRect(edit->mapToGlobal(local.topLeft()), local.size());
 }
 
 int TAdvEditAccessible::offsetAtPoint(const QPoint& point) const
 {
-    return field()->cursorPositionAt(field()->mapFromGlobal(point));
+    TAdvEdit* edit = field();
+    const QPoint local = edit->mapFromGlobal(point);
+    if (!edit->rect().contains(local)) {
+        return -1;
+    }
+    return edit->cursorPositionAt(local);
 }
 
-void TAdvEditAccessible::scrollToSubstring(int startIndex, int endIndex)
+void TAdvEditAccessible::scrollToSubstring(int startIndex, int)
 {
-    field()->setCursorPosition(endIndex);
-    field()->setCursorPosition(startIndex);
+    setCursorPosition(startIndex);
 }
 
-QString TAdvEditAccessible::attributes(int, int* startOffset, int* endOffset) const
+QString TAdvEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const
 {
-    // One run over the whole text: a screen reader reads a zero-length run as the end.
+    // One run over the whole text: a run of length zero makes a screen reader stop reading
+    // after the first character.
+    const int length = characterCount();
+    if (offset < 0 || offset > length) {
+        *startOffset = *endOffset = -1;
+        return QString();
+    }
     *startOffset = 0;
-    *endOffset = characterCount();
+    *endOffset = length;
     return QString();
 }
 
 void TAdvEditAccessible::deleteText(int startOffset, int endOffset)
 {
-    // Removing characters never brings in a refused one; done as the Delete key does it.
-    if (field()->isReadOnly() || endOffset <= startOffset) {
+    TAdvEdit* edit = field();
+    const int length = characterCount();
+    if (edit->isReadOnly() || startOffset < 0 || endOffset > length || startOffset >= endOffset) {
         return;
     }
-    field()->setSelection(startOffset, endOffset - startOffset);
-    field()->del();
+    edit->setSelection(startOffset, endOffset - startOffset);
+    edit->del();
 }
 
 void TAdvEditAccessible::insertText(int offset, const QString& text)
 {
-    if (field()->isReadOnly()) {
+    TAdvEdit* edit = field();
+    if (edit->isReadOnly() || offset < 0 || offset > characterCount()) {
         return;
     }
-    field()->setCursorPosition(std::clamp(offset, 0, characterCount()));
-    field()->pasteText(text);
+    edit->deselect();
+    edit->setCursorPosition(offset);
+    edit->pasteText(text);
 }
 
 void TAdvEditAccessible::replaceText(int startOffset, int endOffset, const QString& text)
 {
-    if (field()->isReadOnly()) {
+    TAdvEdit* edit = field();
+    const int length = characterCount();
+    if (edit->isReadOnly() || startOffset < 0 || endOffset > length || startOffset > endOffset) {
         return;
     }
-    const int start = std::clamp(startOffset, 0, characterCount());
-    const int end = std::clamp(endOffset, start, characterCount());
-    field()->setSelection(start, end - start);
-    field()->pasteText(text);
+    if (startOffset == endOffset) {
+        insertText(startOffset, text);
+        return;
+    }
+    // Replaced as by pasting, so the text passes the field's character filter.
+    edit->setSelection(startOffset, endOffset - startOffset);
+    edit->pasteText(text);
 }

@@ -1,29 +1,49 @@
-// What assistive technology (AT-SPI) sees of a calculator field, and how it edits one.
+// What a screen reader learns of a calculator field: its full name, whether its value is
+// still to be calculated, the last result, and text boundaries that always answer.
 #pragma once
 
 #include <QAccessibleWidget>
 
 class TAdvEdit;
 
-// Qt's own interface for line edits writes an assistive tool's insertions with setText(),
-// past every input rule of the field; this one sends them through the field's paste rules,
-// so a screen reader's or an on-screen keyboard's text meets the same character filter as
-// typed and pasted text.
+// Installs the factory for the calculator fields once; creates nothing until a screen reader
+// asks for a field.
+void InstallFieldAccessibility();
+
+// The part of a field's text at, before or after an offset, in the units a screen reader asks
+// for. Qt's own answer can loop for ever at the end of a line edit; this one is bounded by the
+// text's length. An empty text with start and end -1 means there is none.
+struct TextSegment {
+    QString text;
+    int start = -1;
+    int end = -1;
+};
+enum class SegmentSide { At, Before, After };
+TextSegment FieldTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
+                             SegmentSide side);
+
+// Tells a screen reader what a calculation wrote: the focused field of the window (or the
+// written one) names the results in its description until the user next edits a field.
+void NoteProgramWrite(TAdvEdit* field);
+void NoteUserEdit(TAdvEdit* field);
+QString ResultNote(const TAdvEdit* field);
+// The field's modified mark came or went: its description changes.
+void NoteMarkChanged(TAdvEdit* field);
+
 class TAdvEditAccessible final : public QAccessibleWidget,
                                  public QAccessibleTextInterface,
                                  public QAccessibleEditableTextInterface {
 public:
     explicit TAdvEditAccessible(TAdvEdit* field);
 
-    // The factory for QAccessible::installFactory: our interface for every TAdvEdit.
-    static QAccessibleInterface* create(const QString& className, QObject* object);
-
-    void* interface_cast(QAccessible::InterfaceType type) override;
-    QString text(QAccessible::Text type) const override;
-    void setText(QAccessible::Text type, const QString& text) override;
+    QString text(QAccessible::Text kind) const override;
+    void setText(QAccessible::Text kind, const QString& text) override;
     QAccessible::State state() const override;
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
 
-    // Text.
+    // QAccessibleTextInterface
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
     int selectionCount() const override;
     void addSelection(int startOffset, int endOffset) override;
@@ -32,17 +52,26 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
-    // Editable text.
+    // QAccessibleEditableTextInterface: inserted text goes in as the user's own paste, so it
+    // passes the same character filter as typed and pasted text.
     void deleteText(int startOffset, int endOffset) override;
     void insertText(int offset, const QString& text) override;
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 private:
     TAdvEdit* field() const;
+    QString segment(int offset, QAccessible::TextBoundaryType unit, SegmentSide side,
+                    int* startOffset, int* endOffset) const;
 };

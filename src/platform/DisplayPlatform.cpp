@@ -1,22 +1,48 @@
 // Chooses the window-system connection before the application starts.
 #include "platform/DisplayPlatform.h"
 
-#include <cstdlib>
+#include <cstring>
 
 namespace {
 
-bool IsSet(const char* name)
+bool IsSet(const ApplicationArguments::Environment& environment, const char* name)
 {
-    const char* value = std::getenv(name);
+    const char* value = environment(name);
     return value != nullptr && value[0] != '\0';
+}
+
+bool NamesPlatform(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] != nullptr &&
+            (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
 
-bool PreferX11OnWayland()
+ApplicationArguments::ApplicationArguments(int argc, char** argv, const Environment& environment)
 {
-    if (IsSet("QT_QPA_PLATFORM") || !IsSet("WAYLAND_DISPLAY") || !IsSet("DISPLAY")) {
-        return false;
+    for (int i = 0; i < argc; ++i) {
+        m_values.emplace_back(argv[i] != nullptr ? argv[i] : "");
     }
-    return setenv("QT_QPA_PLATFORM", "xcb", 1) == 0;
+    m_choseX11 = !IsSet(environment, "QT_QPA_PLATFORM") && !NamesPlatform(argc, argv) &&
+                 IsSet(environment, "WAYLAND_DISPLAY") && IsSet(environment, "DISPLAY");
+    if (m_choseX11) {
+        m_values.emplace_back("-platform");
+        m_values.emplace_back("xcb");
+    }
+    for (std::string& value : m_values) {
+        m_pointers.push_back(value.data());
+    }
+    m_count = static_cast<int>(m_values.size());
+    m_pointers.push_back(nullptr);
+}
+
+bool PlatformReportsWindowPosition(const std::string& platformName)
+{
+    return platformName.rfind("wayland", 0) != 0;
 }
