@@ -202,5 +202,5 @@ for planted in link pipe; do
   check "planted $planted: ended cleanly" "$PROGRAM_STATUS" "0"
 done
 check "the link's target is untouched" "$(cat "$E2E_TMP/precious.txt")" "kostbar"
-check "the pipe is still a pipe" "$(stat -c %F "$folder/ErrorLog.txt")" "fifo"
+check "the pipe is still a pipe" "$([ -p "$folder/ErrorLog.txt" ] && echo yes)" "yes"
 e2e_finish
