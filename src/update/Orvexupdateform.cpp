@@ -78,7 +78,7 @@ TOrvexUpdateForm::TOrvexUpdateForm(QWidget* owner, TOrvexUpdate* update)
                                            "Ihre Version der Software ist aktuell.")});
     TabSheet4 = createPage("TabSheet4", 4, HTMLStaticText4, "HTMLStaticText4", 207,
                            {Title("Neue Version verfügbar!"), QStringLiteral("<BR>")});
-    TabSheet5 = createPage("TabSheet5", 3, HTMLStaticText5, "HTMLStaticText5", 231,
+    TabSheet5 = createPage("TabSheet5", 5, HTMLStaticText5, "HTMLStaticText5", 231,
                            {Title("Update-Prüfung nicht möglich"), QStringLiteral("<BR>"),
                             QStringLiteral("Die Prüfung konnte nicht abgeschlossen werden. Bitte "
                                            "versuchen Sie es später noch einmal.")});

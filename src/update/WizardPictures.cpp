@@ -1,5 +1,6 @@
-// A globe for the introduction, a clock while checking, a tick for "up to date" and a
-// download arrow for a new version, each on a soft round badge.
+// A globe for the introduction, a clock while checking, a tick for "up to date", a download
+// arrow for a new version and an exclamation mark for a check that failed, each on a soft
+// round badge.
 #include "update/WizardPictures.h"
 
 #include <QLinearGradient>
@@ -56,6 +57,13 @@ QPixmap WizardPicture(int page)
         tick.lineTo(56, 84);
         tick.lineTo(92, 44);
         painter.drawPath(tick);
+        break;
+    }
+    case 5: { // exclamation mark
+        Badge(painter, QColor(240, 120, 110), QColor(170, 30, 20));
+        painter.setPen(QPen(Qt::white, 12, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(64, 34), QPointF(64, 72));
+        painter.drawPoint(QPointF(64, 94));
         break;
     }
     default: { // download arrow

@@ -7,6 +7,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "update/Orvexupdate.h"
 #include "update/Orvexupdateform.h"
+#include "update/WizardPictures.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -358,6 +359,10 @@ private slots:
             QVERIFY(text.contains(QStringLiteral("Die Prüfung konnte nicht abgeschlossen werden. "
                                                  "Bitte versuchen Sie es später noch einmal.")));
             QVERIFY(!text.contains(QStringLiteral("aktuell")));
+            // Nor does its picture: the tick belongs to the up-to-date page.
+            auto* picture = wizard->TabSheet5->findChild<QLabel*>(QStringLiteral("Image5"));
+            QVERIFY(picture);
+            QVERIFY(picture->pixmap().toImage() != WizardPicture(3).toImage());
             QVERIFY(wizard->Button1->isHidden());
             QCOMPARE(wizard->Button2->text(), QStringLiteral("&Schließen"));
             wizard->show();
