@@ -134,6 +134,16 @@ wait_window() {
   sleep 0.2
 }
 
+# open_update_wizard MAIN: "Hilfe > Update-Prüfung" by keyboard; sets wizard to its window.
+open_update_wizard() {
+  xdotool windowactivate --sync "$1"
+  xdotool key alt+h
+  sleep 0.3
+  xdotool key u
+  wait_window "Update-Prüfung"
+  wizard=$WINDOW
+}
+
 # The height of the main window's menu bar: the client area below it is 85 pixels high.
 menu_height() {
   local height

@@ -30,18 +30,10 @@ publish() { # publish SECTIONS: the file with text around its envelope, CR LF li
     >"$www/update-info/fiskalo2.txt"
 }
 
-open_wizard() {
-  xdotool windowactivate --sync "$main"
-  xdotool key alt+h
-  sleep 0.3
-  xdotool key u
-  wait_window "Update-Prüfung"
-  wizard=$WINDOW
-}
 
 # check_with_box NAME TEXT: Weiter, then the box with TEXT, then the failure page.
 check_with_box() {
-  open_wizard
+  open_update_wizard "$main"
   [ "$1" = refused ] && screenshot "$wizard" update-introduction
   xdotool key Return
   wait_window "Fehler bei der Update-Prüfung" || return
@@ -67,7 +59,7 @@ publish $'[notes]\nnur Hinweise\n'
 check_with_box invalid-data "Fehler beim Laden der Daten (Server gefunden, jedoch keine gültigen Daten erhalten)."
 
 publish $'[current]\n2\n1\n0\n0\n08.08.2010\n'
-open_wizard
+open_update_wizard "$main"
 xdotool key Return
 sleep 0.8
 screenshot "$wizard" update-checking
@@ -88,7 +80,7 @@ publish $'[current]\n2\n2\n3\n0\n01.02.2011\nhttps://fiskalo.example.org/downloa
 start_program "$folder"
 wait_window "Fiskalo 2.1"
 main=$WINDOW
-open_wizard
+open_update_wizard "$main"
 xdotool key Return
 sleep 3
 screenshot "$wizard" update-new-version

@@ -39,14 +39,6 @@ python3 "$E2E_TMP/server.py" "$E2E_TMP/mode" "$port" >"$E2E_TMP/http.log" 2>&1 &
 E2E_PIDS+=($!)
 wait_for 10 python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)"
 
-open_wizard() {
-  xdotool windowactivate --sync "$main"
-  xdotool key alt+h
-  sleep 0.3
-  xdotool key u
-  wait_window "Update-Prüfung"
-  wizard=$WINDOW
-}
 wizard_closed() { ! xdotool search --onlyvisible --name '^Update-Prüfung$' | grep -q .; }
 
 start_program "$folder"
@@ -54,7 +46,7 @@ wait_window "Fiskalo 2.1"
 main=$WINDOW
 
 # Escape ends the wait at once, with no box.
-open_wizard
+open_update_wizard "$main"
 xdotool key Return
 wait_for 10 grep -q GET "$E2E_TMP/http.log" || e2e_fail "the server was not asked"
 sleep 1
@@ -70,7 +62,7 @@ check "no box after Escape" "$(window_id 'Fehler bei der Update-Prüfung')" ""
 check "the program still runs" "$(program_running && echo yes)" "yes"
 
 # Nobody ends it: the deadline does, with the connection box and the failure page.
-open_wizard
+open_update_wizard "$main"
 xdotool key Return
 wait_window "Fehler bei der Update-Prüfung" 75 || e2e_fail "the deadline did not end the check"
 check_contains "the deadline's box" "$(read_message_box "$WINDOW")" "Fehler beim Verbinden mit dem Server."
@@ -89,7 +81,7 @@ wait_for_program_end 15
 start_program "$folder" # a new run: the day's answer is not kept after a failure anyway
 wait_window "Fiskalo 2.1"
 main=$WINDOW
-open_wizard
+open_update_wizard "$main"
 xdotool key Return
 sleep 3
 screenshot "$wizard" update-markup-as-text
