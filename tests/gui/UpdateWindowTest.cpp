@@ -533,6 +533,37 @@ private slots:
         QVERIFY(shown().empty());
     }
 
+    void closingTheMainWindowDuringACheckEndsTheCheckFirst()
+    {
+        server->answer = false;
+        fixture->http = http.get();
+        TForm1& form = fixture->start();
+        form.OrvexUpdate1->Address = server->url();
+        form.OrvexUpdate1->WizardWaitSteps = 0;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        bool waiting = false;
+        bool openAfterTheRequest = false;
+        QTimer::singleShot(0, [&] {
+            auto* wizard = qobject_cast<TOrvexUpdateForm*>(QApplication::activeModalWidget());
+            QVERIFY(wizard);
+            // The close comes while the check waits for the server.
+            QTimer::singleShot(300, [&] {
+                waiting = form.OrvexUpdate1->checking();
+                form.close();
+                openAfterTheRequest = form.isVisible();
+            });
+            wizard->Button2->click();
+        });
+        form.UpdatePrfungundSupportInternet1->trigger();
+        QVERIFY(waiting);
+        QVERIFY(openAfterTheRequest); // the close waited for the check to return
+        QCOMPARE(form.OrvexUpdate1->lastOutcome(), TOrvexUpdate::CheckOutcome::Aborted);
+        QVERIFY(!form.isVisible()); // and then went on
+        QVERIFY(shown().empty());
+        QVERIFY(fixture->config().find("[MainWindow]") != std::string::npos); // written as usual
+    }
+
     void theProgramsFetcherLoadsTheNetworkModuleForTheFirstCheck()
     {
         DlLibraryLoader libraries;
