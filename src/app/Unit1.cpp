@@ -45,7 +45,7 @@ TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services
     move(DesignLeft, DesignTop);
     m_startPosition = pos();
     Guarded(this, [this] { FormCreate(); });
-    m_rateAfterStart = AdvEdit1->text();
+    m_store.noteRateAfterStart(AdvEdit1->text().toStdString());
 }
 
 TForm1::~TForm1()

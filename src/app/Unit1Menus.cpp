@@ -2,7 +2,6 @@
 #include "app/DialogLaunch.h"
 #include "app/Guard.h"
 #include "app/Unit1.h"
-#include "config/StoredSettings.h"
 #include "config/Unit_einstellungen.h"
 #include "help/HelpViewer.h"
 #include "info/Unit_about.h"
@@ -114,7 +113,7 @@ void TForm1::connectMenuHandlers()
 
 void TForm1::Einstellungen1Click(QObject*)
 {
-    AppSettings edited = settingsForDialog();
+    AppSettings edited = m_store.forDialog(m_settings);
     DialogLaunch::Logged(
         *m_services.logs, "Einstellungen",
         [this, &edited] {
@@ -123,14 +122,8 @@ void TForm1::Einstellungen1Click(QObject*)
         },
         [this, &edited](int result) {
             if (result == QDialog::Accepted) {
-                if (!m_settingsRead.commercialRounding) {
-                    m_commercialRoundingStored = CommercialRoundingInFile(m_paths.ConfigFile);
-                }
-                if (!m_settingsRead.thousandsSeparators) {
-                    m_thousandsSeparatorsStored = ThousandsSeparatorsInFile(m_paths.ConfigFile);
-                }
+                m_store.noteSavedByDialog();
                 m_settings = edited;
-                m_settingsRead = {true, true, true, true, true, true, m_settingsRead.rate, true};
                 applyValidChars();
                 applyHighlighting();
                 ApplyStayOnTop();

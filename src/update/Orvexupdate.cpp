@@ -54,16 +54,10 @@ InstalledVersion TOrvexUpdate::installed() const
 void TOrvexUpdate::manualUpdateSearch()
 {
     // Created inside the guarded step: a failure to create it is shown like one in showing.
-    std::unique_ptr<TOrvexUpdateForm> wizard;
-    try {
-        wizard = std::make_unique<TOrvexUpdateForm>(ownerComponent, this);
+    DialogLaunch::ShowingFailures([this] {
+        const auto wizard = std::make_unique<TOrvexUpdateForm>(ownerComponent, this);
         wizard->exec();
-    } catch (const EAbort&) {
-    } catch (const std::exception& failure) {
-        DialogLaunch::ShowException(failure);
-    } catch (...) {
-        DialogLaunch::ShowException(Exception("Unbekannter Fehler"));
-    }
+    });
 }
 
 bool TOrvexUpdate::searchProgramUpdate()
