@@ -39,6 +39,8 @@ kill "$watcher" 2>/dev/null || true
 wait "$watcher" 2>/dev/null || true
 
 # The settings dialog: each colour has a German name, the box tells the current one.
+xdotool windowactivate --sync "$main"
+sleep 0.3
 xdotool key alt+d
 sleep 0.3
 xdotool key e
