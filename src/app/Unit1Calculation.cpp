@@ -3,6 +3,7 @@
 #include "calc/VatMath.h"
 #include "common/Exceptions.h"
 #include "controls/TAdvEdit.h"
+#include "controls/TAdvEditAccessible.h"
 #include "controls/TAdvEditBtn.h"
 
 #include <optional>
@@ -27,6 +28,7 @@ std::string TextOf(const TAdvEdit* field)
 void SetText(TAdvEdit* field, const std::string& text)
 {
     field->setText(QString::fromStdString(text));
+    NoteProgramWrite(field); // told also when the value stays the same
     // Shown from its first digit: a long result scrolled to its end hides its leading digits.
     field->setCursorPosition(0);
 }

@@ -86,6 +86,7 @@ void TEinstellungen::createControls(const SystemColours& systemColours)
     AdvTextColorSelector1 = new TAdvTextColorSelector(systemColours, this);
     place(AdvTextColorSelector1, "AdvTextColorSelector1", QRect(64, 75, 57, 23));
     AdvTextColorSelector1->setAccessibleName(QStringLiteral("Farbe"));
+    Label1->setBuddy(AdvTextColorSelector1); // read with the colour it names
     CheckBox5 = new QCheckBox(QStringLiteral("MwSt.-Satz beim Beenden merken"), this);
     place(CheckBox5, "CheckBox5", QRect(8, 104, 201, 17));
     CheckBox3 = new QCheckBox(QStringLiteral("Immer im Vordergrund"), this);

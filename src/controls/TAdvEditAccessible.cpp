@@ -1,6 +1,7 @@
 // The calculator fields as a screen reader sees them.
 #include "controls/TAdvEditAccessible.h"
 
+#include "controls/SpokenResult.h"
 #include "controls/TAdvEdit.h"
 
 #include <QApplication>
@@ -130,12 +131,13 @@ void AnnounceResults()
         if (target == nullptr || target->window() != window) {
             target = written.front();
         }
+        const QString note =
+            QStringLiteral("Ergebnis: ") + parts.join(QStringLiteral("; ")) + QLatin1Char('.');
         for (TAdvEdit* field : WindowFields(window)) {
-            SetResultNote(field, field == target
-                                     ? QStringLiteral("Ergebnis: ") +
-                                           parts.join(QStringLiteral("; ")) + QLatin1Char('.')
-                                     : QString());
+            SetResultNote(field, field == target ? note : QString());
         }
+        // Screen readers pass over a changed description; a notification they speak.
+        SpeakToScreenReader(window, note);
     }
     std::vector<QPointer<TAdvEdit>> changed;
     changed.swap(pending.changedDescriptions);

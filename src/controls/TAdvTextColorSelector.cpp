@@ -3,8 +3,11 @@
 
 #include "config/ColourText.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPixmap>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 
 #include <array>
 #include <string_view>
@@ -14,27 +17,42 @@ namespace {
 struct Offered {
     std::string_view name;
     const char* hint;
+    const char* spoken; // UTF-8
 };
 
-// The ninth entry's hint says "White", yet it stands for the selection colour.
+// The ninth entry's hint says "White", yet it stands for the selection colour, and so it is
+// named for a screen reader.
 constexpr std::array<Offered, TAdvTextColorSelector::ColourCount> OfferedColours{{
-    {"clBlack", "Black"},
-    {"clGray", "Gray"},
-    {"clMaroon", "Maroon"},
-    {"clOlive", "Olive"},
-    {"clGreen", "Green"},
-    {"clTeal", "Teal"},
-    {"clNavy", "Navy"},
-    {"clPurple", "Purple"},
-    {"clHighlight", "White"},
-    {"clSilver", "Silver"},
-    {"clRed", "Red"},
-    {"clYellow", "Yellow"},
-    {"clLime", "Lime"},
-    {"clAqua", "Aqua"},
-    {"clBlue", "Blue"},
-    {"clFuchsia", "Fuchsia"},
+    {"clBlack", "Black", "Schwarz"},
+    {"clGray", "Gray", "Grau"},
+    {"clMaroon", "Maroon", "Kastanienbraun"},
+    {"clOlive", "Olive", "Olivgrün"},
+    {"clGreen", "Green", "Grün"},
+    {"clTeal", "Teal", "Blaugrün"},
+    {"clNavy", "Navy", "Marineblau"},
+    {"clPurple", "Purple", "Violett"},
+    {"clHighlight", "White", "Markierungsfarbe"},
+    {"clSilver", "Silver", "Silber"},
+    {"clRed", "Red", "Rot"},
+    {"clYellow", "Yellow", "Gelb"},
+    {"clLime", "Lime", "Hellgrün"},
+    {"clAqua", "Aqua", "Cyan"},
+    {"clBlue", "Blue", "Blau"},
+    {"clFuchsia", "Fuchsia", "Magenta"},
 }};
+
+// The list shows swatches only: the names are there for screen readers.
+class SwatchOnlyDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.clear();
+    }
+};
 
 QIcon Swatch(const Rgb& colour, QSize size)
 {
@@ -55,14 +73,19 @@ TAdvTextColorSelector::TAdvTextColorSelector(const SystemColours& systemColours,
     setIconSize(QSize(26, 12));
     for (const Offered& offered : OfferedColours) {
         const int32_t colour = ColourFromText(offered.name);
-        addItem(Swatch(ResolveColour(colour, m_systemColours), iconSize()), QString(), colour);
+        // The item's text is its German name: Qt reads the current text as the box's name.
+        const QString spoken = QString::fromUtf8(offered.spoken);
+        addItem(Swatch(ResolveColour(colour, m_systemColours), iconSize()), spoken, colour);
         const int index = count() - 1;
         setItemData(index, QString::fromLatin1(offered.hint), Qt::ToolTipRole);
-        setItemData(index, QString::fromLatin1(offered.hint), Qt::AccessibleTextRole);
+        setItemData(index, spoken, Qt::AccessibleTextRole);
     }
-    // The hint of the chosen colour, also when the list is closed.
+    view()->setItemDelegate(new SwatchOnlyDelegate(view()));
+    // The hint of the chosen colour, also when the list is closed; a screen reader gets its
+    // German name.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         setToolTip(index >= 0 ? itemData(index, Qt::ToolTipRole).toString() : QString());
+        setAccessibleDescription(index >= 0 ? itemText(index) : QString());
     });
     setCurrentIndex(indexOfColour(clRed));
 }
@@ -87,4 +110,15 @@ void TAdvTextColorSelector::setSelectedColor(int32_t colour)
 int32_t TAdvTextColorSelector::selectedColor() const
 {
     return currentIndex() >= 0 ? colourAt(currentIndex()) : m_outsideColour;
+}
+
+void TAdvTextColorSelector::paintEvent(QPaintEvent*)
+{
+    // The swatch alone, as before the items had names.
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

@@ -1,4 +1,5 @@
-// A drop-down of sixteen colour swatches, each with its English hint.
+// A drop-down of sixteen colour swatches, each with its English hint and a German name for
+// screen readers.
 #pragma once
 
 #include <QComboBox>
@@ -23,6 +24,9 @@ public:
     int32_t selectedColor() const;
 
     int32_t colourAt(int index) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int indexOfColour(int32_t colour) const;

@@ -19,9 +19,12 @@
 #include "platform/QtUrlOpener.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -63,6 +66,27 @@ QString VisibleHomePage()
     }
     return Html(address);
 }
+
+// Tab into a text with links lands on the first link (Shift+Tab on the last), not on the
+// text as a whole, where nothing is highlighted and nothing can be done.
+class FirstLinkOnTab final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+                const int key = reason == Qt::TabFocusReason ? Qt::Key_Tab : Qt::Key_Backtab;
+                QCoreApplication::postEvent(watched,
+                                            new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+            }
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -141,6 +165,10 @@ void TAbout::createControls()
     createAuthorPage(authorPage);
     createInfoPage(infoPage);
     PageControl1->setCurrentIndex(0);
+    auto* firstLink = new FirstLinkOnTab(this);
+    for (THTMLStaticText* text : {HTMLStaticText1, HTMLStaticText2, HTMLStaticText3}) {
+        text->installEventFilter(firstLink);
+    }
 }
 
 void TAbout::createProgramPage(QWidget* page)
@@ -154,6 +182,10 @@ void TAbout::createProgramPage(QWidget* page)
     StaticText3->setFont(BoldFont(11));
     // At the designed x unless our font's label is wider than the designer's was.
     StaticText3->setGeometry(std::max(186, Label3->geometry().right() + 5), 14, 120, 16);
+    // A screen reader reaches the version with Tab and reads it with its label.
+    StaticText3->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    StaticText3->setFocusPolicy(Qt::TabFocus);
+    Label3->setBuddy(StaticText3);
 
     HTMLStaticText1 = new THTMLStaticText(page);
     HTMLStaticText1->setObjectName(QStringLiteral("HTMLStaticText1"));
@@ -209,6 +241,8 @@ void TAbout::createInfoPage(QWidget* page)
     StringGrid1 = new QTableWidget(15, 2, page);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setGeometry(0, 0, 419, 221);
+    // The header stays hidden; screen readers read the columns' names.
+    StringGrid1->setHorizontalHeaderLabels({QStringLiteral("Eigenschaft"), QStringLiteral("Wert")});
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->horizontalHeader()->setMinimumSectionSize(8);
@@ -277,6 +311,7 @@ void TAbout::FormCreate()
 {
     m_helpContext = AboutHelpContext;
     StaticText3->setText(QString::fromStdString(m_versionText));
+    StaticText3->setAccessibleName(QStringLiteral("Programmversion ") + StaticText3->text());
     // The grid's client width less the first column's width at this moment, less 5.
     const int scrollBar = StringGrid1->verticalScrollBar()->sizeHint().width();
     const int clientWidth = StringGrid1->width() - 2 * StringGrid1->frameWidth() - scrollBar;

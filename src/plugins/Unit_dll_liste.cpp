@@ -2,6 +2,7 @@
 #include "plugins/Unit_dll_liste.h"
 
 #include "controls/DesignFont.h"
+#include "plugins/ButtonColumnGrid.h"
 #include "plugins/PluginHost.h"
 
 #include <QFrame>
@@ -155,7 +156,15 @@ TDLLList::TDLLList(PluginHost& host, TDLLListState& state, QWidget* parent)
     Label1->move(8, 8);
     Label1->adjustSize();
 
-    StringGrid1 = new QTableWidget(1, DLLListColumnCount, Panel1);
+    auto* grid = new ButtonColumnGrid(1, DLLListColumnCount, Panel1);
+    grid->setButtonColumn(AboutColumn);
+    grid->describeButton = [this](int row) {
+        return aboutButton(row + 1);
+    };
+    grid->pressButton = [this](int row) {
+        pressAbout(row + 1);
+    };
+    StringGrid1 = grid;
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setGeometry(1, 217 - 1 - 184, 597, 184); // on the panel's bottom edge
     StringGrid1->setToolTip(QStringLiteral("PlugIns"));
@@ -345,6 +354,31 @@ void TDLLList::StringGrid1MouseUp(QPoint gridPosition)
     if (row == -1) {
         return;
     }
+    pressAbout(row);
+}
+
+std::optional<GridButton> TDLLList::aboutButton(int row) const
+{
+    if (row < 1 || row >= rowCount()) {
+        return std::nullopt;
+    }
+    const QString text = cellText({AboutColumn, row});
+    const QString name = cellText({0, row});
+    if (text == SwitchOnCell) {
+        return GridButton{DLLListHint({AboutColumn, row}, text) + QStringLiteral(": ") +
+                              cellText({2, row}),
+                          true};
+    }
+    if (text == InactiveAbout) {
+        return GridButton{QStringLiteral("About-Dialog des PlugIns ") + name +
+                              QStringLiteral(" (nicht vorhanden)"),
+                          false};
+    }
+    return GridButton{QStringLiteral("About-Dialog des PlugIns ") + name, true};
+}
+
+void TDLLList::pressAbout(int row)
+{
     if (cellText({AboutColumn, row}) == SwitchOnCell) {
         const std::size_t offIndex = static_cast<std::size_t>(row - 1) - m_host.PlugInCount();
         const std::vector<std::string>& switchedOff = m_host.SwitchedOffPlugIns();

@@ -1,16 +1,20 @@
 // The installed plug-ins dialog TDLLList: one row per loaded library with its About button.
 #pragma once
 
+#include "plugins/ButtonColumnGrid.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QRect>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 class PluginHost;
+
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -96,6 +100,10 @@ public:
     void StringGrid1MouseMove(QPoint gridPosition);
     void StringGrid1MouseUp(QPoint gridPosition);
     void Button1Click();
+    // Presses the About button of a grid row, as a click, Space or a screen reader does.
+    void pressAbout(int row);
+    // The About button of a grid row as a screen reader names it.
+    std::optional<GridButton> aboutButton(int row) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

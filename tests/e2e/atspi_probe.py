@@ -116,5 +116,30 @@ def main(argv):
     return 0
 
 
+# Further commands:
+#   atspi_probe.py watch-shown APP SECONDS FILE   writes "role|name" of every object of APP
+#                                                 that comes into view
+def watch_shown(argv):
+    out = open(argv[4], "w", buffering=1)
+
+    def shown(event):
+        if event.source is None or event.detail1 != 1:
+            return
+        app = event.source.get_application()
+        if app is not None and app.get_name() == argv[2]:
+            out.write("%s|%s\n" % (role_nick(event.source), event.source.get_name()))
+
+    listener = Atspi.EventListener.new(shown)
+    listener.register("object:state-changed:showing")
+    out.write("listening\n")
+    GLib.timeout_add(int(float(argv[3]) * 1000), Atspi.event_quit)
+    Atspi.event_main()
+    return 0
+
+
+EXTRA_COMMANDS = {"watch-shown": watch_shown}
+
 if __name__ == "__main__":
+    if len(sys.argv) > 1 and sys.argv[1] in EXTRA_COMMANDS:
+        sys.exit(EXTRA_COMMANDS[sys.argv[1]](sys.argv))
     sys.exit(main(sys.argv))

@@ -1,0 +1,16 @@
+// A short message for a screen reader, such as a calculation's result: an object with the
+// notification role that appears with the text, which screen readers speak as it shows.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Tells the text through window's notice. Creates the notice the first time a screen reader
+// is listening, and nothing while none is.
+void SpeakToScreenReader(QWidget* window, const QString& text);
+// The same whether or not a screen reader listens.
+void ShowScreenReaderNotice(QWidget* window, const QString& text);
+
+// The text window's notice showed last; empty when none was made.
+QString SpokenText(const QWidget* window);

@@ -1,0 +1,291 @@
+// What a screen reader meets in the dialogs: the plug-ins' About cells as buttons it can
+// press (also with Space), the colour drop-down's German names, the about box's version and
+// column names and its Tab stops, and the spoken result of a calculation.
+#include "FormFixture.h"
+#include "TestMain.h"
+#include "config/Unit_einstellungen.h"
+#include "controls/SpokenResult.h"
+#include "controls/TAdvEditBtn.h"
+#include "controls/TAdvTextColorSelector.h"
+#include "controls/THTMLStaticText.h"
+#include "info/Unit_about.h"
+#include "plugins/Unit_dll_liste.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <filesystem>
+#include <sstream>
+#include <stdlib.h>
+
+namespace {
+
+const std::string Built = FISKALO_TEST_PLUGIN_DIR;
+
+struct PluginFixture : FormFixture {
+    PluginFixture() { ::setenv("FISKALO_PLUGIN_TRACE", folder.file("trace.txt").c_str(), 1); }
+    ~PluginFixture() { ::unsetenv("FISKALO_PLUGIN_TRACE"); }
+    void install(const std::string& built, const std::string& as)
+    {
+        std::filesystem::copy_file(Built + built, folder.file(as));
+    }
+    std::size_t aboutCalls() const
+    {
+        std::size_t calls = 0;
+        std::istringstream text(folder.read("trace.txt"));
+        for (std::string line; std::getline(text, line);) {
+            calls += line.find(" _DoShowAbout ") != std::string::npos ? 1 : 0;
+        }
+        return calls;
+    }
+};
+
+QAccessibleInterface* Access(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// The cell of a grid's row and column as a screen reader reaches it.
+QAccessibleInterface* Cell(QTableWidget* grid, int row, int column)
+{
+    QAccessibleTableInterface* table = Access(grid)->tableInterface();
+    return table != nullptr ? table->cellAt(row, column) : nullptr;
+}
+
+// The widgets Tab reaches from the first, in order, until it comes round again; a text with
+// links is named with the link that has the focus ("widget:link").
+QStringList TabStops(QWidget* window)
+{
+    QStringList stops;
+    QWidget* first = window->focusWidget();
+    for (QWidget* at = first; at != nullptr && stops.size() < 50;) {
+        QString stop = at->objectName();
+        if (auto* label = qobject_cast<QLabel*>(at); label != nullptr && label->hasSelectedText()) {
+            stop += QLatin1Char(':') + label->selectedText();
+        }
+        stops.append(stop);
+        QTest::keyClick(at, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        at = window->focusWidget();
+        if (at == first) {
+            break;
+        }
+    }
+    return stops;
+}
+
+} // namespace
+
+class ControlsAccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Two plug-ins, one with an About dialog and one without, in the open dialog.
+    void aboutCellsAreButtonsThatPress_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("accessible action") << "action";
+        QTest::newRow("Space on the focused cell") << "space";
+    }
+
+    void aboutCellsAreButtonsThatPress()
+    {
+        QFETCH(QString, how);
+        PluginFixture fixture;
+        fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        fixture.install("NONE.DLL", "PLUGIN02.DLL");
+        TForm1& form = fixture.start();
+        TDLLListState state;
+        TDLLList list(form.PlugIns(), state, &form);
+        list.Fill();
+        list.show();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        QTableWidget* grid = list.StringGrid1;
+        const QString name = list.cellText({0, 1});
+        QVERIFY(name.startsWith(QStringLiteral("Trace"))); // precondition: the plug-in's name
+
+        QAccessibleInterface* active = Cell(grid, 0, AboutColumn);
+        QVERIFY(active != nullptr);
+        QCOMPARE(active->role(), QAccessible::Button);
+        QCOMPARE(active->text(QAccessible::Name),
+                 QStringLiteral("About-Dialog des PlugIns ") + name);
+        QVERIFY(!active->state().disabled);
+        QVERIFY(active->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+
+        QAccessibleInterface* inactive = Cell(grid, 1, AboutColumn);
+        QCOMPARE(inactive->role(), QAccessible::Button);
+        QVERIFY(inactive->state().disabled);
+        QVERIFY(inactive->text(QAccessible::Name).endsWith(QStringLiteral("(nicht vorhanden)")));
+        QVERIFY(!inactive->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+
+        // The other cells stay cells with their texts, under their column's header.
+        QAccessibleInterface* nameCell = Cell(grid, 0, 0);
+        QCOMPARE(nameCell->role(), QAccessible::Cell);
+        QCOMPARE(nameCell->text(QAccessible::Name), name);
+        QCOMPARE(
+            nameCell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+            QStringLiteral("Identifikation"));
+        // The view's focus events count children with a header row and column first.
+        QCOMPARE(Access(grid)->indexOfChild(active),
+                 (0 + 1) * (DLLListColumnCount + 1) + AboutColumn + 1);
+        QCOMPARE(Access(grid)->child(Access(grid)->indexOfChild(active)), active);
+
+        QCOMPARE(fixture.aboutCalls(), std::size_t(0));
+        if (how == QLatin1String("action")) {
+            inactive->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            nameCell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            active->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            grid->setFocus();
+            for (const int row : {1, 0}) {
+                grid->setCurrentCell(row, 0);
+                QTest::keyClick(grid, Qt::Key_Space);
+                grid->setCurrentCell(row, AboutColumn);
+                QTest::keyClick(grid, Qt::Key_Space);
+            }
+        }
+        QTRY_COMPARE(fixture.aboutCalls(), std::size_t(1));
+        QTest::qWait(20);
+        QCOMPARE(fixture.aboutCalls(), std::size_t(1)); // the others pressed nothing
+        QVERIFY(list.isVisible());
+
+        // Enter still closes the dialog, also on an About cell.
+        grid->setFocus();
+        grid->setCurrentCell(0, AboutColumn);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(!list.isVisible());
+        QCOMPARE(fixture.aboutCalls(), std::size_t(1));
+    }
+
+    void colourItemsHaveGermanNames()
+    {
+        FormFixture fixture;
+        TAdvTextColorSelector selector(fixture.systemColours);
+        const QStringList expected{"Schwarz",    "Grau",    "Kastanienbraun",
+                                   "Olivgrün",   "Grün",    "Blaugrün",
+                                   "Marineblau", "Violett", "Markierungsfarbe",
+                                   "Silber",     "Rot",     "Gelb",
+                                   "Hellgrün",   "Cyan",    "Blau",
+                                   "Magenta"};
+        const QStringList hints{"Black", "Gray",   "Maroon", "Olive",  "Green", "Teal",
+                                "Navy",  "Purple", "White",  "Silver", "Red",   "Yellow",
+                                "Lime",  "Aqua",   "Blue",   "Fuchsia"};
+        QCOMPARE(selector.count(), TAdvTextColorSelector::ColourCount);
+        QAccessibleInterface* list = Access(selector.view());
+        QVERIFY(list != nullptr && list->tableInterface() != nullptr);
+        for (int index = 0; index < selector.count(); ++index) {
+            QCOMPARE(list->tableInterface()->cellAt(index, 0)->text(QAccessible::Name),
+                     expected.at(index));
+            QCOMPARE(selector.itemData(index, Qt::ToolTipRole).toString(), hints.at(index));
+        }
+        // The closed box tells its current colour in German, and still hints in English.
+        for (const int index : {10, 8, 0}) {
+            selector.setCurrentIndex(index);
+            QCOMPARE(Access(&selector)->text(QAccessible::Name), expected.at(index));
+            QCOMPARE(Access(&selector)->text(QAccessible::Description), expected.at(index));
+            QCOMPARE(selector.toolTip(), hints.at(index));
+        }
+    }
+
+    void colourBoxShowsSwatchesOnly()
+    {
+        // The names must not show: the box looks as it did with items without text.
+        FormFixture fixture;
+        TAdvTextColorSelector named(fixture.systemColours);
+        TAdvTextColorSelector unnamed(fixture.systemColours);
+        for (int index = 0; index < unnamed.count(); ++index) {
+            unnamed.setItemText(index, QString());
+        }
+        for (auto* box : {&named, &unnamed}) {
+            box->setGeometry(0, 0, 57, 23);
+            box->setCurrentIndex(10);
+        }
+        QVERIFY(named.currentText() == QStringLiteral("Rot")); // precondition
+        QCOMPARE(named.grab().toImage(), unnamed.grab().toImage());
+        QCOMPARE(named.view()->sizeHintForColumn(0), unnamed.view()->sizeHintForColumn(0));
+    }
+
+    void colourBoxIsLabelled()
+    {
+        FormFixture fixture;
+        AppSettings settings{",", 2, "clRed", true, false, false, false};
+        TEinstellungen dialog(settings, fixture.systemColours, nullptr, nullptr);
+        bool labelled = false;
+        for (const auto& [label, relation] :
+             Access(dialog.AdvTextColorSelector1)->relations(QAccessible::Label)) {
+            labelled = labelled || label->text(QAccessible::Name) == QStringLiteral("Farbe:");
+        }
+        QVERIFY(labelled);
+    }
+
+    void aboutBoxVersionColumnsAndTabStops()
+    {
+        FormFixture fixture;
+        FormServices services;
+        services.messages = &fixture.messages;
+        services.logs = &fixture.logs;
+        services.systemInfo = &fixture.systemInfo;
+        TAbout box(services, "2.1");
+        box.show();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+
+        QAccessibleInterface* version = Access(box.StaticText3);
+        QCOMPARE(version->text(QAccessible::Name), QStringLiteral("Programmversion 2.1"));
+        QVERIFY(version->state().focusable);
+
+        QAccessibleTableInterface* table = Access(box.StringGrid1)->tableInterface();
+        QVERIFY(table != nullptr);
+        QCOMPARE(table->columnDescription(0), QStringLiteral("Eigenschaft"));
+        QCOMPARE(table->columnDescription(1), QStringLiteral("Wert"));
+        QVERIFY(box.StringGrid1->horizontalHeader()->isHidden()); // still not shown
+
+        // Every Tab stop on the first page is a control a person can use or read.
+        const QStringList stops = TabStops(&box);
+        const QStringList expected{"qt_tabwidget_tabbar", "StaticText3",
+                                   "HTMLStaticText1:Nutzungsbedingungen",
+                                   "HTMLStaticText1:hier einsehen"};
+        QCOMPARE(stops, expected);
+    }
+
+    void calculationResultIsSpoken()
+    {
+        FormFixture fixture;
+        TForm1& form = fixture.start();
+        fixture.settings.Round = 2;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        // Nothing is made for a screen reader while none listens.
+        QVERIFY(!QAccessible::isActive()); // precondition
+        form.AdvEditBtn1->setText(QStringLiteral("100"));
+        form.AdvEditBtn2->setFocus();
+        QTest::keyClick(form.AdvEditBtn2, Qt::Key_Return, Qt::ControlModifier);
+        QTest::qWait(20);
+        QCOMPARE(form.AdvEditBtn2->text(), QStringLiteral("119,00")); // precondition
+        QVERIFY(SpokenText(&form).isEmpty());
+        QCOMPARE(form.findChildren<QWidget*>(QStringLiteral("ScreenReaderNotice")).size(), 0);
+
+        // With a listener the notice shows each result anew, also the same one again.
+        for (int round = 0; round < 2; ++round) {
+            ShowScreenReaderNotice(&form, QStringLiteral("Ergebnis: Brutto-Betrag 119,00."));
+            auto* notice = form.findChild<QWidget*>(QStringLiteral("ScreenReaderNotice"));
+            QVERIFY(notice != nullptr && notice->isVisible());
+            QCOMPARE(Access(notice)->role(), QAccessible::Notification);
+            QCOMPARE(Access(notice)->text(QAccessible::Name),
+                     QStringLiteral("Ergebnis: Brutto-Betrag 119,00."));
+            QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
+            QVERIFY(notice->testAttribute(Qt::WA_TransparentForMouseEvents));
+        }
+        QCOMPARE(form.findChildren<QWidget*>(QStringLiteral("ScreenReaderNotice")).size(), 1);
+    }
+};
+
+FISKALO_GUI_TEST_MAIN(ControlsAccessibilityTest)
+#include "ControlsAccessibilityTest.moc"
