@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr int ClientWidth = 394;
@@ -31,6 +33,9 @@ constexpr int DesignTop = 224;
 TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services, QWidget* parent)
     : QMainWindow(parent), m_settings(settings), m_paths(paths), m_services(std::move(services))
 {
+    if (!HasRequiredServices(m_services)) {
+        throw std::invalid_argument("TForm1: a required service is missing");
+    }
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -156,6 +156,10 @@ void TForm1::UpdatePrfungundSupportInternet1Click(QObject*)
 void TForm1::berdasProgramm1Click(QObject*)
 {
     DialogLaunch::Logged(*m_services.logs, "About", [this]() -> std::unique_ptr<QDialog> {
-        return std::make_unique<TAbout>(m_services, m_versionText, this);
+        const AboutServices services{*m_services.messages,   *m_services.logs,
+                                     *m_services.urls,       *m_services.clipboard,
+                                     *m_services.systemInfo, m_services.regional.decimalSeparator,
+                                     m_services.help,        m_services.termsDocument};
+        return std::make_unique<TAbout>(services, m_versionText, this);
     });
 }
