@@ -1,14 +1,14 @@
 // The main window's construction, controls, menu and error handler.
 #include "app/Unit1.h"
 
-#include "app/Guard.h"
-#include "app/TApplication.h"
 #include "common/Common.h"
 #include "controls/DesignFont.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
 #include "controls/TShader.h"
 #include "platform/MessageService.h"
+#include "ui/Guard.h"
+#include "ui/TApplication.h"
 #include "update/Orvexupdate.h"
 
 #include <QCloseEvent>

@@ -1,13 +1,13 @@
 // The main window: the calculator with its fields, commands, start-up and closing.
 #pragma once
 
-#include "app/FormServices.h"
 #include "app/ProgramState.h"
 #include "common/ErrorTexts.h"
 #include "config/SettingsStore.h"
 #include "plugins/PluginHost.h"
 #include "plugins/QtPluginMenu.h"
 #include "plugins/Unit_dll_liste.h"
+#include "ui/FormServices.h"
 
 #include <QMainWindow>
 

@@ -1,8 +1,8 @@
 // Closing the main window: asking, then writing the settings back.
-#include "app/Guard.h"
 #include "app/Unit1.h"
 #include "controls/TAdvEdit.h"
 #include "platform/DisplayPlatform.h"
+#include "ui/Guard.h"
 
 #include <QGuiApplication>
 

@@ -1,10 +1,10 @@
 // The main menu: its items in the designed order and the commands of "Datei" and "Hilfe".
-#include "app/DialogLaunch.h"
-#include "app/Guard.h"
 #include "app/Unit1.h"
 #include "config/Unit_einstellungen.h"
 #include "help/HelpViewer.h"
 #include "info/Unit_about.h"
+#include "ui/DialogLaunch.h"
+#include "ui/Guard.h"
 #include "update/Orvexupdate.h"
 
 #include <QAction>

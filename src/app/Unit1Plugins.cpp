@@ -1,12 +1,12 @@
 // The main window's side of the plug-ins: loading at start-up, first activation, the
 // "PlugIns" menu's clicks and the release at closing.
-#include "app/DialogLaunch.h"
-#include "app/Guard.h"
 #include "app/Unit1.h"
 #include "help/HelpViewer.h"
 #include "plugins/PluginRecovery.h"
 #include "plugins/QtPluginMenu.h"
 #include "plugins/Unit_dll_liste.h"
+#include "ui/DialogLaunch.h"
+#include "ui/Guard.h"
 
 #include <QAction>
 #include <QEvent>

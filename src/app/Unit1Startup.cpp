@@ -1,5 +1,4 @@
 // FormCreate: the start-up sequence of the main window, one short step after another.
-#include "app/TApplication.h"
 #include "app/Unit1.h"
 #include "app/WindowPlacement.h"
 #include "common/Ascii.h"
@@ -10,6 +9,7 @@
 #include "controls/TAdvEditBtn.h"
 #include "platform/MessageService.h"
 #include "platform/ProgramLocation.h"
+#include "ui/TApplication.h"
 
 #include <QColor>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
 // The main window in the tray: hiding and coming back, minimizing, stay on top, and the
 // tray menu's clipboard conversions.
-#include "app/Guard.h"
 #include "app/Unit1.h"
 #include "calc/TrayConversion.h"
 #include "controls/TAdvEdit.h"
 #include "platform/Clipboard.h"
+#include "ui/Guard.h"
 
 #include <QAction>
 #include <QApplication>

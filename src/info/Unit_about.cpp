@@ -1,8 +1,6 @@
 // The about box: its pages, the system information table and the three links.
 #include "info/Unit_about.h"
 
-#include "app/DialogLaunch.h"
-#include "app/Guard.h"
 #include "common/Common.h"
 #include "common/MakerData.h"
 #include "controls/DesignFont.h"
@@ -17,6 +15,8 @@
 #include "platform/QtEmbeddedResource.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
+#include "ui/DialogLaunch.h"
+#include "ui/Guard.h"
 
 #include <QAction>
 #include <QCoreApplication>

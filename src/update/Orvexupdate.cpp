@@ -1,11 +1,11 @@
 // The update check: download at most once per weekday, parse, test and compare.
 #include "update/Orvexupdate.h"
 
-#include "app/DialogLaunch.h"
 #include "common/Exceptions.h"
 #include "platform/Clock.h"
 #include "platform/HttpFetcher.h"
 #include "platform/MessageService.h"
+#include "ui/DialogLaunch.h"
 #include "update/Orvexupdateform.h"
 
 #include <QWidget>

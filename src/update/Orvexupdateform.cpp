@@ -1,13 +1,13 @@
 // The update wizard's pages, buttons, the check with its wait, and the six anchors.
 #include "update/Orvexupdateform.h"
 
-#include "app/Guard.h"
 #include "common/MakerData.h"
 #include "controls/DesignFont.h"
 #include "controls/THTMLStaticText.h"
 #include "platform/Clipboard.h"
 #include "platform/MessageService.h"
 #include "platform/UrlOpener.h"
+#include "ui/Guard.h"
 #include "update/Orvexupdate.h"
 #include "update/WizardPictures.h"
 

@@ -1,10 +1,10 @@
 // The two ways a command opens its modal dialog: logged and unlogged.
 #pragma once
 
-#include "app/TApplication.h"
 #include "common/Common.h"
 #include "common/ErrorTexts.h"
 #include "common/Exceptions.h"
+#include "ui/TApplication.h"
 
 #include <QDialog>
 

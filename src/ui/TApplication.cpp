@@ -1,5 +1,5 @@
 // Exception delivery: every failure that escapes a handler ends here exactly once.
-#include "app/TApplication.h"
+#include "ui/TApplication.h"
 
 #include "common/Exceptions.h"
 #include "controls/DesignFont.h"
