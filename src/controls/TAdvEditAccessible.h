@@ -2,6 +2,8 @@
 // still to be calculated, the last result, and text boundaries that always answer.
 #pragma once
 
+#include "controls/TextSegments.h"
+
 #include <QAccessibleWidget>
 
 class TAdvEdit;
@@ -9,18 +11,6 @@ class TAdvEdit;
 // Installs the factory for the calculator fields once; creates nothing until a screen reader
 // asks for a field.
 void InstallFieldAccessibility();
-
-// The part of a field's text at, before or after an offset, in the units a screen reader asks
-// for. Qt's own answer can loop for ever at the end of a line edit; this one is bounded by the
-// text's length. An empty text with start and end -1 means there is none.
-struct TextSegment {
-    QString text;
-    int start = -1;
-    int end = -1;
-};
-enum class SegmentSide { At, Before, After };
-TextSegment FieldTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
-                             SegmentSide side);
 
 // Tells a screen reader what a calculation wrote: the focused field of the window (or the
 // written one) names the results in its description until the user next edits a field.
