@@ -65,6 +65,30 @@ check_contains "the picture is read as its words" "$page" "Das Hauptfenster nach
 check "no bare picture character" "$(grep -c $'\uFFFC' <<<"$page" || true)" "0"
 check_contains "the page's links" "$(rich links Fiskalo 'document frame' 'Das Hauptfenster')" \
   "Wie Fiskalo rundet|Press"
+# Tab to the page's first link and follow it with Return: the screen reader hears the link,
+# then the new page, and the focus is not reported on the contents tree.
+xdotool windowactivate --sync "$help"
+rich focus Fiskalo 6 "$E2E_TMP/focus.txt" &
+watcher=$!
+wait_for 5 grep -q listening "$E2E_TMP/focus.txt"
+xdotool key Tab
+sleep 0.3
+xdotool key Return
+wait_for 5 rich named Fiskalo 'document frame' 'Die Einstellungen' ||
+  e2e_fail "Return on the first link did not show its page"
+sleep 0.5
+kill "$watcher" 2>/dev/null || true
+wait "$watcher" 2>/dev/null || true
+focus_log=$(cat "$E2E_TMP/focus.txt")
+cp "$E2E_TMP/focus.txt" "$E2E_ARTIFACTS/richtext-help-focus.txt"
+check_contains "Tab reaches the link" "$focus_log" "link|MwSt.-Satz beim Beenden merken"
+check "the last focus is the new page" "$(tail -n1 <<<"$focus_log")" "document frame|Die Einstellungen"
+check "the contents tree is never reported focused" \
+  "$(grep -c -e '^tree' -e '^table cell' <<<"$focus_log" || true)" "0"
+xdotool key alt+z
+wait_for 5 rich named Fiskalo 'document frame' 'Das Hauptfenster' ||
+  e2e_fail "back did not return to the first page"
+
 rich press Fiskalo 'document frame' 'Das Hauptfenster' 'Wie Fiskalo rundet' ||
   e2e_fail "the link could not be pressed"
 wait_for 5 rich named Fiskalo 'document frame' 'Wie Fiskalo rundet' || true

@@ -7,10 +7,14 @@ usage:
                                                 role is ROLE and whose name contains NAME
   atspi_richtext.py links APP ROLE NAME         "name|actions" of each link child of it
   atspi_richtext.py press APP ROLE NAME LINK    runs the press action of its link named LINK
+  atspi_richtext.py focus APP SECONDS FILE      writes "role|name" of each object that gains
+                                                the focus, as a screen reader hears it
 ROLE is an AT-SPI role nick ("label", "document frame", ...).
 """
 import os
 import sys
+
+from gi.repository import Atspi, GLib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspi_probe import application, role_nick, walk  # noqa: E402
@@ -46,6 +50,21 @@ def links(node):
     return found
 
 
+def watch_focus(seconds, path):
+    out = open(path, "w", buffering=1)
+
+    def gained(event):
+        if event.detail1 == 1 and event.source is not None:
+            out.write("%s|%s\n" % (role_nick(event.source), event.source.get_name()))
+
+    listener = Atspi.EventListener.new(gained)
+    listener.register("object:state-changed:focused")
+    out.write("listening\n")
+    GLib.timeout_add(int(seconds * 1000), Atspi.event_quit)
+    Atspi.event_main()
+    return 0
+
+
 def main(argv):
     if len(argv) < 3:
         sys.exit(__doc__)
@@ -60,6 +79,8 @@ def main(argv):
                 print(role_nick(window))
                 return 0
         sys.exit("no window named %r" % argv[3])
+    if command == "focus":
+        return watch_focus(float(argv[3]), argv[4])
     node = named(app, argv[3], argv[4])
     if command == "named":
         print("%s|%s|%s" % (role_nick(node), node.get_name(), text_of(node).replace("\n", "\\n")))
