@@ -1,6 +1,8 @@
 // The HTML text control on QLabel's rich text.
 #include "controls/THTMLStaticText.h"
 
+#include "controls/HTMLStaticTextAccessible.h"
+#include "controls/RichTextAccessible.h"
 #include "controls/RichTextResources.h"
 
 #include <QRegularExpression>
@@ -10,6 +12,9 @@
 
 THTMLStaticText::THTMLStaticText(QWidget* parent) : QLabel(parent)
 {
+    // Before anything here tells a screen reader of a change: that asks for the accessible,
+    // which is then kept for the control's life.
+    InstallHTMLStaticTextAccessibility();
     setTextFormat(Qt::RichText);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -46,6 +51,16 @@ QString THTMLStaticText::JoinLines(const QStringList& lines)
         joined += lines.at(index);
     }
     return joined;
+}
+
+bool THTMLStaticText::focusNextPrevChild(bool next)
+{
+    // Tab inside the text moves from link to link.
+    const bool moved = QLabel::focusNextPrevChild(next);
+    if (moved && hasFocus()) {
+        NoteFocusedLink(this);
+    }
+    return moved;
 }
 
 void THTMLStaticText::clickAnchor(const QString& anchor)

@@ -28,6 +28,9 @@ public:
 signals:
     void anchorClick(const QString& anchor);
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void render();
     QString withPixelSizes(const QString& html) const;

@@ -2,15 +2,19 @@
 #include "help/HelpWindow.h"
 
 #include "controls/DesignFont.h"
+#include "controls/RichTextAccessible.h"
 #include "controls/RichTextResources.h"
+#include "help/HelpAccessible.h"
 #include "help/HelpFile.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QMimeData>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -45,6 +49,7 @@ void AddTopics(QTreeWidgetItem* parent, QTreeWidget* tree, const std::vector<Hel
 
 HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent)
 {
+    InstallHelpAccessibility(); // before the first change a screen reader is told of
     // Links are followed here, and only to pages of the help file.
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -84,6 +89,16 @@ QMimeData* HelpBrowser::createMimeDataFromSelection() const
     return data;
 }
 
+bool HelpBrowser::focusNextPrevChild(bool next)
+{
+    // Tab on the page moves from link to link.
+    const bool moved = QTextBrowser::focusNextPrevChild(next);
+    if (moved && hasFocus()) {
+        NoteFocusedLink(this);
+    }
+    return moved;
+}
+
 void HelpBrowser::followLink(const QUrl& link)
 {
     const QUrl target = source().resolved(link);
@@ -96,6 +111,7 @@ void HelpBrowser::followLink(const QUrl& link)
 HelpWindow::HelpWindow(std::function<std::string()> helpFile, QWidget* parent)
     : QWidget(parent, Qt::Window), m_helpFile(std::move(helpFile))
 {
+    InstallHelpAccessibility(); // before the first change a screen reader is told of
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Fiskalo-Hilfe"));
     setFont(DesignFont());
@@ -136,8 +152,10 @@ HelpWindow::HelpWindow(std::function<std::string()> helpFile, QWidget* parent)
     connect(ForwardButton, &QToolButton::clicked, Browser, &QTextBrowser::forward);
     connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QToolButton::setEnabled);
     connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QToolButton::setEnabled);
-    connect(Browser, &QTextBrowser::sourceChanged, this,
-            [this](const QUrl& url) { selectInContents(url.path().toStdString()); });
+    connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+        selectInContents(url.path().toStdString());
+        NoteHelpPageChanged(Browser);
+    });
     connect(ContentsTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const QString path = item->data(0, Qt::UserRole).toString();
         if (!path.isEmpty()) {
@@ -220,7 +238,20 @@ void HelpWindow::selectInContents(const std::string& path)
     const QString wanted = QString::fromStdString(path);
     for (QTreeWidgetItemIterator item(ContentsTree); *item; ++item) {
         if ((*item)->data(0, Qt::UserRole).toString() == wanted) {
-            ContentsTree->setCurrentItem(*item);
+            if (ContentsTree->hasFocus()) {
+                ContentsTree->setCurrentItem(*item);
+                return;
+            }
+            // Marked without telling the tree that its current item changed: it would tell a
+            // screen reader that the focus moved to it, while the keyboard stays on the page.
+            ContentsTree->clearSelection();
+            (*item)->setSelected(true);
+            {
+                const QSignalBlocker quiet(ContentsTree->selectionModel());
+                ContentsTree->setCurrentItem(*item, 0, QItemSelectionModel::NoUpdate);
+            }
+            ContentsTree->scrollToItem(*item);
+            ContentsTree->viewport()->update();
             return;
         }
     }

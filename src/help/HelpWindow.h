@@ -28,6 +28,7 @@ public:
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void followLink(const QUrl& link);
