@@ -45,6 +45,26 @@ std::vector<int> SegmentStarts(const QString& text, QAccessible::TextBoundaryTyp
     return starts;
 }
 
+TextSegment SegmentOf(const QString& text, const std::vector<int>& starts, int offset,
+                      SegmentSide side)
+{
+    const int count = static_cast<int>(starts.size()) - 1; // segments
+    if (count <= 0) {
+        return side == SegmentSide::At ? TextSegment{QString(), 0, 0} : TextSegment{};
+    }
+    int index = 0;
+    while (index + 1 < count && starts[static_cast<std::size_t>(index) + 1] <= offset) {
+        ++index;
+    }
+    index += side == SegmentSide::Before ? -1 : side == SegmentSide::After ? 1 : 0;
+    if (index < 0 || index >= count) {
+        return {};
+    }
+    const int start = starts[static_cast<std::size_t>(index)];
+    const int end = starts[static_cast<std::size_t>(index) + 1];
+    return {text.mid(start, end - start), start, end};
+}
+
 } // namespace
 
 int characterEnd(const QString& text, int offset)
@@ -102,4 +122,27 @@ TextSegment FieldTextSegment(const QString& text, int offset, QAccessible::TextB
     const int start = starts[static_cast<std::size_t>(index)];
     const int end = starts[static_cast<std::size_t>(index) + 1];
     return {text.mid(start, end - start), start, end};
+}
+
+TextSegment DocumentTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
+                                SegmentSide side)
+{
+    if (unit == QAccessible::CharBoundary || unit == QAccessible::WordBoundary ||
+        unit == QAccessible::NoBoundary) {
+        return FieldTextSegment(text, offset, unit, side);
+    }
+    const int length = static_cast<int>(text.size());
+    if (offset < 0 || offset > length) {
+        return {};
+    }
+    std::vector<int> starts{0};
+    for (int i = 0; i < length; ++i) {
+        if (text.at(i) == QLatin1Char('\n') && i + 1 < length) {
+            starts.push_back(i + 1);
+        }
+    }
+    if (length > 0) {
+        starts.push_back(length);
+    }
+    return SegmentOf(text, starts, offset, side);
 }

@@ -18,3 +18,9 @@ TextSegment FieldTextSegment(const QString& text, int offset, QAccessible::TextB
 
 // The offset after the character at offset: a surrogate pair counts as one character.
 int characterEnd(const QString& text, int offset);
+
+// The segment of a text of several lines: characters and words as in a field, lines (and
+// sentences and paragraphs, which a screen reader reads the same way) end after their
+// line break.
+TextSegment DocumentTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
+                                SegmentSide side);
