@@ -2,39 +2,35 @@
 
 #include "calc/VatMath.h"
 
+#include <array>
+
+namespace {
+
+struct Formula {
+    double (*compute)(double rate, double amount);
+    std::string_view resultName;
+    std::string_view amountName;
+};
+
+// In the order of TrayConversionKind.
+constexpr std::array<Formula, 4> Formulas = {{
+    {GrossFromNet, "Brutto", "Netto"},
+    {VatFromNet, "MwSt.-Anteil", "Netto"},
+    {NetFromGross, "Netto", "Brutto"},
+    {VatFromGross, "MwSt.-Anteil", "Brutto"},
+}};
+
+} // namespace
+
 TrayConversion trayConversion(TrayConversionKind kind, double amount, double rate,
                               std::string_view amountText, std::string_view rateText,
                               const std::function<std::string(double)>& formatResult)
 {
-    double value = 0.0;
-    std::string_view resultName;
-    std::string_view amountName;
-    switch (kind) {
-    case TrayConversionKind::GrossFromNet:
-        value = GrossFromNet(rate, amount);
-        resultName = "Brutto";
-        amountName = "Netto";
-        break;
-    case TrayConversionKind::VatFromNet:
-        value = VatFromNet(rate, amount);
-        resultName = "MwSt.-Anteil";
-        amountName = "Netto";
-        break;
-    case TrayConversionKind::NetFromGross:
-        value = NetFromGross(rate, amount);
-        resultName = "Netto";
-        amountName = "Brutto";
-        break;
-    case TrayConversionKind::VatFromGross:
-        value = VatFromGross(rate, amount);
-        resultName = "MwSt.-Anteil";
-        amountName = "Brutto";
-        break;
-    }
+    const Formula& formula = Formulas.at(static_cast<std::size_t>(kind));
     TrayConversion conversion;
-    conversion.result = formatResult(value);
-    conversion.caption = conversion.result + " [" + std::string(resultName) + " zu " +
-                         std::string(amountText) + " (" + std::string(amountName) + ") bei " +
-                         std::string(rateText) + "% MwSt.]";
+    conversion.result = formatResult(formula.compute(rate, amount));
+    conversion.caption = conversion.result + " [" + std::string(formula.resultName) + " zu " +
+                         std::string(amountText) + " (" + std::string(formula.amountName) +
+                         ") bei " + std::string(rateText) + "% MwSt.]";
     return conversion;
 }

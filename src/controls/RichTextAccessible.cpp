@@ -229,45 +229,6 @@ QString RichTextAccessible::text(int startOffset, int endOffset) const
     return whole.mid(startOffset, endOffset - startOffset);
 }
 
-QString RichTextAccessible::segment(int offset, QAccessible::TextBoundaryType unit,
-                                    SegmentSide side, int* startOffset, int* endOffset) const
-{
-    const QString whole = readable().text();
-    if (offset == -2) {
-        offset = cursorPosition();
-    }
-    if (offset == -1) {
-        offset = static_cast<int>(whole.size());
-    }
-    const TextSegment found = DocumentTextSegment(whole, offset, unit, side);
-    *startOffset = found.start;
-    *endOffset = found.end;
-    return found.text;
-}
-
-QString RichTextAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType unit,
-                                             int* startOffset, int* endOffset) const
-{
-    return segment(offset, unit, SegmentSide::Before, startOffset, endOffset);
-}
-
-QString RichTextAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType unit,
-                                            int* startOffset, int* endOffset) const
-{
-    return segment(offset, unit, SegmentSide::After, startOffset, endOffset);
-}
-
-QString RichTextAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType unit,
-                                         int* startOffset, int* endOffset) const
-{
-    return segment(offset, unit, SegmentSide::At, startOffset, endOffset);
-}
-
-int RichTextAccessible::characterCount() const
-{
-    return static_cast<int>(readable().text().size());
-}
-
 QRect RichTextAccessible::characterRect(int offset) const
 {
     const ReadableText text = readable();
@@ -403,4 +364,14 @@ void RichTextLinkAccessible::doAction(const QString& actionName)
             }
         },
         Qt::QueuedConnection);
+}
+
+QString RichTextAccessible::readText() const
+{
+    return readable().text();
+}
+
+bool RichTextAccessible::holdsLines() const
+{
+    return true;
 }

@@ -6,8 +6,8 @@
 // anything; nothing here makes a new document or asks for a resource.
 #pragma once
 
+#include "controls/BoundedTextInterface.h"
 #include "controls/ReadableText.h"
-#include "controls/TextSegments.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -20,7 +20,7 @@ void NoteFocusedLink(QWidget* control);
 
 // The common part of a rich-text control's accessible: text interface and link children.
 // A control gives its document and says what a press on a link does.
-class RichTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class RichTextAccessible : public QAccessibleWidget, public BoundedTextInterface {
 public:
     RichTextAccessible(QWidget* widget, QAccessible::Role role);
     ~RichTextAccessible() override;
@@ -57,25 +57,18 @@ public:
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
     using QAccessibleWidget::text;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int* startOffset, int* endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int* startOffset, int* endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                         int* endOffset) const override;
-    int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
 protected:
+    // BoundedTextInterface
+    QString readText() const override;
+    bool holdsLines() const override;
     ReadableText readable() const;
 
 private:
-    QString segment(int offset, QAccessible::TextBoundaryType unit, SegmentSide side,
-                    int* startOffset, int* endOffset) const;
-
     // One registered child per link place; one that no longer matches its link is replaced.
     mutable std::vector<QAccessible::Id> m_children;
 };

@@ -286,45 +286,6 @@ QString TAdvEditAccessible::text(int startOffset, int endOffset) const
     return whole.mid(startOffset, endOffset - startOffset);
 }
 
-QString TAdvEditAccessible::segment(int offset, QAccessible::TextBoundaryType unit,
-                                    SegmentSide side, int* startOffset, int* endOffset) const
-{
-    const QString whole = field()->text();
-    if (offset == -2) {
-        offset = field()->cursorPosition(); // the caret, as the bridge may ask
-    }
-    if (offset == -1) {
-        offset = static_cast<int>(whole.size());
-    }
-    const TextSegment found = FieldTextSegment(whole, offset, unit, side);
-    *startOffset = found.start;
-    *endOffset = found.end;
-    return found.text;
-}
-
-QString TAdvEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType unit,
-                                             int* startOffset, int* endOffset) const
-{
-    return segment(offset, unit, SegmentSide::Before, startOffset, endOffset);
-}
-
-QString TAdvEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType unit,
-                                            int* startOffset, int* endOffset) const
-{
-    return segment(offset, unit, SegmentSide::After, startOffset, endOffset);
-}
-
-QString TAdvEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType unit,
-                                         int* startOffset, int* endOffset) const
-{
-    return segment(offset, unit, SegmentSide::At, startOffset, endOffset);
-}
-
-int TAdvEditAccessible::characterCount() const
-{
-    return static_cast<int>(field()->text().size());
-}
-
 QRect TAdvEditAccessible::characterRect(int offset) const
 {
     const TAdvEdit* edit = field();
@@ -411,4 +372,14 @@ void TAdvEditAccessible::replaceText(int startOffset, int endOffset, const QStri
     // Replaced as by pasting, so the text passes the field's character filter.
     edit->setSelection(startOffset, endOffset - startOffset);
     edit->pasteText(text);
+}
+
+QString TAdvEditAccessible::readText() const
+{
+    return field()->text();
+}
+
+bool TAdvEditAccessible::holdsLines() const
+{
+    return false;
 }

@@ -2,7 +2,7 @@
 // still to be calculated, the last result, and text boundaries that always answer.
 #pragma once
 
-#include "controls/TextSegments.h"
+#include "controls/BoundedTextInterface.h"
 
 #include <QAccessibleWidget>
 
@@ -21,7 +21,7 @@ QString ResultNote(const TAdvEdit* field);
 void NoteMarkChanged(TAdvEdit* field);
 
 class TAdvEditAccessible final : public QAccessibleWidget,
-                                 public QAccessibleTextInterface,
+                                 public BoundedTextInterface,
                                  public QAccessibleEditableTextInterface {
 public:
     explicit TAdvEditAccessible(TAdvEdit* field);
@@ -42,13 +42,6 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int* startOffset, int* endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int* startOffset, int* endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                         int* endOffset) const override;
-    int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
@@ -60,8 +53,11 @@ public:
     void insertText(int offset, const QString& text) override;
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
+protected:
+    // BoundedTextInterface
+    QString readText() const override;
+    bool holdsLines() const override;
+
 private:
     TAdvEdit* field() const;
-    QString segment(int offset, QAccessible::TextBoundaryType unit, SegmentSide side,
-                    int* startOffset, int* endOffset) const;
 };
