@@ -1,11 +1,15 @@
 // The about box's table, the terms document and the RTF reader, against one frame (16 ms).
+#include "common/Common.h"
 #include "info/RtfReader.h"
 #include "info/RtfTextDocument.h"
 #include "info/Unit15.h"
 #include "info/Unit_about.h"
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
 #include "platform/MessageService.h"
 #include "platform/QtEmbeddedResource.h"
 #include "platform/QtSystemInfo.h"
+#include "platform/UrlOpener.h"
 
 #include <QTextDocument>
 
@@ -22,6 +26,19 @@ public:
     {
         return ConfirmAnswer::Closed;
     }
+};
+
+// The table is only loaded here: nothing is opened or copied.
+class NoUrls final : public UrlOpener {
+public:
+    int open(const std::string&) override { return 0; }
+};
+
+class NoClipboard final : public Clipboard {
+public:
+    bool hasText() const override { return false; }
+    std::optional<std::string> text() const override { return std::nullopt; }
+    void setText(const std::string&) override {}
 };
 
 std::string TermsBytes()
@@ -51,9 +68,11 @@ void BM_LoadSystemInfo(benchmark::State& state)
 {
     SilentMessages messages;
     QtSystemInfo systemInfo;
-    FormServices services;
-    services.messages = &messages;
-    services.systemInfo = &systemInfo;
+    LogFiles logs("", RegionalSettings::German(), std::make_shared<SystemClock>());
+    NoUrls urls;
+    NoClipboard clipboard;
+    const AboutServices services{messages,   logs,           urls,    clipboard,
+                                 systemInfo, ',' /*unused*/, nullptr, {}};
     TAbout about(services, "2.1");
     for (auto _ : state) {
         about.LoadSystemInfo();

@@ -1,6 +1,6 @@
 // The entry of the benchmarks that build windows: the offscreen platform unless another is
 // asked for, and the program's own application object around the runs.
-#include "app/TApplication.h"
+#include "ui/TApplication.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,14 +1,14 @@
 // The main window's construction, controls, menu and error handler.
 #include "app/Unit1.h"
 
-#include "app/Guard.h"
-#include "app/TApplication.h"
 #include "common/Common.h"
 #include "controls/DesignFont.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
 #include "controls/TShader.h"
 #include "platform/MessageService.h"
+#include "ui/Guard.h"
+#include "ui/TApplication.h"
 #include "update/Orvexupdate.h"
 
 #include <QCloseEvent>
@@ -18,6 +18,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
+
+#include <stdexcept>
 
 namespace {
 
@@ -31,6 +33,9 @@ constexpr int DesignTop = 224;
 TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services, QWidget* parent)
     : QMainWindow(parent), m_settings(settings), m_paths(paths), m_services(std::move(services))
 {
+    if (!HasRequiredServices(m_services)) {
+        throw std::invalid_argument("TForm1: a required service is missing");
+    }
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -45,7 +50,7 @@ TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services
     move(DesignLeft, DesignTop);
     m_startPosition = pos();
     Guarded(this, [this] { FormCreate(); });
-    m_rateAfterStart = AdvEdit1->text();
+    m_store.noteRateAfterStart(AdvEdit1->text().toStdString());
 }
 
 TForm1::~TForm1()

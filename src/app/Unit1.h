@@ -1,12 +1,13 @@
 // The main window: the calculator with its fields, commands, start-up and closing.
 #pragma once
 
-#include "app/FormServices.h"
 #include "app/ProgramState.h"
 #include "common/ErrorTexts.h"
+#include "config/SettingsStore.h"
 #include "plugins/PluginHost.h"
 #include "plugins/QtPluginMenu.h"
 #include "plugins/Unit_dll_liste.h"
+#include "ui/FormServices.h"
 
 #include <QMainWindow>
 
@@ -174,8 +175,6 @@ private:
     void writeSessionData();
     void loadWindowPosition();
     void loadSettings();
-    // The settings the dialog starts from.
-    AppSettings settingsForDialog() const;
     void applyHighlighting();
     void loadPlugIns();
 
@@ -211,25 +210,8 @@ private:
     bool m_terminationRequested = false;
     bool m_firstActivation = true;
     bool m_inTray = false;
-    // Whether kelta.ini held CommercialRounding and ThousandsSeparators at start-up.
-    bool m_commercialRoundingStored = false;
-    bool m_thousandsSeparatorsStored = false;
     bool m_closeAfterCheck = false;
-    // Which settings start-up read (it may stop at a failure) or the dialog saved: only these
-    // are written back, so a key that neither touched keeps what the file holds.
-    struct SettingsRead {
-        bool round = false;
-        bool highlightChanges = false;
-        bool keepVAT = false;
-        bool foreground = false;
-        bool minimizeToTray = false;
-        bool commercialRounding = false;
-        bool rate = false;
-        bool thousandsSeparators = false;
-    } m_settingsRead;
-    // The rate field as start-up left it: a stored rate that start-up never put there is
-    // replaced only by a rate the user has since entered.
-    QString m_rateAfterStart;
+    SettingsStore m_store;
     // The last position the window had while shown normally.
     QPoint m_normalPosition;
     // The four copy texts of the tray menu, computed when it opens.

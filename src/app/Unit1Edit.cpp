@@ -1,9 +1,9 @@
 // The Edit menu: cut, copy, paste and delete for the calculator's fields.
-#include "app/Guard.h"
 #include "app/Unit1.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
 #include "platform/Clipboard.h"
+#include "ui/Guard.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // What the main window tells a newcomer and a screen reader, and its keyboard access.
-#include "app/Guard.h"
 #include "app/Unit1.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
+#include "ui/Guard.h"
 
 #include <QMenu>
 #include <QMenuBar>

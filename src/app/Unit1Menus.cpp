@@ -1,11 +1,10 @@
 // The main menu: its items in the designed order and the commands of "Datei" and "Hilfe".
-#include "app/DialogLaunch.h"
-#include "app/Guard.h"
 #include "app/Unit1.h"
-#include "config/StoredSettings.h"
 #include "config/Unit_einstellungen.h"
 #include "help/HelpViewer.h"
 #include "info/Unit_about.h"
+#include "ui/DialogLaunch.h"
+#include "ui/Guard.h"
 #include "update/Orvexupdate.h"
 
 #include <QAction>
@@ -114,7 +113,7 @@ void TForm1::connectMenuHandlers()
 
 void TForm1::Einstellungen1Click(QObject*)
 {
-    AppSettings edited = settingsForDialog();
+    AppSettings edited = m_store.forDialog(m_settings);
     DialogLaunch::Logged(
         *m_services.logs, "Einstellungen",
         [this, &edited] {
@@ -123,14 +122,8 @@ void TForm1::Einstellungen1Click(QObject*)
         },
         [this, &edited](int result) {
             if (result == QDialog::Accepted) {
-                if (!m_settingsRead.commercialRounding) {
-                    m_commercialRoundingStored = CommercialRoundingInFile(m_paths.ConfigFile);
-                }
-                if (!m_settingsRead.thousandsSeparators) {
-                    m_thousandsSeparatorsStored = ThousandsSeparatorsInFile(m_paths.ConfigFile);
-                }
+                m_store.noteSavedByDialog();
                 m_settings = edited;
-                m_settingsRead = {true, true, true, true, true, true, m_settingsRead.rate, true};
                 applyValidChars();
                 applyHighlighting();
                 ApplyStayOnTop();
@@ -163,6 +156,10 @@ void TForm1::UpdatePrfungundSupportInternet1Click(QObject*)
 void TForm1::berdasProgramm1Click(QObject*)
 {
     DialogLaunch::Logged(*m_services.logs, "About", [this]() -> std::unique_ptr<QDialog> {
-        return std::make_unique<TAbout>(m_services, m_versionText, this);
+        const AboutServices services{*m_services.messages,   *m_services.logs,
+                                     *m_services.urls,       *m_services.clipboard,
+                                     *m_services.systemInfo, m_services.regional.decimalSeparator,
+                                     m_services.help,        m_services.termsDocument};
+        return std::make_unique<TAbout>(services, m_versionText, this);
     });
 }

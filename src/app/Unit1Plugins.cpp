@@ -1,20 +1,16 @@
 // The main window's side of the plug-ins: loading at start-up, first activation, the
 // "PlugIns" menu's clicks and the release at closing.
-#include "app/DialogLaunch.h"
-#include "app/Guard.h"
 #include "app/Unit1.h"
 #include "help/HelpViewer.h"
-#include "config/ConfigKeys.h"
-#include "config/ProfileFile.h"
 #include "plugins/PluginRecovery.h"
 #include "plugins/QtPluginMenu.h"
 #include "plugins/Unit_dll_liste.h"
+#include "ui/DialogLaunch.h"
+#include "ui/Guard.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QMenu>
-
-namespace Keys = ConfigKeys;
 
 namespace {
 
@@ -37,8 +33,7 @@ void* TForm1::pluginWindow()
 void TForm1::loadPlugIns()
 {
     startLog("Lade PlugIns... ", true);
-    const bool disabled = ReadProfileInt(m_paths.ConfigFile, Keys::Einstellungen, Keys::noDLL,
-                                         Keys::DefaultNoDLL) == 1;
+    const bool disabled = m_store.plugInsSwitchedOff();
     m_plugIns.SetPlugInsDisabled(disabled);
     startLog(disabled ? "PlugIns sind deaktiviert\r\n" : "PlugIns sind aktiviert\r\n");
 

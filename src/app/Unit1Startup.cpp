@@ -1,16 +1,15 @@
 // FormCreate: the start-up sequence of the main window, one short step after another.
-#include "app/TApplication.h"
 #include "app/Unit1.h"
 #include "app/WindowPlacement.h"
+#include "common/Ascii.h"
 #include "common/Common.h"
 #include "config/ColourText.h"
 #include "config/ConfigKeys.h"
-#include "config/ProfileFile.h"
-#include "config/StoredSettings.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
 #include "platform/MessageService.h"
 #include "platform/ProgramLocation.h"
+#include "ui/TApplication.h"
 
 #include <QColor>
 #include <QGuiApplication>
@@ -33,13 +32,6 @@ const std::string CommonControlsWarning =
     "Internet Explorer der Firma Microsoft installiert. Außerdem werden getrennt hiervon "
     "Updates bereitgestellt. Und viele größere Software-Produkte bringen das Update ebenfalls "
     "mit.";
-
-bool EqualsIgnoringCase(std::string_view left, std::string_view right)
-{
-    return std::ranges::equal(left, right, [](unsigned char a, unsigned char b) {
-        return std::tolower(a) == std::tolower(b);
-    });
-}
 
 std::string Presence(const std::string& path)
 {
@@ -85,7 +77,7 @@ void TForm1::installErrorHandler()
 void TForm1::detectLogSwitch()
 {
     m_logEnabled = std::ranges::any_of(m_services.arguments, [](const std::string& argument) {
-        return EqualsIgnoringCase(argument, "/log");
+        return equalsIgnoringAsciiCase(argument, "/log");
     });
 }
 
@@ -113,6 +105,7 @@ void TForm1::determinePaths()
     startLog("-> Hilfedatei: " + m_paths.HelpFile + " (" + Presence(m_paths.HelpFile) +
              "vorhanden)\r\n");
     m_paths.ConfigFile = dataFolder.empty() ? "" : dataFolder + "kelta.ini";
+    m_store.setFile(m_paths.ConfigFile);
     startLog("-> Konfigurationsdatei: " + m_paths.ConfigFile + " (" + Presence(m_paths.ConfigFile) +
              "vorhanden)\r\n");
     startLog("ok\r\n");
@@ -121,21 +114,20 @@ void TForm1::determinePaths()
 bool TForm1::checkCommonControls()
 {
     startLog("Prüfe COMCTL32.DLL-Version... ", true);
-    const int warn = ReadProfileInt(m_paths.ConfigFile, Keys::Einstellungen, Keys::ComCtlWarning,
-                                    Keys::DefaultComCtlWarning);
+    const bool warn = m_store.commonControlsWarningWanted();
     const LibraryVersion version =
         m_services.commonControlsVersion ? m_services.commonControlsVersion() : LibraryVersion{};
     startLog("Version " + std::to_string(version.major) + "." + std::to_string(version.minor) +
              "... ");
     const bool outdated = version.major < 4 || (version.major == 4 && version.minor < 72);
     if (outdated) {
-        startLog(warn == 1 ? "NICHT OK!!!\r\nBenutzerhinweis erfolgt... "
-                           : "NICHT OK!!!\r\nBenutzerhinweis ist abgeschaltet... ");
+        startLog(warn ? "NICHT OK!!!\r\nBenutzerhinweis erfolgt... "
+                      : "NICHT OK!!!\r\nBenutzerhinweis ist abgeschaltet... ");
     }
-    if (outdated && warn == 1) {
+    if (outdated && warn) {
         switch (m_services.messages->confirm("Bestätigen", CommonControlsWarning)) {
         case ConfirmAnswer::Ignore:
-            WriteProfileString(m_paths.ConfigFile, Keys::Einstellungen, Keys::ComCtlWarning, "0");
+            m_store.switchOffCommonControlsWarning();
             break;
         case ConfirmAnswer::No:
             startLog("Programm abgebrochen\r\n");
@@ -169,37 +161,26 @@ void TForm1::checkHelpFile()
 
 void TForm1::writeSessionData()
 {
-    const std::string& config = m_paths.ConfigFile;
     startLog("Schreibe Sitzungsdaten...\r\n", true);
-    WriteProfileString(config, Keys::Info, Keys::Version, m_versionText);
+    m_store.writeSessionData(m_versionText, m_services.clock->localNow(), m_services.regional);
     startLog("Version: " + m_versionText + "\r\n");
-    WriteProfileString(config, Keys::Info, Keys::Programm, Keys::ProgrammValue);
     startLog("Name: Fiskalo\r\n");
-    if (ReadProfileInt(config, Keys::Einstellungen, Keys::DontLogTime, Keys::DefaultDontLogTime) ==
-        0) {
-        const std::tm now = m_services.clock->localNow();
-        WriteProfileString(config, Keys::Info, Keys::LastDate,
-                           FormatShortDate(now, m_services.regional));
-        WriteProfileString(config, Keys::Info, Keys::LastTime,
-                           FormatLongTime(now, m_services.regional));
-    }
     startLog("ok\r\n");
 }
 
 void TForm1::loadWindowPosition()
 {
     startLog("Lade und setze Fenstereinstellungen... ", true);
-    const int x = ReadProfileInt(m_paths.ConfigFile, Keys::MainWindow, Keys::x, Keys::DefaultX);
-    startLog(std::to_string(x) + " ");
-    if (x != -1) {
-        move(x, pos().y());
+    const StoredPosition stored = m_store.windowPosition();
+    startLog(std::to_string(stored.x) + " ");
+    if (stored.x != -1) {
+        move(stored.x, pos().y());
     }
-    const int y = ReadProfileInt(m_paths.ConfigFile, Keys::MainWindow, Keys::y, Keys::DefaultY);
-    startLog(std::to_string(y) + " ");
-    if (y != -1) {
-        move(pos().x(), y);
+    startLog(std::to_string(stored.y) + " ");
+    if (stored.y != -1) {
+        move(pos().x(), stored.y);
     }
-    if (x != -1 || y != -1) {
+    if (stored.x != -1 || stored.y != -1) {
         // A window whose title bar lies off every screen could not be reached at all.
         QList<QRect> screens;
         for (const QScreen* screen : QGuiApplication::screens()) {
@@ -213,84 +194,27 @@ void TForm1::loadWindowPosition()
 
 void TForm1::loadSettings()
 {
-    const std::string& config = m_paths.ConfigFile;
     startLog("Lade Einstellungen... ", true);
-
-    m_settings.Dezimaltrennzeichen = ReadProfileString(
-        config, Keys::Einstellungen, Keys::Dezimaltrennzeichen,
-        std::string(1, m_services.regional.decimalSeparator), Keys::DezimaltrennzeichenBufferSize);
+    m_store.readDecimalSeparator(m_settings, m_services.regional.decimalSeparator);
     applyValidChars();
     startLog(".");
-
-    m_settings.Round = StoredRound(config);
-    m_settingsRead.round = true;
+    m_store.readRound(m_settings);
     startLog(".");
-
-    m_settings.HighlightChanges = StoredHighlightChanges(config);
-    m_settingsRead.highlightChanges = true;
+    m_store.readHighlightChanges(m_settings);
     applyHighlighting();
     startLog(".");
-
-    m_settings.KeepVAT = StoredKeepVAT(config);
-    m_settingsRead.keepVAT = true;
-    const std::string rate =
-        m_settings.KeepVAT
-            ? ReadProfileString(config, Keys::Calculation, Keys::VAT, Keys::DefaultVAT,
-                                Keys::VATBufferSize)
-            : std::string("16"); // not the stored rate's default 19
-    AdvEdit1->setText(QString::fromStdString(rate));
-    m_settingsRead.rate = true;
+    AdvEdit1->setText(QString::fromStdString(m_store.readKeepVAT(m_settings)));
     startLog(".");
-
-    m_settings.Foreground = StoredForeground(config);
-    m_settingsRead.foreground = true;
+    m_store.readForeground(m_settings);
     ApplyStayOnTop();
     startLog(".");
-
-    m_settings.MinimizeToTray = StoredMinimizeToTray(config);
-    m_settingsRead.minimizeToTray = true;
+    m_store.readMinimizeToTray(m_settings);
     startLog(".");
-    // Not one of the original keys: written back only once it is in use, so a file of a user
-    // who never chose it stays exactly as it always was.
-    m_commercialRoundingStored = CommercialRoundingInFile(config);
-    m_settings.CommercialRounding = StoredCommercialRounding(config);
-    m_settingsRead.commercialRounding = true;
-    m_thousandsSeparatorsStored = ThousandsSeparatorsInFile(config);
-    m_settings.ThousandsSeparators = StoredThousandsSeparators(config);
-    m_settingsRead.thousandsSeparators = true;
+    m_store.readAdditions(m_settings);
     if (m_settings.ThousandsSeparators) {
         applyValidChars();
     }
     startLog("ok\r\n");
-}
-
-AppSettings TForm1::settingsForDialog() const
-{
-    // What start-up could not read (it stopped at a failure) is shown as the file holds it.
-    AppSettings shown = m_settings;
-    const std::string& config = m_paths.ConfigFile;
-    if (!m_settingsRead.round) {
-        shown.Round = StoredRound(config);
-    }
-    if (!m_settingsRead.highlightChanges) {
-        shown.HighlightChanges = StoredHighlightChanges(config);
-    }
-    if (!m_settingsRead.keepVAT) {
-        shown.KeepVAT = StoredKeepVAT(config);
-    }
-    if (!m_settingsRead.foreground) {
-        shown.Foreground = StoredForeground(config);
-    }
-    if (!m_settingsRead.minimizeToTray) {
-        shown.MinimizeToTray = StoredMinimizeToTray(config);
-    }
-    if (!m_settingsRead.commercialRounding) {
-        shown.CommercialRounding = StoredCommercialRounding(config);
-    }
-    if (!m_settingsRead.thousandsSeparators) {
-        shown.ThousandsSeparators = StoredThousandsSeparators(config);
-    }
-    return shown;
 }
 
 void TForm1::applyHighlighting()

@@ -1,10 +1,10 @@
 // The main window in the tray: hiding and coming back, minimizing, stay on top, and the
 // tray menu's clipboard conversions.
-#include "app/Guard.h"
 #include "app/Unit1.h"
-#include "calc/VatMath.h"
+#include "calc/TrayConversion.h"
 #include "controls/TAdvEdit.h"
 #include "platform/Clipboard.h"
+#include "ui/Guard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -211,19 +211,18 @@ void TForm1::PopupMenu1Popup(QObject*)
     for (QAction* item : items) {
         item->setEnabled(false);
     }
-    const auto caption = [&](QAction* item, double result, const char* kind, const char* role) {
-        item->setText(QString::fromStdString(FormatAmount(result) + " [" + kind + " zu " + plain +
-                                             " (" + role + ") bei " + rateText + "% MwSt.]"));
-    };
-    caption(Brutto1, GrossFromNet(rate, amount), "Brutto", "Netto");
-    caption(BruttoPart1, VatFromNet(rate, amount), "MwSt.-Anteil", "Netto");
-    caption(Netto1, NetFromGross(rate, amount), "Netto", "Brutto");
-    caption(NettoPart1, VatFromGross(rate, amount), "MwSt.-Anteil", "Brutto");
-
-    m_netVatText = FormatAmount(VatFromNet(rate, amount));
-    m_grossText = FormatAmount(GrossFromNet(rate, amount));
-    m_grossVatText = FormatAmount(VatFromGross(rate, amount));
-    m_netText = FormatAmount(NetFromGross(rate, amount));
+    std::array<std::string, 4> results;
+    for (size_t index = 0; index < items.size(); ++index) {
+        const TrayConversion conversion =
+            trayConversion(TrayConversionOrder[index], amount, rate, plain, rateText,
+                           [this](double value) { return FormatAmount(value); });
+        items[index]->setText(QString::fromStdString(conversion.caption));
+        results[index] = conversion.result;
+    }
+    m_grossText = results[0];
+    m_netVatText = results[1];
+    m_netText = results[2];
+    m_grossVatText = results[3];
     for (QAction* item : items) {
         item->setEnabled(true);
     }

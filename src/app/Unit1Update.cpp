@@ -6,7 +6,9 @@
 
 void TForm1::createUpdateComponent()
 {
-    OrvexUpdate1 = new TOrvexUpdate(this, m_services);
+    OrvexUpdate1 = new TOrvexUpdate(this, UpdateServices{*m_services.messages, *m_services.urls,
+                                                         *m_services.clipboard, *m_services.http,
+                                                         m_services.clock});
     OrvexUpdate1->Address = m_services.updateAddress.empty()
                                 ? UpdateInfoAddress(MakerData::HomePageAddress, nullptr)
                                 : m_services.updateAddress;

@@ -1,5 +1,4 @@
 // Program entry: the application, the main window and the message loop.
-#include "app/TApplication.h"
 #include "app/Unit1.h"
 #include "common/Common.h"
 #include "help/HelpWindow.h"
@@ -15,6 +14,7 @@
 #include "platform/QtSystemColours.h"
 #include "platform/QtSystemInfo.h"
 #include "platform/QtUrlOpener.h"
+#include "ui/TApplication.h"
 
 #include <QIcon>
 #include <QSystemTrayIcon>

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+// The message of a failure that carries no text of its own.
+inline constexpr char UnknownFailureText[] = "Unbekannter Fehler";
+
 // Who reported a failure: a component's name (empty for the application) and class name.
 struct SenderIdentity {
     std::string name;

@@ -13,4 +13,6 @@ struct AppSettings {
     bool MinimizeToTray = false;
     bool CommercialRounding = false;  // halves judged on the digits shown, as bookkeeping does
     bool ThousandsSeparators = false; // results grouped in threes, and grouped input read
+
+    bool operator==(const AppSettings&) const = default;
 };

@@ -1,6 +1,7 @@
 // Conversions between colour texts, colour values and screen colours.
 #include "config/ColourText.h"
 
+#include "common/Ascii.h"
 #include "common/Exceptions.h"
 
 #include <cstdio>
@@ -15,36 +16,6 @@ constexpr int32_t SystemColour(int index)
 }
 
 constexpr int WindowTextIndex = 8;
-
-bool EqualIgnoringAsciiCase(std::string_view left, std::string_view right)
-{
-    if (left.size() != right.size()) {
-        return false;
-    }
-    for (size_t index = 0; index < left.size(); ++index) {
-        auto fold = [](char c) {
-            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-        };
-        if (fold(left[index]) != fold(right[index])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::optional<int> HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return std::nullopt;
-}
 
 std::optional<int32_t> ParseColourNumber(std::string_view text)
 {
@@ -74,11 +45,11 @@ std::optional<int32_t> ParseColourNumber(std::string_view text)
     const uint64_t base = hexadecimal ? 16 : 10;
     uint64_t magnitude = 0;
     for (const char c : text) {
-        const std::optional<int> digit = HexDigitValue(c);
-        if (!digit || static_cast<uint64_t>(*digit) >= base) {
+        const int digit = hexDigitValue(c);
+        if (digit < 0 || static_cast<uint64_t>(digit) >= base) {
             return std::nullopt;
         }
-        magnitude = magnitude * base + static_cast<uint64_t>(*digit);
+        magnitude = magnitude * base + static_cast<uint64_t>(digit);
         if (magnitude > limit) {
             return std::nullopt;
         }
@@ -147,7 +118,7 @@ const std::array<ColourName, 52> ColourNames = {{
 int32_t ColourFromText(std::string_view text)
 {
     for (const ColourName& entry : ColourNames) {
-        if (EqualIgnoringAsciiCase(entry.name, text)) {
+        if (equalsIgnoringAsciiCase(entry.name, text)) {
             return entry.value;
         }
     }

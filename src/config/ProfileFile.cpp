@@ -3,17 +3,14 @@
 
 #include "common/Utf8.h"
 #include "config/TextEncoding.h"
-#include "platform/BoundedLock.h"
+#include "platform/FileReplacement.h"
 #include "platform/WritePermission.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <limits>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -337,83 +334,6 @@ std::string BuildContent(std::string_view content, const Location& location,
     return result;
 }
 
-bool WriteAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
-std::string ParentFolder(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".")
-           : slash == 0               ? std::string("/")
-                                      : path.substr(0, slash);
-}
-
-// The folders this process holds locked, with their lock descriptors and nesting depth.
-struct HeldLock {
-    int fd = -1;
-    int depth = 0;
-};
-
-std::recursive_mutex& LockMutex()
-{
-    static std::recursive_mutex mutex;
-    return mutex;
-}
-
-std::map<std::string, HeldLock>& HeldLocks()
-{
-    static std::map<std::string, HeldLock> locks;
-    return locks;
-}
-
-// Writes the content beside the target and renames it over the target, so the file is always
-// either the old or the new one. A new file gets 0666 less the umask, like any other file.
-bool ReplaceFile(const std::string& target, std::string_view content, const struct stat* previous)
-{
-    static std::atomic<unsigned> counter{0};
-    const size_t slash = target.rfind('/');
-    const std::string folder = ParentFolder(target);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = folder + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter++);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            return false;
-        }
-    }
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = true;
-    if (previous) {
-        // Owner first: changing it may clear set-id bits that the mode then restores.
-        [[maybe_unused]] const int ignored = ::fchown(fd, previous->st_uid, previous->st_gid);
-        ok = ::fchmod(fd, previous->st_mode & 07777) == 0;
-    }
-    ok = ok && WriteAll(fd, content) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-    }
-    return ok;
-}
-
 std::string KeyLine(std::string_view key, std::string_view value)
 {
     // The file stays UTF-8: a value that is not is taken as Windows-1252, as reading would,
@@ -428,56 +348,6 @@ std::string KeyLine(std::string_view key, std::string_view value)
         keyLine.begin() + static_cast<std::ptrdiff_t>(key.size()), keyLine.end(),
         [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return keyLine;
-}
-
-// Holds the file's folder locked against other processes and threads while it lives, so
-// two programs never lose each other's writes. Nesting in one thread is allowed.
-class FolderLock final {
-public:
-    explicit FolderLock(const std::string& path);
-    ~FolderLock();
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    std::string m_folder;
-};
-
-FolderLock::FolderLock(const std::string& path) : m_folder(ParentFolder(path))
-{
-    LockMutex().lock();
-    HeldLock* entry = nullptr;
-    try {
-        entry = &HeldLocks()[m_folder];
-    } catch (...) {
-        LockMutex().unlock();
-        throw;
-    }
-    HeldLock& held = *entry;
-    if (held.depth++ > 0) {
-        return;
-    }
-    // A folder stays the same file while kelta.ini is renamed over, so it carries the lock.
-    held.fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // Anyone who may read the folder can hold its lock. Past the wait the file is written
-    // without it: the replacement by rename still keeps it whole.
-    if (held.fd >= 0 && !LockExclusiveWithin(held.fd)) {
-        ::close(held.fd);
-        held.fd = -1;
-    }
-}
-
-FolderLock::~FolderLock()
-{
-    auto& locks = HeldLocks();
-    const auto found = locks.find(m_folder);
-    if (--found->second.depth == 0) {
-        if (found->second.fd >= 0) {
-            ::close(found->second.fd); // also releases the lock
-        }
-        locks.erase(found);
-    }
-    LockMutex().unlock();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // UTF-8 validation and Windows-1252 decoding for files written on Windows.
 #include "config/TextEncoding.h"
 
+#include "common/Utf8.h"
+
 #include <array>
 #include <cstdint>
 
@@ -11,26 +13,6 @@ constexpr std::array<char32_t, 32> Windows1252High = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, char32_t codePoint)
-{
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        // Windows-1252 reaches no further than the Basic Multilingual Plane.
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
-bool IsContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
 
 } // namespace
 
@@ -66,7 +48,7 @@ bool IsValidUtf8(std::string_view bytes)
         }
         for (size_t offset = 1; offset < length; ++offset) {
             const auto next = static_cast<unsigned char>(bytes[index + offset]);
-            if (!IsContinuation(next)) {
+            if (!isUtf8Continuation(static_cast<char>(next))) {
                 return false;
             }
             codePoint = (codePoint << 6) | (next & 0x3F);
@@ -87,9 +69,9 @@ std::string Windows1252ToUtf8(std::string_view bytes)
     for (const char byte : bytes) {
         const auto value = static_cast<unsigned char>(byte);
         if (value >= 0x80 && value <= 0x9F) {
-            AppendUtf8(out, Windows1252High[value - 0x80]);
+            appendUtf8(out, Windows1252High[value - 0x80]);
         } else {
-            AppendUtf8(out, value);
+            appendUtf8(out, value);
         }
     }
     return out;

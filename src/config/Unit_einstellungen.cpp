@@ -1,13 +1,13 @@
 // The settings dialog: rounding, highlighting, keeping the rate, stay on top, tray.
 #include "config/Unit_einstellungen.h"
 
-#include "app/Guard.h"
 #include "config/ColourText.h"
 #include "config/ConfigKeys.h"
 #include "controls/DesignFont.h"
 #include "controls/TAdvSpinEdit.h"
 #include "controls/TAdvTextColorSelector.h"
 #include "help/HelpViewer.h"
+#include "ui/Guard.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,8 @@
 // Rich text as a screen reader reads it: the text, pictures as words, links as children.
 #include "controls/RichTextAccessible.h"
 
+#include "controls/ReadableText.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QMetaObject>
 #include <QTextBlock>
@@ -12,162 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-QString PictureText(const QTextFormat& format)
-{
-    return format.stringProperty(QTextFormat::ImageAltText).simplified();
-}
-
-// A fragment's text as it reads: pictures as their words, line breaks and the like as blanks.
-QString FragmentText(const QTextFragment& fragment)
-{
-    const QTextCharFormat format = fragment.charFormat();
-    if (format.isImageFormat()) {
-        QStringList words;
-        for (int i = 0; i < fragment.length(); ++i) {
-            words.append(PictureText(format));
-        }
-        return words.join(QLatin1Char(' '));
-    }
-    QString text = fragment.text();
-    for (QChar& character : text) {
-        if (character == QChar::LineSeparator || character == QChar::ParagraphSeparator ||
-            character == QChar::Nbsp) {
-            character = QLatin1Char(' ');
-        }
-    }
-    return text;
-}
-
-TextSegment SegmentOf(const QString& text, const std::vector<int>& starts, int offset,
-                      SegmentSide side)
-{
-    const int count = static_cast<int>(starts.size()) - 1; // segments
-    if (count <= 0) {
-        return side == SegmentSide::At ? TextSegment{QString(), 0, 0} : TextSegment{};
-    }
-    int index = 0;
-    while (index + 1 < count && starts[static_cast<std::size_t>(index) + 1] <= offset) {
-        ++index;
-    }
-    index += side == SegmentSide::Before ? -1 : side == SegmentSide::After ? 1 : 0;
-    if (index < 0 || index >= count) {
-        return {};
-    }
-    const int start = starts[static_cast<std::size_t>(index)];
-    const int end = starts[static_cast<std::size_t>(index) + 1];
-    return {text.mid(start, end - start), start, end};
-}
-
-} // namespace
-
-std::vector<RichTextLink> DocumentLinks(const QTextDocument& document)
-{
-    std::vector<RichTextLink> links;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
-            const QTextFragment fragment = piece.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            const QString target = format.anchorHref();
-            if (!format.isAnchor() || target.isEmpty()) {
-                continue;
-            }
-            const int start = fragment.position();
-            const int end = start + fragment.length();
-            if (!links.empty() && links.back().end == start && links.back().target == target) {
-                links.back().end = end;
-                links.back().name += FragmentText(fragment);
-            } else {
-                links.push_back({start, end, target, FragmentText(fragment)});
-            }
-        }
-    }
-    for (RichTextLink& link : links) {
-        link.name = link.name.simplified();
-    }
-    return links;
-}
-
-ReadableText ReadableText::Of(const QTextDocument& document)
-{
-    ReadableText readable;
-    const QString plain = document.toPlainText();
-    int copied = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
-            const QTextFragment fragment = piece.fragment();
-            if (!fragment.charFormat().isImageFormat()) {
-                continue;
-            }
-            const QString words = PictureText(fragment.charFormat());
-            for (int i = 0; i < fragment.length(); ++i) {
-                const int position = fragment.position() + i;
-                if (position >= plain.size()) {
-                    break;
-                }
-                readable.m_text += plain.mid(copied, position - copied);
-                readable.m_pictures.push_back({position, static_cast<int>(readable.m_text.size()),
-                                               static_cast<int>(words.size())});
-                readable.m_text += words;
-                copied = position + 1;
-            }
-        }
-    }
-    readable.m_text += plain.mid(copied);
-    return readable;
-}
-
-int ReadableText::fromDocument(int position) const
-{
-    int shift = 0;
-    for (const Picture& picture : m_pictures) {
-        if (position <= picture.position) {
-            break;
-        }
-        shift += picture.length - 1;
-    }
-    return std::clamp(position + shift, 0, static_cast<int>(m_text.size()));
-}
-
-int ReadableText::toDocument(int offset) const
-{
-    int shift = 0;
-    for (const Picture& picture : m_pictures) {
-        if (offset < picture.offset) {
-            break;
-        }
-        if (offset < picture.offset + picture.length) {
-            return picture.position;
-        }
-        shift += picture.length - 1;
-    }
-    return std::max(0, offset - shift);
-}
-
-TextSegment DocumentTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
-                                SegmentSide side)
-{
-    if (unit == QAccessible::CharBoundary || unit == QAccessible::WordBoundary ||
-        unit == QAccessible::NoBoundary) {
-        return FieldTextSegment(text, offset, unit, side);
-    }
-    const int length = static_cast<int>(text.size());
-    if (offset < 0 || offset > length) {
-        return {};
-    }
-    std::vector<int> starts{0};
-    for (int i = 0; i < length; ++i) {
-        if (text.at(i) == QLatin1Char('\n') && i + 1 < length) {
-            starts.push_back(i + 1);
-        }
-    }
-    if (length > 0) {
-        starts.push_back(length);
-    }
-    return SegmentOf(text, starts, offset, side);
-}
 
 void NoteFocusedLink(QWidget* control)
 {
@@ -383,45 +229,6 @@ QString RichTextAccessible::text(int startOffset, int endOffset) const
     return whole.mid(startOffset, endOffset - startOffset);
 }
 
-QString RichTextAccessible::segment(int offset, QAccessible::TextBoundaryType unit,
-                                    SegmentSide side, int* startOffset, int* endOffset) const
-{
-    const QString whole = readable().text();
-    if (offset == -2) {
-        offset = cursorPosition();
-    }
-    if (offset == -1) {
-        offset = static_cast<int>(whole.size());
-    }
-    const TextSegment found = DocumentTextSegment(whole, offset, unit, side);
-    *startOffset = found.start;
-    *endOffset = found.end;
-    return found.text;
-}
-
-QString RichTextAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType unit,
-                                             int* startOffset, int* endOffset) const
-{
-    return segment(offset, unit, SegmentSide::Before, startOffset, endOffset);
-}
-
-QString RichTextAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType unit,
-                                            int* startOffset, int* endOffset) const
-{
-    return segment(offset, unit, SegmentSide::After, startOffset, endOffset);
-}
-
-QString RichTextAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType unit,
-                                         int* startOffset, int* endOffset) const
-{
-    return segment(offset, unit, SegmentSide::At, startOffset, endOffset);
-}
-
-int RichTextAccessible::characterCount() const
-{
-    return static_cast<int>(readable().text().size());
-}
-
 QRect RichTextAccessible::characterRect(int offset) const
 {
     const ReadableText text = readable();
@@ -557,4 +364,14 @@ void RichTextLinkAccessible::doAction(const QString& actionName)
             }
         },
         Qt::QueuedConnection);
+}
+
+QString RichTextAccessible::readText() const
+{
+    return readable().text();
+}
+
+bool RichTextAccessible::holdsLines() const
+{
+    return true;
 }

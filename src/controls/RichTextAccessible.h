@@ -6,52 +6,13 @@
 // anything; nothing here makes a new document or asks for a resource.
 #pragma once
 
-#include "controls/TAdvEditAccessible.h"
+#include "controls/BoundedTextInterface.h"
+#include "controls/ReadableText.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
 
 #include <vector>
-
-class QTextDocument;
-
-// A link of a document: its characters [start, end), its target as written and its text.
-struct RichTextLink {
-    int start = 0;
-    int end = 0;
-    QString target;
-    QString name;
-    bool operator==(const RichTextLink&) const = default;
-};
-
-// The links in document order; neighbouring pieces with the same target are one link.
-std::vector<RichTextLink> DocumentLinks(const QTextDocument& document);
-
-// A document's plain text with every picture replaced by its alternative text (a picture
-// without one is left out), and the way between its offsets and the document's positions.
-class ReadableText {
-public:
-    static ReadableText Of(const QTextDocument& document);
-
-    const QString& text() const { return m_text; }
-    int fromDocument(int position) const;
-    int toDocument(int offset) const;
-
-private:
-    struct Picture {
-        int position; // in the document, where its one character stands
-        int offset;   // in the text, where its alternative text starts
-        int length;   // of that text
-    };
-    QString m_text;
-    std::vector<Picture> m_pictures;
-};
-
-// The segment of a text of several lines: characters and words as in a field, lines (and
-// sentences and paragraphs, which a screen reader reads the same way) end after their
-// line break.
-TextSegment DocumentTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
-                                SegmentSide side);
 
 // Tab moved the keyboard to another link inside the control: a screen reader hears that
 // link (the control's own focus did not change, so Qt tells it nothing).
@@ -59,7 +20,7 @@ void NoteFocusedLink(QWidget* control);
 
 // The common part of a rich-text control's accessible: text interface and link children.
 // A control gives its document and says what a press on a link does.
-class RichTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class RichTextAccessible : public QAccessibleWidget, public BoundedTextInterface {
 public:
     RichTextAccessible(QWidget* widget, QAccessible::Role role);
     ~RichTextAccessible() override;
@@ -96,25 +57,18 @@ public:
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
     using QAccessibleWidget::text;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int* startOffset, int* endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int* startOffset, int* endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                         int* endOffset) const override;
-    int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
 protected:
+    // BoundedTextInterface
+    QString readText() const override;
+    bool holdsLines() const override;
     ReadableText readable() const;
 
 private:
-    QString segment(int offset, QAccessible::TextBoundaryType unit, SegmentSide side,
-                    int* startOffset, int* endOffset) const;
-
     // One registered child per link place; one that no longer matches its link is replaced.
     mutable std::vector<QAccessible::Id> m_children;
 };

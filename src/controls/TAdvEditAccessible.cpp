@@ -3,6 +3,7 @@
 
 #include "controls/SpokenResult.h"
 #include "controls/TAdvEdit.h"
+#include "controls/TextSegments.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -22,56 +23,6 @@ QAccessibleInterface* FieldFactory(const QString&, QObject* object)
         return new TAdvEditAccessible(field);
     }
     return nullptr;
-}
-
-bool IsSpace(QChar character)
-{
-    return character.isSpace();
-}
-
-// Where the characters start: a surrogate pair counts as one.
-int CharacterEnd(const QString& text, int offset)
-{
-    if (offset + 1 < text.size() && text.at(offset).isHighSurrogate() &&
-        text.at(offset + 1).isLowSurrogate()) {
-        return offset + 2;
-    }
-    return offset + 1;
-}
-
-int CharacterStart(const QString& text, int offset)
-{
-    if (offset > 0 && text.at(offset).isLowSurrogate() && text.at(offset - 1).isHighSurrogate()) {
-        return offset - 1;
-    }
-    return offset;
-}
-
-// The boundaries of the text's segments in the unit asked for, first 0 and last the length;
-// each word segment runs from the start of a word to the start of the next one.
-std::vector<int> SegmentStarts(const QString& text, QAccessible::TextBoundaryType unit)
-{
-    std::vector<int> starts{0};
-    const int length = static_cast<int>(text.size());
-    if (unit == QAccessible::CharBoundary) {
-        for (int offset = 0; offset < length;) {
-            offset = CharacterEnd(text, offset);
-            starts.push_back(offset);
-        }
-        return starts;
-    }
-    if (unit == QAccessible::WordBoundary) {
-        for (int offset = 1; offset < length; ++offset) {
-            if (!IsSpace(text.at(offset)) && IsSpace(text.at(offset - 1))) {
-                starts.push_back(offset);
-            }
-        }
-    }
-    // A field holds one line: sentence, paragraph, line and the whole text are all of it.
-    if (length > 0) {
-        starts.push_back(length);
-    }
-    return starts;
 }
 
 struct PendingAnnouncements {
@@ -164,54 +115,6 @@ void ScheduleAnnouncements()
 void InstallFieldAccessibility()
 {
     QAccessible::installFactory(FieldFactory); // no-op when installed already
-}
-
-TextSegment FieldTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
-                             SegmentSide side)
-{
-    const int length = static_cast<int>(text.size());
-    if (offset < 0 || offset > length) {
-        return {};
-    }
-    if (unit == QAccessible::NoBoundary) {
-        if (side != SegmentSide::At) {
-            return {};
-        }
-        return {text, 0, length};
-    }
-    if (unit == QAccessible::CharBoundary && offset < length) {
-        offset = CharacterStart(text, offset);
-    }
-    const std::vector<int> starts = SegmentStarts(text, unit);
-    // The segment holding the offset; at the very end, the last one (the character there is
-    // none, so a character asked for at the end is empty).
-    int index = static_cast<int>(starts.size()) - 2;
-    for (int i = 0; i + 1 < static_cast<int>(starts.size()); ++i) {
-        if (offset < starts[i + 1]) {
-            index = i;
-            break;
-        }
-    }
-    if (unit == QAccessible::CharBoundary && offset == length) {
-        index = static_cast<int>(starts.size()) - 1; // past the last character
-    }
-    if (side == SegmentSide::Before) {
-        --index;
-    } else if (side == SegmentSide::After) {
-        ++index;
-    }
-    if (index < 0 || index + 1 >= static_cast<int>(starts.size())) {
-        if (unit == QAccessible::CharBoundary && side == SegmentSide::At && offset == length) {
-            return {QString(), length, length};
-        }
-        if (length == 0 && side == SegmentSide::At) {
-            return {QString(), 0, 0};
-        }
-        return {};
-    }
-    const int start = starts[static_cast<std::size_t>(index)];
-    const int end = starts[static_cast<std::size_t>(index) + 1];
-    return {text.mid(start, end - start), start, end};
 }
 
 void NoteProgramWrite(TAdvEdit* field)
@@ -383,45 +286,6 @@ QString TAdvEditAccessible::text(int startOffset, int endOffset) const
     return whole.mid(startOffset, endOffset - startOffset);
 }
 
-QString TAdvEditAccessible::segment(int offset, QAccessible::TextBoundaryType unit,
-                                    SegmentSide side, int* startOffset, int* endOffset) const
-{
-    const QString whole = field()->text();
-    if (offset == -2) {
-        offset = field()->cursorPosition(); // the caret, as the bridge may ask
-    }
-    if (offset == -1) {
-        offset = static_cast<int>(whole.size());
-    }
-    const TextSegment found = FieldTextSegment(whole, offset, unit, side);
-    *startOffset = found.start;
-    *endOffset = found.end;
-    return found.text;
-}
-
-QString TAdvEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType unit,
-                                             int* startOffset, int* endOffset) const
-{
-    return segment(offset, unit, SegmentSide::Before, startOffset, endOffset);
-}
-
-QString TAdvEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType unit,
-                                            int* startOffset, int* endOffset) const
-{
-    return segment(offset, unit, SegmentSide::After, startOffset, endOffset);
-}
-
-QString TAdvEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType unit,
-                                         int* startOffset, int* endOffset) const
-{
-    return segment(offset, unit, SegmentSide::At, startOffset, endOffset);
-}
-
-int TAdvEditAccessible::characterCount() const
-{
-    return static_cast<int>(field()->text().size());
-}
-
 QRect TAdvEditAccessible::characterRect(int offset) const
 {
     const TAdvEdit* edit = field();
@@ -438,7 +302,7 @@ QRect TAdvEditAccessible::characterRect(int offset) const
             ? caret.x() + metrics.horizontalAdvance(shown.mid(caretOffset, offset - caretOffset))
             : caret.x() - metrics.horizontalAdvance(shown.mid(offset, caretOffset - offset));
     const int width =
-        metrics.horizontalAdvance(shown.mid(offset, CharacterEnd(shown, offset) - offset));
+        metrics.horizontalAdvance(shown.mid(offset, characterEnd(shown, offset) - offset));
     const QRect local(x, caret.y(), width, caret.height());
     return QRect(edit->mapToGlobal(local.topLeft()), local.size());
 }
@@ -508,4 +372,14 @@ void TAdvEditAccessible::replaceText(int startOffset, int endOffset, const QStri
     // Replaced as by pasting, so the text passes the field's character filter.
     edit->setSelection(startOffset, endOffset - startOffset);
     edit->pasteText(text);
+}
+
+QString TAdvEditAccessible::readText() const
+{
+    return field()->text();
+}
+
+bool TAdvEditAccessible::holdsLines() const
+{
+    return false;
 }

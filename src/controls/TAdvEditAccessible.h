@@ -2,6 +2,8 @@
 // still to be calculated, the last result, and text boundaries that always answer.
 #pragma once
 
+#include "controls/BoundedTextInterface.h"
+
 #include <QAccessibleWidget>
 
 class TAdvEdit;
@@ -9,18 +11,6 @@ class TAdvEdit;
 // Installs the factory for the calculator fields once; creates nothing until a screen reader
 // asks for a field.
 void InstallFieldAccessibility();
-
-// The part of a field's text at, before or after an offset, in the units a screen reader asks
-// for. Qt's own answer can loop for ever at the end of a line edit; this one is bounded by the
-// text's length. An empty text with start and end -1 means there is none.
-struct TextSegment {
-    QString text;
-    int start = -1;
-    int end = -1;
-};
-enum class SegmentSide { At, Before, After };
-TextSegment FieldTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
-                             SegmentSide side);
 
 // Tells a screen reader what a calculation wrote: the focused field of the window (or the
 // written one) names the results in its description until the user next edits a field.
@@ -31,7 +21,7 @@ QString ResultNote(const TAdvEdit* field);
 void NoteMarkChanged(TAdvEdit* field);
 
 class TAdvEditAccessible final : public QAccessibleWidget,
-                                 public QAccessibleTextInterface,
+                                 public BoundedTextInterface,
                                  public QAccessibleEditableTextInterface {
 public:
     explicit TAdvEditAccessible(TAdvEdit* field);
@@ -52,13 +42,6 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int* startOffset, int* endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int* startOffset, int* endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                         int* endOffset) const override;
-    int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
@@ -70,8 +53,11 @@ public:
     void insertText(int offset, const QString& text) override;
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
+protected:
+    // BoundedTextInterface
+    QString readText() const override;
+    bool holdsLines() const override;
+
 private:
     TAdvEdit* field() const;
-    QString segment(int offset, QAccessible::TextBoundaryType unit, SegmentSide side,
-                    int* startOffset, int* endOffset) const;
 };

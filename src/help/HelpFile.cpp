@@ -1,6 +1,7 @@
 // The help file's own records: the system data, the context map and the contents page.
 #include "help/HelpFile.h"
 
+#include "common/Ascii.h"
 #include "help/ChmArchive.h"
 
 #include <algorithm>
@@ -79,17 +80,10 @@ std::string DecodeEntities(const std::string& text)
     return result;
 }
 
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The value of an attribute inside one tag's text, quoted or not.
 std::string Attribute(const std::string& tag, const std::string& name)
 {
-    const std::string lowered = Lower(tag);
+    const std::string lowered = asciiLowered(tag);
     size_t at = 0;
     while ((at = lowered.find(name, at)) != std::string::npos) {
         const bool wordStart =
@@ -197,7 +191,7 @@ void HelpFile::readSystemData()
     }
     if (m_contentsFile.empty()) {
         const auto contents = std::find_if(m_paths.begin(), m_paths.end(), [](const auto& path) {
-            return Lower(path).ends_with(".hhc");
+            return asciiLowered(path).ends_with(".hhc");
         });
         if (contents != m_paths.end()) {
             m_contentsFile = *contents;
@@ -271,7 +265,7 @@ std::string HelpFile::DefaultTopic() const
         return m_defaultTopic;
     }
     const auto page = std::find_if(m_paths.begin(), m_paths.end(), [](const auto& path) {
-        const std::string lowered = Lower(path);
+        const std::string lowered = asciiLowered(path);
         return lowered.ends_with(".html") || lowered.ends_with(".htm");
     });
     return page != m_paths.end() ? *page : std::string();
@@ -292,7 +286,7 @@ std::vector<HelpTopic> ParseSitemap(const std::string& text)
             break;
         }
         const std::string tag = text.substr(position + 1, close - position - 1);
-        const std::string lowered = Lower(tag);
+        const std::string lowered = asciiLowered(tag);
         position = close + 1;
         if (lowered.rfind("ul", 0) == 0) {
             std::vector<HelpTopic>* level = levels.back();
@@ -306,7 +300,7 @@ std::vector<HelpTopic> ParseSitemap(const std::string& text)
                 levels.pop_back();
             }
         } else if (lowered.rfind("object", 0) == 0 &&
-                   Lower(Attribute(tag, "type")) == "text/sitemap") {
+                   asciiLowered(Attribute(tag, "type")) == "text/sitemap") {
             inObject = true;
             current = HelpTopic{};
         } else if (lowered.rfind("/object", 0) == 0 && inObject) {
@@ -315,7 +309,7 @@ std::vector<HelpTopic> ParseSitemap(const std::string& text)
                 levels.back()->push_back(std::move(current));
             }
         } else if (inObject && lowered.rfind("param", 0) == 0) {
-            const std::string name = Lower(Attribute(tag, "name"));
+            const std::string name = asciiLowered(Attribute(tag, "name"));
             if (name == "name" && current.name.empty()) {
                 current.name = Attribute(tag, "value");
             } else if (name == "local") {

@@ -2,16 +2,17 @@
 // contents. The bytes come from a file anyone may have replaced, so every read is bounded.
 #pragma once
 
+#include "common/Exceptions.h"
+
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 // A help file that cannot be opened or read; the message is German and names the file.
-class EHelpFileError : public std::runtime_error {
+class EHelpFileError : public Exception {
 public:
-    using std::runtime_error::runtime_error;
+    using Exception::Exception;
 };
 
 struct HelpTopic {

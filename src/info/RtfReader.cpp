@@ -2,11 +2,13 @@
 // controls our documents use, the font and colour tables, \'hh and \uN.
 #include "info/RtfReader.h"
 
-#include "config/TextEncoding.h"
+#include "common/Ascii.h"
+#include "common/Utf8.h"
+#include "info/RtfCodePage.h"
+#include "info/RtfControlWords.h"
 
 #include <algorithm>
 #include <array>
-#include <iconv.h>
 #include <map>
 #include <optional>
 
@@ -18,105 +20,13 @@ constexpr size_t MaxWordLetters = 32;
 constexpr int MaxParameter = 1'000'000'000;
 constexpr size_t MaxFontNameBytes = 256;
 
-enum class Destination { Text, Skip, FontTable, ColourTable };
-
 struct GroupState {
     RtfCharFormat chars;
     RtfParagraphFormat paragraph;
-    Destination destination = Destination::Text;
+    RtfDestination destination = RtfDestination::Text;
     int fontNumber = -1;
     int unicodeSkip = 1; // \ucN: fallback characters after \uN
 };
-
-void AppendUtf8(std::string& text, char32_t code)
-{
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        code = 0xFFFD;
-    }
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char>(0xC0 | (code >> 6));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        text += static_cast<char>(0xE0 | (code >> 12));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (code >> 18));
-        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-// The UTF-8 text of every byte of a single-byte code page.
-class CodePage {
-public:
-    CodePage() { use(1252); }
-
-    void use(int number)
-    {
-        if (number == m_number) {
-            return;
-        }
-        if (number != 1252 && fillFromIconv(number)) {
-            m_number = number;
-            return;
-        }
-        for (int byte = 0; byte < 256; ++byte) {
-            const char single = static_cast<char>(byte);
-            m_texts[static_cast<size_t>(byte)] = Windows1252ToUtf8(std::string_view(&single, 1));
-        }
-        m_number = 1252;
-    }
-    const std::string& text(uint8_t byte) const { return m_texts[byte]; }
-
-private:
-    bool fillFromIconv(int number)
-    {
-        const std::string name = number == 10000 ? "MACINTOSH" : "CP" + std::to_string(number);
-        iconv_t converter = iconv_open("UTF-8", name.c_str());
-        if (converter == reinterpret_cast<iconv_t>(-1)) {
-            return false;
-        }
-        std::array<std::string, 256> texts;
-        for (int byte = 0; byte < 256; ++byte) {
-            char input = static_cast<char>(byte);
-            char output[8] = {};
-            char* in = &input;
-            char* out = output;
-            size_t inLeft = 1;
-            size_t outLeft = sizeof output;
-            iconv(converter, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) {
-                texts[static_cast<size_t>(byte)] = "\xEF\xBF\xBD"; // U+FFFD
-            } else {
-                texts[static_cast<size_t>(byte)].assign(output, sizeof output - outLeft);
-            }
-        }
-        iconv_close(converter);
-        m_texts = std::move(texts);
-        return true;
-    }
-
-    int m_number = 0;
-    std::array<std::string, 256> m_texts;
-};
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 bool IsLetter(char c)
 {
@@ -247,13 +157,13 @@ private:
         case '\'': {
             int value = -1;
             if (m_position + 1 < m_bytes.size()) {
-                const int high = HexValue(m_bytes[m_position]);
-                const int low = HexValue(m_bytes[m_position + 1]);
+                const int high = hexDigitValue(m_bytes[m_position]);
+                const int low = hexDigitValue(m_bytes[m_position + 1]);
                 if (high >= 0 && low >= 0) {
                     value = high * 16 + low;
                     m_position += 2;
                 }
-            } else if (m_position < m_bytes.size() && HexValue(m_bytes[m_position]) >= 0) {
+            } else if (m_position < m_bytes.size() && hexDigitValue(m_bytes[m_position]) >= 0) {
                 ++m_position; // an escape cut off by the end of the input
             }
             if (value >= 0) {
@@ -262,7 +172,7 @@ private:
             return;
         }
         case '*':
-            state().destination = Destination::Skip;
+            state().destination = RtfDestination::Skip;
             return;
         case '~':
             special(U'\u00A0');
@@ -289,7 +199,7 @@ private:
             return;
         }
         std::string utf8;
-        AppendUtf8(utf8, code);
+        appendUtf8(utf8, code);
         text(utf8);
     }
 
@@ -304,27 +214,11 @@ private:
         if (skippedAsFallback()) {
             return;
         }
-        static const std::map<std::string, Destination, std::less<>> destinations = {
-            {"fonttbl", Destination::FontTable}, {"colortbl", Destination::ColourTable},
-            {"stylesheet", Destination::Skip},   {"info", Destination::Skip},
-            {"pict", Destination::Skip},         {"header", Destination::Skip},
-            {"headerl", Destination::Skip},      {"headerr", Destination::Skip},
-            {"headerf", Destination::Skip},      {"footer", Destination::Skip},
-            {"footerl", Destination::Skip},      {"footerr", Destination::Skip},
-            {"footerf", Destination::Skip},      {"footnote", Destination::Skip},
-            {"fldinst", Destination::Skip},      {"object", Destination::Skip},
-            {"listtable", Destination::Skip},    {"listoverridetable", Destination::Skip},
-            {"revtbl", Destination::Skip},       {"rsidtbl", Destination::Skip},
-            {"xmlnstbl", Destination::Skip},     {"filetbl", Destination::Skip},
-            {"themedata", Destination::Skip},    {"datastore", Destination::Skip},
-            {"latentstyles", Destination::Skip}, {"colorschememapping", Destination::Skip},
-            {"annotation", Destination::Skip},   {"nonshppict", Destination::Skip},
-        };
-        if (const auto found = destinations.find(word); found != destinations.end()) {
-            if (current.destination == Destination::Text) {
-                current.destination = found->second;
-            } else if (current.destination != found->second) {
-                current.destination = Destination::Skip;
+        if (const std::optional<RtfDestination> opened = destinationOfWord(word)) {
+            if (current.destination == RtfDestination::Text) {
+                current.destination = *opened;
+            } else if (current.destination != *opened) {
+                current.destination = RtfDestination::Skip;
             }
             return;
         }
@@ -334,14 +228,14 @@ private:
             m_position += std::min(length, m_bytes.size() - m_position);
             return;
         }
-        if (current.destination == Destination::FontTable) {
+        if (current.destination == RtfDestination::FontTable) {
             if (word == "f") {
                 finishTableEntry();
                 current.fontNumber = value;
             }
             return;
         }
-        if (current.destination == Destination::ColourTable) {
+        if (current.destination == RtfDestination::ColourTable) {
             const int component = std::clamp(value, 0, 255);
             if (word == "red") {
                 m_colour.red = static_cast<uint8_t>(component);
@@ -362,40 +256,14 @@ private:
     {
         GroupState& current = state();
         RtfCharFormat& chars = current.chars;
-        RtfParagraphFormat& paragraph = current.paragraph;
         if (word == "par" || word == "sect" || word == "page" || word == "row") {
-            if (current.destination == Destination::Text) {
+            if (current.destination == RtfDestination::Text) {
                 finishParagraph(false);
             }
-        } else if (word == "line") {
-            special(U'\u2028');
         } else if (word == "tab" || word == "cell") {
             text("\t");
-        } else if (word == "emdash") {
-            special(U'\u2014');
-        } else if (word == "endash") {
-            special(U'\u2013');
-        } else if (word == "bullet") {
-            special(U'\u2022');
-        } else if (word == "lquote") {
-            special(U'\u2018');
-        } else if (word == "rquote") {
-            special(U'\u2019');
-        } else if (word == "ldblquote") {
-            special(U'\u201C');
-        } else if (word == "rdblquote") {
-            special(U'\u201D');
-        } else if (word == "b") {
-            chars.bold = value != 0;
-        } else if (word == "i") {
-            chars.italic = value != 0;
-        } else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" ||
-                   word == "uldash" || word == "ulth") {
-            chars.underline = value != 0;
-        } else if (word == "ulnone") {
-            chars.underline = false;
-        } else if (word == "fs") {
-            chars.halfPoints = parameter ? std::clamp(*parameter, 2, 3276) : 24;
+        } else if (const std::optional<char32_t> character = characterOfWord(word)) {
+            special(*character);
         } else if (word == "f") {
             const auto font = m_fonts.find(value);
             chars.fontName = font != m_fonts.end() ? font->second : std::string();
@@ -410,38 +278,16 @@ private:
         } else if (word == "plain") {
             chars = RtfCharFormat{};
             applyDefaultFont(chars);
-        } else if (word == "pard") {
-            paragraph = RtfParagraphFormat{};
-        } else if (word == "ql") {
-            paragraph.alignment = RtfAlignment::Left;
-        } else if (word == "qc") {
-            paragraph.alignment = RtfAlignment::Centre;
-        } else if (word == "qr") {
-            paragraph.alignment = RtfAlignment::Right;
-        } else if (word == "qj") {
-            paragraph.alignment = RtfAlignment::Justify;
-        } else if (word == "li") {
-            paragraph.leftIndent = std::clamp(value, -31680, 31680);
-        } else if (word == "fi") {
-            paragraph.firstIndent = std::clamp(value, -31680, 31680);
-        } else if (word == "sa") {
-            paragraph.spaceAfter = std::clamp(value, 0, 31680);
-        } else if (word == "sb") {
-            paragraph.spaceBefore = std::clamp(value, 0, 31680);
         } else if (word == "uc") {
             current.unicodeSkip = std::clamp(value, 0, 10);
-        } else if (word == "ansicpg") {
-            m_codePage.use(value);
-        } else if (word == "pc") {
-            m_codePage.use(437);
-        } else if (word == "pca") {
-            m_codePage.use(850);
-        } else if (word == "mac") {
-            m_codePage.use(10000);
+        } else if (const std::optional<int> codePage = codePageOfWord(word, value)) {
+            m_codePage.use(*codePage);
         } else if (word == "deff") {
             m_defaultFont = value;
+        } else {
+            // Every other control word but the formatting ones is skipped.
+            applyFormattingWord(word, parameter, value, chars, current.paragraph);
         }
-        // Every other control word is skipped.
     }
 
     void applyDefaultFont(RtfCharFormat& chars) const
@@ -463,11 +309,11 @@ private:
             const char32_t code = 0x10000 + ((m_highSurrogate - 0xD800) << 10) + (unit - 0xDC00);
             m_highSurrogate = 0;
             std::string utf8;
-            AppendUtf8(utf8, code);
+            appendUtf8(utf8, code);
             text(utf8);
         } else {
             std::string utf8;
-            AppendUtf8(utf8, unit);
+            appendUtf8(utf8, unit);
             text(utf8);
         }
         m_pendingSkip = skip;
@@ -501,7 +347,7 @@ private:
     {
         GroupState& current = state();
         switch (current.destination) {
-        case Destination::Text: {
+        case RtfDestination::Text: {
             auto& runs = m_paragraph.runs;
             if (runs.empty() || !(runs.back().format == current.chars)) {
                 runs.push_back({current.chars, {}});
@@ -509,13 +355,13 @@ private:
             runs.back().text += utf8;
             break;
         }
-        case Destination::FontTable:
+        case RtfDestination::FontTable:
             // Whole characters only, so a long name is never cut inside one.
             if (m_tableText.size() + utf8.size() <= MaxFontNameBytes) {
                 m_tableText += utf8;
             }
             break;
-        case Destination::ColourTable:
+        case RtfDestination::ColourTable:
             if (utf8 == ";") {
                 m_colours.push_back(m_colourGiven ? std::optional<RtfColour>(m_colour)
                                                   : std::nullopt);
@@ -523,7 +369,7 @@ private:
                 m_colourGiven = false;
             }
             break;
-        case Destination::Skip:
+        case RtfDestination::Skip:
             break;
         }
     }
@@ -532,7 +378,7 @@ private:
     void finishTableEntry()
     {
         GroupState& current = state();
-        if (current.destination != Destination::FontTable) {
+        if (current.destination != RtfDestination::FontTable) {
             return;
         }
         if (current.fontNumber < 0) {
@@ -570,7 +416,7 @@ private:
     size_t m_excessDepth = 0;
     int m_pendingSkip = 0;
     char32_t m_highSurrogate = 0;
-    CodePage m_codePage;
+    RtfCodePage m_codePage;
     std::map<int, std::string> m_fonts;
     int m_defaultFont = 0;
     std::string m_tableText;

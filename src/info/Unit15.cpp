@@ -1,13 +1,13 @@
 // The terms-of-use viewer: layout, placement, loading the document, the centred button.
 #include "info/Unit15.h"
 
-#include "app/Guard.h"
-#include "app/TApplication.h"
 #include "controls/DesignFont.h"
 #include "info/RtfReader.h"
 #include "info/RtfTextDocument.h"
 #include "platform/EmbeddedResource.h"
 #include "platform/MessageService.h"
+#include "ui/Guard.h"
+#include "ui/TApplication.h"
 
 #include <QApplication>
 #include <QEvent>

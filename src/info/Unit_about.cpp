@@ -1,8 +1,6 @@
 // The about box: its pages, the system information table and the three links.
 #include "info/Unit_about.h"
 
-#include "app/DialogLaunch.h"
-#include "app/Guard.h"
 #include "common/Common.h"
 #include "common/MakerData.h"
 #include "controls/DesignFont.h"
@@ -12,11 +10,13 @@
 #include "info/SystemInfoRows.h"
 #include "info/SystemInfoText.h"
 #include "info/Unit15.h"
+#include "platform/Clipboard.h"
 #include "platform/MessageService.h"
-#include "platform/QtClipboard.h"
 #include "platform/QtEmbeddedResource.h"
-#include "platform/QtSystemInfo.h"
-#include "platform/QtUrlOpener.h"
+#include "platform/SystemInfo.h"
+#include "platform/UrlOpener.h"
+#include "ui/DialogLaunch.h"
+#include "ui/Guard.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -90,7 +90,7 @@ protected:
 
 } // namespace
 
-TAbout::TAbout(const FormServices& services, std::string versionText, QWidget* owner)
+TAbout::TAbout(const AboutServices& services, std::string versionText, QWidget* owner)
     : QDialog(owner), m_services(services), m_versionText(std::move(versionText))
 {
     setObjectName(QStringLiteral("About"));
@@ -100,18 +100,6 @@ TAbout::TAbout(const FormServices& services, std::string versionText, QWidget* o
                    Qt::WindowCloseButtonHint);
     setFont(DesignFont(11));
     setFixedSize(ClientWidth, ClientHeight);
-    if (m_services.urls == nullptr) {
-        m_ownUrls = std::make_unique<QtUrlOpener>();
-        m_services.urls = m_ownUrls.get();
-    }
-    if (m_services.clipboard == nullptr) {
-        m_ownClipboard = std::make_unique<QtClipboard>();
-        m_services.clipboard = m_ownClipboard.get();
-    }
-    if (m_services.systemInfo == nullptr) {
-        m_ownSystemInfo = std::make_unique<QtSystemInfo>();
-        m_services.systemInfo = m_ownSystemInfo.get();
-    }
     createControls();
     connectHandlers();
     Guarded(this, [this] { FormCreate(); });
@@ -322,7 +310,7 @@ void TAbout::FormCreate()
 void TAbout::LoadSystemInfo()
 {
     const InfoRows rows =
-        SystemInfoRows(m_services.systemInfo->facts(), m_services.regional.decimalSeparator);
+        SystemInfoRows(m_services.systemInfo.facts(), m_services.decimalSeparator);
     const int count = static_cast<int>(rows.size());
     StringGrid1->setRowCount(std::max(StringGrid1->rowCount(), count));
     for (int row = 0; row < count; ++row) {
@@ -361,7 +349,7 @@ void TAbout::MarkierteEintrgekopieren1Click(QObject*)
         };
         rows.emplace_back(cell(0), cell(1));
     }
-    m_services.clipboard->setText(CopiedRowsText(rows, top, bottom));
+    m_services.clipboard.setText(CopiedRowsText(rows, top, bottom));
 }
 
 void TAbout::Neuladen1Click(QObject*)
@@ -374,12 +362,12 @@ void TAbout::HTMLStaticText1AnchorClick(THTMLStaticText*, const QString& anchor)
     if (anchor != QLatin1String("1")) {
         return;
     }
-    LogFiles& logs = m_services.logs ? *m_services.logs : ProgramLogs();
-    DialogLaunch::Logged(logs, "Nutzungsbedingungen", [this]() -> std::unique_ptr<QDialog> {
-        auto document =
-            m_services.termsDocument ? m_services.termsDocument() : TermsOfUseResource();
-        return std::make_unique<TNutzung>(*m_services.messages, std::move(document), this);
-    });
+    DialogLaunch::Logged(
+        m_services.logs, "Nutzungsbedingungen", [this]() -> std::unique_ptr<QDialog> {
+            auto document =
+                m_services.termsDocument ? m_services.termsDocument() : TermsOfUseResource();
+            return std::make_unique<TNutzung>(m_services.messages, std::move(document), this);
+        });
 }
 
 void TAbout::HTMLStaticText2AnchorClick(THTMLStaticText*, const QString& anchor)
@@ -405,11 +393,10 @@ void TAbout::HTMLStaticText3AnchorClick(THTMLStaticText*, const QString& anchor)
 void TAbout::openLink(const std::string& address, const std::string& logText,
                       const std::string& message)
 {
-    const int result = m_services.urls->open(address);
+    const int result = m_services.urls.open(address);
     if (result > 32) {
         return;
     }
-    LogFiles& logs = m_services.logs ? *m_services.logs : ProgramLogs();
-    logs.ErrorLog(logText + std::to_string(result));
-    m_services.messages->showMessage("Fehler", message, MessageIcon::Warning);
+    m_services.logs.ErrorLog(logText + std::to_string(result));
+    m_services.messages.showMessage("Fehler", message, MessageIcon::Warning);
 }

@@ -1,7 +1,7 @@
 // The about box TAbout: version, links, contact and the system information table.
 #pragma once
 
-#include "app/FormServices.h"
+#include "info/AboutServices.h"
 
 #include <QDialog>
 
@@ -26,7 +26,7 @@ class TAbout final : public QDialog {
 
 public:
     // Builds the box and runs FormCreate, which fills the table.
-    TAbout(const FormServices& services, std::string versionText, QWidget* owner = nullptr);
+    TAbout(const AboutServices& services, std::string versionText, QWidget* owner = nullptr);
     ~TAbout() override;
 
     QWidget* Panel1 = nullptr;
@@ -68,10 +68,7 @@ private:
     void openLink(const std::string& address, const std::string& logText,
                   const std::string& message);
 
-    FormServices m_services;
+    AboutServices m_services;
     std::string m_versionText;
     int m_helpContext = 0;
-    std::unique_ptr<UrlOpener> m_ownUrls;
-    std::unique_ptr<Clipboard> m_ownClipboard;
-    std::unique_ptr<SystemInfoSource> m_ownSystemInfo;
 };

@@ -48,6 +48,3 @@ private:
 
 // "SIGSEGV" and so on; "signal N" for the rare ones.
 std::string SignalName(int signal);
-
-// Writes all of text to fd, going on after short writes; false when fd is closed.
-bool WriteAll(int fd, std::string_view text);

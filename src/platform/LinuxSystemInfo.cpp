@@ -1,4 +1,5 @@
 // Reads the facts of the about box's table from Linux.
+#include "common/Ascii.h"
 #include "platform/SystemInfo.h"
 
 #include <charconv>
@@ -295,11 +296,7 @@ LanguageNames LocaleLanguage(const std::string& localeName)
     const std::string country = nl_langinfo_l(_NL_ADDRESS_COUNTRY_NAME, locale);
     std::string term = nl_langinfo_l(_NL_ADDRESS_LANG_TERM, locale);
     freelocale(locale);
-    for (char& character : term) {
-        if (character >= 'a' && character <= 'z') {
-            character = static_cast<char>(character - 'a' + 'A');
-        }
-    }
+    term = asciiUppered(term);
     if (!language.empty()) {
         names.fullName = country.empty() ? language : language + " (" + country + ")";
     }

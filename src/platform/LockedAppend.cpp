@@ -2,6 +2,7 @@
 #include "platform/LockedAppend.h"
 
 #include "platform/BoundedLock.h"
+#include "platform/WholeWrite.h"
 #include "platform/WritePermission.h"
 
 #include <cerrno>
@@ -47,18 +48,6 @@ bool AppendLocked(const std::string& path, std::string_view bytes, AppendMode mo
         [[maybe_unused]] const int ignored = ::ftruncate(file.fd, 0);
     }
     ::lseek(file.fd, 0, SEEK_END);
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(file.fd, data, left);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            break;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
+    [[maybe_unused]] const bool written = WriteAll(file.fd, bytes); // not reported
     return true;
 }

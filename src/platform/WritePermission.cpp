@@ -9,16 +9,15 @@ namespace {
 
 constexpr mode_t AnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 
-std::string FolderOfPath(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 } // namespace
+
+std::string ParentFolder(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
 
 bool MayWriteInFolder(const std::string& folder)
 {
@@ -35,5 +34,5 @@ bool MayWriteFile(const std::string& path)
     if (::stat(path.c_str(), &info) == 0) {
         return (info.st_mode & AnyWriteBit) != 0 && ::access(path.c_str(), W_OK) == 0;
     }
-    return errno == ENOENT && MayWriteInFolder(FolderOfPath(path));
+    return errno == ENOENT && MayWriteInFolder(ParentFolder(path));
 }

@@ -10,3 +10,6 @@ bool MayWriteFile(const std::string& path);
 
 // May the program create, rename and remove entries in the folder?
 bool MayWriteInFolder(const std::string& folder);
+
+// The folder part of a path: "." for a bare name, "/" for a file in the root.
+std::string ParentFolder(const std::string& path);

@@ -2,6 +2,7 @@
 #include "plugins/CheckChannel.h"
 
 #include "platform/ChildProcess.h"
+#include "platform/WholeWrite.h"
 
 #include <algorithm>
 #include <array>

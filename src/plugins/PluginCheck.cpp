@@ -2,6 +2,7 @@
 // time limits, each line written as soon as it is known.
 #include "plugins/PluginCheck.h"
 
+#include "common/Ascii.h"
 #include "platform/ChildProcess.h"
 #include "platform/ExportedNames.h"
 #include "platform/FatalSignals.h"
@@ -43,14 +44,6 @@ std::string FileNameOf(const std::string& path)
 std::string FolderNameOf(const std::string& path)
 {
     return std::filesystem::path(path).parent_path().filename().string();
-}
-
-bool EqualsIgnoringCase(std::string_view left, std::string_view right)
-{
-    return std::ranges::equal(left, right, [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) ==
-               std::tolower(static_cast<unsigned char>(b));
-    });
 }
 
 int ChildTerminateFd = -1;
@@ -142,7 +135,7 @@ bool PluginChecker::checkFileName(const std::string& path)
     case PluginFileName::PluginsFolder:
         return true;
     case PluginFileName::MeantForProgramFolder:
-        if (EqualsIgnoringCase(FolderNameOf(path), "PLUGINS")) {
+        if (equalsIgnoringAsciiCase(FolderNameOf(path), "PLUGINS")) {
             return true;
         }
         problem("\"" + name +

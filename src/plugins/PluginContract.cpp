@@ -1,6 +1,8 @@
 // Matching exported names against the entry points.
 #include "plugins/PluginContract.h"
 
+#include "common/Ascii.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -58,15 +60,6 @@ std::string_view FunctionName(std::string_view demangled)
     demangled = demangled.substr(0, open);
     const std::size_t colons = demangled.rfind("::");
     return colons == std::string_view::npos ? demangled : demangled.substr(colons + 2);
-}
-
-std::string UpperAscii(std::string_view text)
-{
-    std::string upper(text);
-    std::ranges::transform(upper, upper.begin(), [](char c) {
-        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    });
-    return upper;
 }
 
 } // namespace
@@ -137,7 +130,7 @@ std::vector<MisspeltName> MangledEntryPoints(const std::vector<std::string>& exp
 
 PluginFileName ClassifyPluginFileName(std::string_view fileName)
 {
-    const std::string upper = UpperAscii(fileName);
+    const std::string upper = asciiUppered(fileName);
     if (!upper.ends_with(".DLL")) {
         return PluginFileName::Never;
     }

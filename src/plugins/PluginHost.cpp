@@ -2,6 +2,8 @@
 #define FISKALO_PLUGIN_NO_PROTOTYPES
 #include "plugins/PluginHost.h"
 
+#include "common/Ascii.h"
+#include "common/Utf8.h"
 #include "fiskalo_plugin.h"
 #include "plugins/PluginText.h"
 
@@ -20,27 +22,10 @@ constexpr std::string_view DllSuffix = ".DLL";
 // a library that returns a wider integer is judged by that byte alone.
 using DoCanCloseWide = std::intptr_t (*)(void*, int32_t, const char*);
 
-char UpperAscii(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string UpperAscii(std::string_view text)
-{
-    std::string result(text);
-    std::ranges::transform(result, result.begin(), [](char c) { return UpperAscii(c); });
-    return result;
-}
-
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
 {
     return text.size() >= suffix.size() &&
-           UpperAscii(text.substr(text.size() - suffix.size())) == UpperAscii(suffix);
-}
-
-bool IsContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+           asciiUppered(text.substr(text.size() - suffix.size())) == asciiUppered(suffix);
 }
 
 // Every entry of the folder (files, folders, links alike) in load order; none when the
@@ -75,10 +60,10 @@ bool MatchesPluginPattern(std::string_view name, std::string_view pattern)
         if (wanted == '?') {
             // One character, which in UTF-8 may take several bytes.
             ++at;
-            while (at < name.size() && IsContinuationByte(name[at])) {
+            while (at < name.size() && isUtf8Continuation(name[at])) {
                 ++at;
             }
-        } else if (UpperAscii(name[at++]) != UpperAscii(wanted)) {
+        } else if (asciiUpper(name[at++]) != asciiUpper(wanted)) {
             return false;
         }
     }
@@ -88,8 +73,8 @@ bool MatchesPluginPattern(std::string_view name, std::string_view pattern)
 void SortInLoadOrder(std::vector<std::string>& names)
 {
     std::ranges::sort(names, [](const std::string& left, const std::string& right) {
-        const std::string upperLeft = UpperAscii(left);
-        const std::string upperRight = UpperAscii(right);
+        const std::string upperLeft = asciiUppered(left);
+        const std::string upperRight = asciiUppered(right);
         return upperLeft != upperRight ? upperLeft < upperRight : left < right;
     });
 }
@@ -134,7 +119,7 @@ void PluginHost::loadPluginsFolder(const std::string& parent, std::vector<std::s
     std::vector<std::string> spellings;
     for (const std::string& name : FolderEntries(parent)) {
         std::error_code error;
-        if (UpperAscii(name) == PluginsFolderName &&
+        if (asciiUppered(name) == PluginsFolderName &&
             std::filesystem::is_directory(parent + name, error)) {
             spellings.push_back(name);
         }
@@ -170,7 +155,7 @@ void PluginHost::loadMatching(const std::string& folder, std::string_view patter
         if (!matches) {
             continue;
         }
-        const std::string upper = UpperAscii(name);
+        const std::string upper = asciiUppered(name);
         found.push_back(upper);
         if (std::ranges::find(taken, upper) != taken.end()) {
             continue; // the same name in the program folder wins
@@ -425,7 +410,7 @@ PluginDescription PluginHost::DescribePlugIn(std::size_t index)
             std::string(NoInformation); // a new string: GCC 12 misjudges assigning in place
     } else if (description.filePath.size() > InfoTextSize - 1) {
         std::size_t cut = InfoTextSize - 1;
-        while (cut > 0 && IsContinuationByte(description.filePath[cut])) {
+        while (cut > 0 && isUtf8Continuation(description.filePath[cut])) {
             --cut; // never inside a character
         }
         description.filePath.resize(cut);

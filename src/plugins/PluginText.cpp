@@ -1,20 +1,16 @@
 // Decoding plug-in texts: UTF-8 when it is, Windows-1252 otherwise.
 #include "plugins/PluginText.h"
 
+#include "common/Utf8.h"
 #include "config/TextEncoding.h"
 
 namespace {
-
-bool IsContinuation(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
 
 // Without the bytes of a character that the end of the buffer cut short, if there are any.
 std::string_view WithoutCutCharacter(std::string_view text)
 {
     std::size_t start = text.size();
-    while (start > 0 && text.size() - start < 3 && IsContinuation(text[start - 1])) {
+    while (start > 0 && text.size() - start < 3 && isUtf8Continuation(text[start - 1])) {
         --start;
     }
     if (start == 0) {

@@ -1,16 +1,11 @@
 // The update check: download at most once per weekday, parse, test and compare.
 #include "update/Orvexupdate.h"
 
-#include "app/DialogLaunch.h"
 #include "common/Exceptions.h"
 #include "platform/Clock.h"
 #include "platform/HttpFetcher.h"
 #include "platform/MessageService.h"
-#include "platform/ModuleHttpFetcher.h"
-#include "platform/NetworkModule.h"
-#include "platform/ProgramLocation.h"
-#include "platform/QtClipboard.h"
-#include "platform/QtUrlOpener.h"
+#include "ui/DialogLaunch.h"
 #include "update/Orvexupdateform.h"
 
 #include <QWidget>
@@ -21,27 +16,10 @@ const std::string Caption = "Fehler bei der Update-Prüfung";
 
 } // namespace
 
-TOrvexUpdate::TOrvexUpdate(QWidget* owner, const FormServices& services)
+TOrvexUpdate::TOrvexUpdate(QWidget* owner, const UpdateServices& services)
     : QObject(owner), ownerComponent(owner), m_services(services)
 {
     setObjectName(QStringLiteral("OrvexUpdate1"));
-    if (m_services.http == nullptr) {
-        m_ownLibraries = std::make_unique<DlLibraryLoader>();
-        m_ownHttp = std::make_unique<ModuleHttpFetcher>(*m_ownLibraries,
-                                                        RunningProgramFolder() + NetworkModuleFile);
-        m_services.http = m_ownHttp.get();
-    }
-    if (m_services.urls == nullptr) {
-        m_ownUrls = std::make_unique<QtUrlOpener>();
-        m_services.urls = m_ownUrls.get();
-    }
-    if (m_services.clipboard == nullptr) {
-        m_ownClipboard = std::make_unique<QtClipboard>();
-        m_services.clipboard = m_ownClipboard.get();
-    }
-    if (!m_services.clock) {
-        m_services.clock = std::make_shared<SystemClock>();
-    }
 }
 
 TOrvexUpdate::~TOrvexUpdate() = default;
@@ -54,16 +32,10 @@ InstalledVersion TOrvexUpdate::installed() const
 void TOrvexUpdate::manualUpdateSearch()
 {
     // Created inside the guarded step: a failure to create it is shown like one in showing.
-    std::unique_ptr<TOrvexUpdateForm> wizard;
-    try {
-        wizard = std::make_unique<TOrvexUpdateForm>(ownerComponent, this);
+    DialogLaunch::ShowingFailures([this] {
+        const auto wizard = std::make_unique<TOrvexUpdateForm>(ownerComponent, this, m_services);
         wizard->exec();
-    } catch (const EAbort&) {
-    } catch (const std::exception& failure) {
-        DialogLaunch::ShowException(failure);
-    } catch (...) {
-        DialogLaunch::ShowException(Exception("Unbekannter Fehler"));
-    }
+    });
 }
 
 bool TOrvexUpdate::searchProgramUpdate()
@@ -86,7 +58,7 @@ void TOrvexUpdate::abortCheck()
 {
     if (m_checking) {
         m_abortRequested = true;
-        m_services.http->cancel();
+        m_services.http.cancel();
     }
 }
 
@@ -94,7 +66,7 @@ bool TOrvexUpdate::runCheck()
 {
     const std::tm now = m_services.clock->localNow();
     if (DownloadDue(lastCheckTime, now)) {
-        const HttpResponse response = m_services.http->get(Address, "WebData");
+        const HttpResponse response = m_services.http.get(Address, "WebData");
         if (m_abortRequested || response.outcome == HttpResponse::Outcome::Cancelled) {
             // The user ended the wait: no box, and the next check asks again.
             m_lastOutcome = CheckOutcome::Aborted;
@@ -134,7 +106,7 @@ bool TOrvexUpdate::runCheck()
 
 void TOrvexUpdate::showInvalidData()
 {
-    m_services.messages->showMessage(
+    m_services.messages.showMessage(
         Caption,
         "Fehler beim Laden der Daten (Server gefunden, jedoch keine gültigen Daten erhalten).",
         MessageIcon::Warning);
@@ -142,6 +114,6 @@ void TOrvexUpdate::showInvalidData()
 
 void TOrvexUpdate::WebData1CollectError(QObject*, int32_t, int32_t)
 {
-    m_services.messages->showMessage(Caption, "Fehler beim Verbinden mit dem Server.",
-                                     MessageIcon::Warning);
+    m_services.messages.showMessage(Caption, "Fehler beim Verbinden mit dem Server.",
+                                    MessageIcon::Warning);
 }

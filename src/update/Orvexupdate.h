@@ -1,9 +1,8 @@
 // The update-check component TOrvexUpdate, owned by the main window as OrvexUpdate1.
 #pragma once
 
-#include "app/FormServices.h"
-#include "platform/DynamicLibrary.h"
 #include "update/UpdateInfo.h"
+#include "update/UpdateServices.h"
 
 #include <QObject>
 
@@ -13,17 +12,14 @@
 #include <optional>
 #include <string>
 
-class HttpFetcher;
 class QWidget;
-class UrlOpener;
-class Clipboard;
 
 // The result fields (downloadFile to updateNotes) are those of UpdateResults.
 class TOrvexUpdate final : public QObject, public UpdateResults {
     Q_OBJECT
 
 public:
-    TOrvexUpdate(QWidget* owner, const FormServices& services);
+    TOrvexUpdate(QWidget* owner, const UpdateServices& services);
     ~TOrvexUpdate() override;
 
     std::string Address;
@@ -52,9 +48,6 @@ public:
     void WebData1CollectError(QObject* sender, int32_t itemIndex, int32_t errorCode);
 
     InstalledVersion installed() const;
-    MessageService& messages() const { return *m_services.messages; }
-    UrlOpener& urls() const { return *m_services.urls; }
-    Clipboard& clipboard() const { return *m_services.clipboard; }
     // How many times the wizard waits 100 ms after the check (20 make two seconds).
     int WizardWaitSteps = 20;
 
@@ -62,12 +55,8 @@ private:
     bool runCheck();
     void showInvalidData();
 
-    FormServices m_services;
+    UpdateServices m_services;
     CheckOutcome m_lastOutcome = CheckOutcome::NotRun;
     bool m_checking = false;
     bool m_abortRequested = false;
-    std::unique_ptr<LibraryLoader> m_ownLibraries;
-    std::unique_ptr<HttpFetcher> m_ownHttp;
-    std::unique_ptr<UrlOpener> m_ownUrls;
-    std::unique_ptr<Clipboard> m_ownClipboard;
 };

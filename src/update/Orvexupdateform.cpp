@@ -1,13 +1,13 @@
 // The update wizard's pages, buttons, the check with its wait, and the six anchors.
 #include "update/Orvexupdateform.h"
 
-#include "app/Guard.h"
 #include "common/MakerData.h"
 #include "controls/DesignFont.h"
 #include "controls/THTMLStaticText.h"
 #include "platform/Clipboard.h"
 #include "platform/MessageService.h"
 #include "platform/UrlOpener.h"
+#include "ui/Guard.h"
 #include "update/Orvexupdate.h"
 #include "update/WizardPictures.h"
 
@@ -40,8 +40,9 @@ QString FromStd(const std::string& text)
 
 } // namespace
 
-TOrvexUpdateForm::TOrvexUpdateForm(QWidget* owner, TOrvexUpdate* update)
-    : QDialog(owner), m_update(update)
+TOrvexUpdateForm::TOrvexUpdateForm(QWidget* owner, TOrvexUpdate* update,
+                                   const UpdateServices& services)
+    : QDialog(owner), m_update(update), m_services(services)
 {
     setObjectName(QStringLiteral("OrvexUpdateForm"));
     setWindowTitle(QStringLiteral("Update-Prüfung"));
@@ -237,11 +238,11 @@ void TOrvexUpdateForm::HTMLStaticText4AnchorClick(THTMLStaticText*, const QStrin
 {
     const std::string name = anchor.toStdString();
     if (name == "clipboard_releasenotes") {
-        m_update->clipboard().setText(m_update->releaseNotes);
+        m_services.clipboard.setText(m_update->releaseNotes);
     } else if (name == "clipboard_download") {
-        m_update->clipboard().setText(m_update->downloadPage);
+        m_services.clipboard.setText(m_update->downloadPage);
     } else if (name == "clipboard_downloadfile") {
-        m_update->clipboard().setText(m_update->downloadFile);
+        m_services.clipboard.setText(m_update->downloadFile);
     } else if (name == "browser_downloadfile") {
         openInBrowser(m_update->downloadFile);
     } else if (name == "browser_download") {
@@ -253,7 +254,7 @@ void TOrvexUpdateForm::HTMLStaticText4AnchorClick(THTMLStaticText*, const QStrin
 
 void TOrvexUpdateForm::openInBrowser(const std::string& address)
 {
-    MessageService& messages = m_update->messages();
+    MessageService& messages = m_services.messages;
     if (address.empty() || !address.starts_with(MakerData::HomePageAddress)) {
         messages.showMessage("Fehler",
                              "Die Informationsdatei enthält leider keinen gültigen "
@@ -261,7 +262,7 @@ void TOrvexUpdateForm::openInBrowser(const std::string& address)
                              MessageIcon::Warning);
         return;
     }
-    if (m_update->urls().open(address) <= 32) {
+    if (m_services.urls.open(address) <= 32) {
         messages.showMessage("Fehler",
                              "Es ist ein Fehler beim Starten des Internet-Browsers aufgetreten. "
                              "Möglicherweise ist bei Ihnen zur Zeit kein Standard-Browser "

@@ -2,6 +2,8 @@
 // check failed.
 #pragma once
 
+#include "update/UpdateServices.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -19,7 +21,7 @@ class TOrvexUpdateForm final : public QDialog {
     Q_OBJECT
 
 public:
-    TOrvexUpdateForm(QWidget* owner, TOrvexUpdate* update);
+    TOrvexUpdateForm(QWidget* owner, TOrvexUpdate* update, const UpdateServices& services);
     ~TOrvexUpdateForm() override;
 
     QStackedWidget* PageControl1 = nullptr;
@@ -55,6 +57,7 @@ private:
     void openInBrowser(const std::string& address);
 
     TOrvexUpdate* m_update;
+    UpdateServices m_services;
     QWidget* m_rightPanel4 = nullptr;
     bool m_closing = false;
 };

@@ -229,10 +229,9 @@ private slots:
     void aboutBoxVersionColumnsAndTabStops()
     {
         FormFixture fixture;
-        FormServices services;
-        services.messages = &fixture.messages;
-        services.logs = &fixture.logs;
-        services.systemInfo = &fixture.systemInfo;
+        const AboutServices services{
+            fixture.messages,   fixture.logs, fixture.urls, *fixture.clipboard,
+            fixture.systemInfo, ',',          nullptr,      {}};
         TAbout box(services, "2.1");
         box.show();
         QVERIFY(QTest::qWaitForWindowActive(&box));

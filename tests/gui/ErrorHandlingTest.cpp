@@ -1,9 +1,9 @@
 // The error handler, the last net in TApplication and both forms of the dialog launch.
 #include "FormFixture.h"
 #include "TestMain.h"
-#include "app/DialogLaunch.h"
-#include "app/Guard.h"
 #include "common/Exceptions.h"
+#include "ui/DialogLaunch.h"
+#include "ui/Guard.h"
 
 #include <QDialog>
 #include <QTest>

@@ -8,6 +8,7 @@
 #include "platform/QtClipboard.h"
 #include "platform/SystemColours.h"
 #include "support/CountingSystemInfo.h"
+#include "support/FakeHttpFetcher.h"
 #include "support/FixedClock.h"
 #include "support/RecordingMessageService.h"
 #include "support/RecordingUrlOpener.h"
@@ -70,7 +71,8 @@ struct FormFixture {
     Clipboard* clipboard = &systemClipboard;
     RecordingUrlOpener urls;
     CountingSystemInfo systemInfo;
-    HttpFetcher* http = nullptr; // the program's own when none is given
+    FakeHttpFetcher fakeHttp;
+    HttpFetcher* http = &fakeHttp; // no window test reaches the network unless it says so
     bool trayAvailable = true;
     HelpViewer* help = nullptr;
     int startLogDenials = 0;

@@ -73,16 +73,16 @@ private:
 
     std::unique_ptr<TAbout> about() { return std::make_unique<TAbout>(services(), "2.1"); }
 
-    FormServices services()
+    AboutServices services()
     {
-        FormServices services;
-        services.messages = &fixture->messages;
-        services.logs = &fixture->logs;
-        services.regional = RegionalSettings::German();
-        services.clipboard = fixture->clipboard;
-        services.urls = &fixture->urls;
-        services.systemInfo = &fixture->systemInfo;
-        return services;
+        return {fixture->messages,
+                fixture->logs,
+                fixture->urls,
+                *fixture->clipboard,
+                fixture->systemInfo,
+                RegionalSettings::German().decimalSeparator,
+                nullptr,
+                {}};
     }
 
 private slots:
@@ -236,7 +236,7 @@ private slots:
 
     void viewerCreationFailureIsShownAndLogged()
     {
-        FormServices failing = services();
+        AboutServices failing = services();
         failing.termsDocument = []() -> std::unique_ptr<EmbeddedResource> {
             throw std::runtime_error("Kein Speicher");
         };

@@ -119,13 +119,14 @@ private:
 
     std::unique_ptr<TAbout> about()
     {
-        FormServices services;
-        services.messages = &fixture->messages;
-        services.logs = &fixture->logs;
-        services.regional = RegionalSettings::German();
-        services.clipboard = fixture->clipboard;
-        services.urls = &fixture->urls;
-        services.systemInfo = &fixture->systemInfo;
+        const AboutServices services{fixture->messages,
+                                     fixture->logs,
+                                     fixture->urls,
+                                     *fixture->clipboard,
+                                     fixture->systemInfo,
+                                     RegionalSettings::German().decimalSeparator,
+                                     nullptr,
+                                     {}};
         return std::make_unique<TAbout>(services, "2.1");
     }
 

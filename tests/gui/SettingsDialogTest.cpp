@@ -309,12 +309,7 @@ private slots:
         const AppSettings before = settings;
         auto dialog = open();
         dialog->Button1->click();
-        QCOMPARE(settings.Round, before.Round);
-        QCOMPARE(settings.HighlightChanges, before.HighlightChanges);
-        QCOMPARE(settings.KeepVAT, before.KeepVAT);
-        QCOMPARE(settings.Foreground, before.Foreground);
-        QCOMPARE(settings.MinimizeToTray, before.MinimizeToTray);
-        QCOMPARE(settings.CommercialRounding, before.CommercialRounding);
+        QVERIFY(settings == before);
     }
 
     void commercialRoundingFollowsWerteRunden()
@@ -400,13 +395,7 @@ private slots:
             dialog->close();
         }
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
-        QCOMPARE(settings.Round, before.Round);
-        QCOMPARE(settings.HighlightChanges, before.HighlightChanges);
-        QCOMPARE(settings.KeepVAT, before.KeepVAT);
-        QCOMPARE(settings.Foreground, before.Foreground);
-        QCOMPARE(settings.MinimizeToTray, before.MinimizeToTray);
-        QCOMPARE(settings.CommercialRounding, before.CommercialRounding);
-        QCOMPARE(settings.ThousandsSeparators, before.ThousandsSeparators);
+        QVERIFY(settings == before);
     }
 
     void helpButtonAndF1OpenTopic60()

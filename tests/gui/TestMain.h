@@ -1,7 +1,7 @@
 // The main function of a window test: a TApplication on the offscreen platform.
 #pragma once
 
-#include "app/TApplication.h"
+#include "ui/TApplication.h"
 
 #include <QTest>
 

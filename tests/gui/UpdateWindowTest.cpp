@@ -63,6 +63,7 @@ private:
     std::unique_ptr<LoopbackHttpServer> server;
     std::shared_ptr<SettableClock> clock;
     std::unique_ptr<QtHttpFetcher> http;
+    std::unique_ptr<UpdateServices> m_services;
     std::unique_ptr<TOrvexUpdate> update;
 
     std::vector<RecordedMessage>& shown() { return fixture->messages.messages; }
@@ -71,13 +72,9 @@ private:
                     std::chrono::milliseconds deadline = 60000ms)
     {
         http = std::make_unique<QtHttpFetcher>(HttpLimits{stall, deadline, maximumBody});
-        FormServices services;
-        services.messages = &fixture->messages;
-        services.clock = clock;
-        services.http = http.get();
-        services.urls = &fixture->urls;
-        services.clipboard = fixture->clipboard;
-        update = std::make_unique<TOrvexUpdate>(nullptr, services);
+        m_services = std::make_unique<UpdateServices>(
+            UpdateServices{fixture->messages, fixture->urls, *fixture->clipboard, *http, clock});
+        update = std::make_unique<TOrvexUpdate>(nullptr, *m_services);
         update->Address = server->url();
         update->ProgrammDate = "08.08.2010";
         update->mainVersion = "2";
@@ -90,7 +87,7 @@ private:
     // Runs the wizard's check from its first page.
     std::unique_ptr<TOrvexUpdateForm> checkedWizard()
     {
-        auto wizard = std::make_unique<TOrvexUpdateForm>(nullptr, update.get());
+        auto wizard = std::make_unique<TOrvexUpdateForm>(nullptr, update.get(), *m_services);
         wizard->Button2->click();
         return wizard;
     }
@@ -200,7 +197,7 @@ private slots:
         server->answer = false;
         update->WizardWaitSteps = 20;
         for (const auto& endTheWait : ways) {
-            auto wizard = std::make_unique<TOrvexUpdateForm>(nullptr, update.get());
+            auto wizard = std::make_unique<TOrvexUpdateForm>(nullptr, update.get(), *m_services);
             wizard->show();
             QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
             bool ended = false;
@@ -298,7 +295,7 @@ private slots:
     void upToDatePage()
     {
         server->body = UpdateFile("[current]\r\n2\r\n1\r\n0\r\n0\r\n");
-        auto wizard = std::make_unique<TOrvexUpdateForm>(nullptr, update.get());
+        auto wizard = std::make_unique<TOrvexUpdateForm>(nullptr, update.get(), *m_services);
         QCOMPARE(wizard->windowTitle(), QStringLiteral("Update-Prüfung"));
         QCOMPARE(wizard->size(), QSize(462, 301));
         QCOMPARE(wizard->PageControl1->currentWidget(), wizard->TabSheet1);
@@ -382,7 +379,7 @@ private slots:
 
     void theWizardTextsHaveLineSpacingOne()
     {
-        auto wizard = std::make_unique<TOrvexUpdateForm>(nullptr, update.get());
+        auto wizard = std::make_unique<TOrvexUpdateForm>(nullptr, update.get(), *m_services);
         for (THTMLStaticText* text :
              {wizard->HTMLStaticText1, wizard->HTMLStaticText2, wizard->HTMLStaticText3,
               wizard->HTMLStaticText4, wizard->HTMLStaticText5}) {
@@ -582,12 +579,8 @@ private slots:
     {
         DlLibraryLoader libraries;
         ModuleHttpFetcher programHttp(libraries, "/nonexistent/fiskalo-network.so");
-        FormServices services;
-        services.messages = &fixture->messages;
-        services.clock = clock;
-        services.http = &programHttp;
-        services.urls = &fixture->urls;
-        services.clipboard = fixture->clipboard;
+        const UpdateServices services{fixture->messages, fixture->urls, *fixture->clipboard,
+                                      programHttp, clock};
         TOrvexUpdate withoutModule(nullptr, services);
         withoutModule.Address = server->url();
         server->body = NewVersion;

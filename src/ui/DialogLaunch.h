@@ -1,10 +1,10 @@
 // The two ways a command opens its modal dialog: logged and unlogged.
 #pragma once
 
-#include "app/TApplication.h"
 #include "common/Common.h"
 #include "common/ErrorTexts.h"
 #include "common/Exceptions.h"
+#include "ui/TApplication.h"
 
 #include <QDialog>
 
@@ -53,7 +53,7 @@ void Logged(LogFiles& logs, const std::string& name, Create create, AfterClose a
     } catch (const std::exception& failure) {
         ReportLogged(logs, name, failure);
     } catch (...) {
-        ReportLogged(logs, name, Exception("Unbekannter Fehler"));
+        ReportLogged(logs, name, Exception(UnknownFailureText));
     }
     if (!slot) {
         return;
@@ -66,7 +66,7 @@ void Logged(LogFiles& logs, const std::string& name, Create create, AfterClose a
     } catch (const std::exception& failure) {
         ReportLogged(logs, name, failure);
     } catch (...) {
-        ReportLogged(logs, name, Exception("Unbekannter Fehler"));
+        ReportLogged(logs, name, Exception(UnknownFailureText));
     }
 }
 
@@ -76,20 +76,29 @@ void Logged(LogFiles& logs, const std::string& name, Create create) noexcept
     Logged(logs, name, create, [](int) {});
 }
 
-// Fills and shows an already created dialog in one guarded step; failures are shown,
-// not logged. Creation lies outside, so its failure reaches the exception event.
-template <typename Fill> void Unlogged(std::unique_ptr<QDialog> dialog, Fill fill) noexcept
+// Runs one step of a command that shows a dialog; its failures are shown, not logged, and
+// a silent abort ends it without a box.
+template <typename Step> void ShowingFailures(Step step) noexcept
 {
     try {
-        fill(*dialog);
-        KeepHelpUsable(*dialog);
-        dialog->exec();
+        step();
     } catch (const EAbort&) {
     } catch (const std::exception& failure) {
         ShowException(failure);
     } catch (...) {
-        ShowException(Exception("Unbekannter Fehler"));
+        ShowException(Exception(UnknownFailureText));
     }
+}
+
+// Fills and shows an already created dialog in one guarded step; failures are shown,
+// not logged. Creation lies outside, so its failure reaches the exception event.
+template <typename Fill> void Unlogged(std::unique_ptr<QDialog> dialog, Fill fill) noexcept
+{
+    ShowingFailures([&] {
+        fill(*dialog);
+        KeepHelpUsable(*dialog);
+        dialog->exec();
+    });
 }
 
 } // namespace DialogLaunch

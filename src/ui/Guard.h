@@ -1,7 +1,7 @@
 // Runs an event handler so that no exception unwinds into Qt: failures go to the application.
 #pragma once
 
-#include "app/TApplication.h"
+#include "ui/TApplication.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // Exception delivery: every failure that escapes a handler ends here exactly once.
-#include "app/TApplication.h"
+#include "ui/TApplication.h"
 
 #include "common/Exceptions.h"
 #include "controls/DesignFont.h"
@@ -45,7 +45,7 @@ void TApplication::handleException(const QObject* sender, std::exception_ptr fai
             // The handler itself failed; nothing sensible is left to report it with.
         }
     } catch (...) {
-        handleException(sender, std::make_exception_ptr(Exception("Unbekannter Fehler")));
+        handleException(sender, std::make_exception_ptr(Exception(UnknownFailureText)));
     }
 }
 

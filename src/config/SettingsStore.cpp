@@ -1,0 +1,171 @@
+// The main window's keys of kelta.ini, read and written in one place.
+#include "config/SettingsStore.h"
+
+#include "config/ConfigKeys.h"
+#include "config/ProfileFile.h"
+#include "config/StoredSettings.h"
+#include "platform/RegionalSettings.h"
+
+namespace Keys = ConfigKeys;
+
+bool SettingsStore::commonControlsWarningWanted() const
+{
+    return ReadProfileInt(m_file, Keys::Einstellungen, Keys::ComCtlWarning,
+                          Keys::DefaultComCtlWarning) == 1;
+}
+
+void SettingsStore::switchOffCommonControlsWarning()
+{
+    WriteProfileString(m_file, Keys::Einstellungen, Keys::ComCtlWarning, "0");
+}
+
+bool SettingsStore::plugInsSwitchedOff() const
+{
+    return ReadProfileInt(m_file, Keys::Einstellungen, Keys::noDLL, Keys::DefaultNoDLL) == 1;
+}
+
+void SettingsStore::writeSessionData(const std::string& versionText, const std::tm& now,
+                                     const RegionalSettings& regional)
+{
+    WriteProfileString(m_file, Keys::Info, Keys::Version, versionText);
+    WriteProfileString(m_file, Keys::Info, Keys::Programm, Keys::ProgrammValue);
+    if (ReadProfileInt(m_file, Keys::Einstellungen, Keys::DontLogTime, Keys::DefaultDontLogTime) ==
+        0) {
+        WriteProfileString(m_file, Keys::Info, Keys::LastDate, FormatShortDate(now, regional));
+        WriteProfileString(m_file, Keys::Info, Keys::LastTime, FormatLongTime(now, regional));
+    }
+}
+
+StoredPosition SettingsStore::windowPosition() const
+{
+    return {ReadProfileInt(m_file, Keys::MainWindow, Keys::x, Keys::DefaultX),
+            ReadProfileInt(m_file, Keys::MainWindow, Keys::y, Keys::DefaultY)};
+}
+
+void SettingsStore::readDecimalSeparator(AppSettings& settings, char systemSeparator) const
+{
+    settings.Dezimaltrennzeichen =
+        ReadProfileString(m_file, Keys::Einstellungen, Keys::Dezimaltrennzeichen,
+                          std::string(1, systemSeparator), Keys::DezimaltrennzeichenBufferSize);
+}
+
+void SettingsStore::readRound(AppSettings& settings)
+{
+    settings.Round = StoredRound(m_file);
+    m_read.round = true;
+}
+
+void SettingsStore::readHighlightChanges(AppSettings& settings)
+{
+    settings.HighlightChanges = StoredHighlightChanges(m_file);
+    m_read.highlightChanges = true;
+}
+
+std::string SettingsStore::readKeepVAT(AppSettings& settings)
+{
+    settings.KeepVAT = StoredKeepVAT(m_file);
+    m_read.keepVAT = true;
+    m_read.rate = true;
+    return settings.KeepVAT ? ReadProfileString(m_file, Keys::Calculation, Keys::VAT,
+                                                Keys::DefaultVAT, Keys::VATBufferSize)
+                            : std::string("16"); // not the stored rate's default 19
+}
+
+void SettingsStore::readForeground(AppSettings& settings)
+{
+    settings.Foreground = StoredForeground(m_file);
+    m_read.foreground = true;
+}
+
+void SettingsStore::readMinimizeToTray(AppSettings& settings)
+{
+    settings.MinimizeToTray = StoredMinimizeToTray(m_file);
+    m_read.minimizeToTray = true;
+}
+
+void SettingsStore::readAdditions(AppSettings& settings)
+{
+    // Written back only once in use, so a file of a user who never chose them stays exactly
+    // as it always was.
+    m_commercialRoundingStored = CommercialRoundingInFile(m_file);
+    settings.CommercialRounding = StoredCommercialRounding(m_file);
+    m_read.commercialRounding = true;
+    m_thousandsSeparatorsStored = ThousandsSeparatorsInFile(m_file);
+    settings.ThousandsSeparators = StoredThousandsSeparators(m_file);
+    m_read.thousandsSeparators = true;
+}
+
+AppSettings SettingsStore::forDialog(const AppSettings& current) const
+{
+    AppSettings shown = current;
+    if (!m_read.round) {
+        shown.Round = StoredRound(m_file);
+    }
+    if (!m_read.highlightChanges) {
+        shown.HighlightChanges = StoredHighlightChanges(m_file);
+    }
+    if (!m_read.keepVAT) {
+        shown.KeepVAT = StoredKeepVAT(m_file);
+    }
+    if (!m_read.foreground) {
+        shown.Foreground = StoredForeground(m_file);
+    }
+    if (!m_read.minimizeToTray) {
+        shown.MinimizeToTray = StoredMinimizeToTray(m_file);
+    }
+    if (!m_read.commercialRounding) {
+        shown.CommercialRounding = StoredCommercialRounding(m_file);
+    }
+    if (!m_read.thousandsSeparators) {
+        shown.ThousandsSeparators = StoredThousandsSeparators(m_file);
+    }
+    return shown;
+}
+
+void SettingsStore::noteSavedByDialog()
+{
+    if (!m_read.commercialRounding) {
+        m_commercialRoundingStored = CommercialRoundingInFile(m_file);
+    }
+    if (!m_read.thousandsSeparators) {
+        m_thousandsSeparatorsStored = ThousandsSeparatorsInFile(m_file);
+    }
+    const bool rate = m_read.rate; // the dialog does not show the rate
+    m_read = {true, true, true, rate, true, true, true, true};
+}
+
+bool SettingsStore::write(const AppSettings& settings, std::optional<StoredPosition> position,
+                          const std::string& rateShown) const
+{
+    ProfileUpdate update(m_file);
+    if (position) {
+        update.setInt(Keys::MainWindow, Keys::x, position->x);
+        update.setInt(Keys::MainWindow, Keys::y, position->y);
+    }
+    if (m_read.round) {
+        update.setInt(Keys::Calculation, Keys::Round, settings.Round);
+    }
+    if (m_read.highlightChanges) {
+        update.set(Keys::Common, Keys::HighlightChanges, settings.HighlightChanges);
+    }
+    if (m_read.keepVAT) {
+        update.setBool(Keys::Common, Keys::KeepVAT, settings.KeepVAT);
+        if (settings.KeepVAT && (m_read.rate || rateShown != m_rateAfterStart)) {
+            update.set(Keys::Calculation, Keys::VAT, rateShown);
+        }
+    }
+    if (m_read.foreground) {
+        update.setBool(Keys::Common, Keys::Foreground, settings.Foreground);
+    }
+    if (m_read.minimizeToTray) {
+        update.setBool(Keys::Common, Keys::MinimizeToTray, settings.MinimizeToTray);
+    }
+    if (m_read.commercialRounding && (settings.CommercialRounding || m_commercialRoundingStored)) {
+        update.setBool(Keys::Calculation, Keys::CommercialRounding, settings.CommercialRounding);
+    }
+    if (m_read.thousandsSeparators &&
+        (settings.ThousandsSeparators || m_thousandsSeparatorsStored)) {
+        update.setBool(Keys::Calculation, Keys::ThousandsSeparators, settings.ThousandsSeparators);
+    }
+    return update.commit();
+}

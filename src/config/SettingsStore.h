@@ -1,0 +1,82 @@
+// Everything the main window keeps in kelta.ini: the session data written at each start, the
+// window's position, the settings and the switches of the [Einstellungen] section.
+//
+// Start-up reads the settings one at a time and applies each before the next, so a failure
+// part-way leaves the rest unread. Only what was read or saved by the dialog is written back
+// at closing: a key that neither touched keeps what the file holds.
+#pragma once
+
+#include "config/AppSettings.h"
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+struct RegionalSettings;
+
+// The window's position as the file holds it; -1 where none is stored.
+struct StoredPosition {
+    int32_t x = -1;
+    int32_t y = -1;
+};
+
+class SettingsStore final {
+public:
+    // An empty file name reads every default and writes nothing.
+    void setFile(std::string configFile) { m_file = std::move(configFile); }
+    const std::string& file() const { return m_file; }
+
+    // The [Einstellungen] switches.
+    bool commonControlsWarningWanted() const;
+    void switchOffCommonControlsWarning();
+    bool plugInsSwitchedOff() const;
+
+    // The [Info] section: the version and name, and the time of the start unless the user
+    // switched that off.
+    void writeSessionData(const std::string& versionText, const std::tm& now,
+                          const RegionalSettings& regional);
+
+    StoredPosition windowPosition() const;
+
+    // The start-up steps, in this order.
+    void readDecimalSeparator(AppSettings& settings, char systemSeparator) const;
+    void readRound(AppSettings& settings);
+    void readHighlightChanges(AppSettings& settings);
+    // Returns the rate the window starts with.
+    std::string readKeepVAT(AppSettings& settings);
+    void readForeground(AppSettings& settings);
+    void readMinimizeToTray(AppSettings& settings);
+    // The settings the Windows version does not know; each is written only once in use.
+    void readAdditions(AppSettings& settings);
+    // The rate field as start-up left it: a stored rate that start-up never put there is
+    // replaced only by a rate the user has since entered.
+    void noteRateAfterStart(std::string rate) { m_rateAfterStart = std::move(rate); }
+
+    // The settings the dialog starts from: what start-up did not read, as the file holds it.
+    AppSettings forDialog(const AppSettings& current) const;
+    // The dialog's settings were taken over: from now on every one of them is written back.
+    void noteSavedByDialog();
+
+    // Closing: one replacement of the file, so a crash or another instance closing at the
+    // same moment never leaves half of it. Without a position the stored one stays.
+    bool write(const AppSettings& settings, std::optional<StoredPosition> position,
+               const std::string& rateShown) const;
+
+private:
+    std::string m_file;
+    struct Read {
+        bool round = false;
+        bool highlightChanges = false;
+        bool keepVAT = false;
+        bool rate = false;
+        bool foreground = false;
+        bool minimizeToTray = false;
+        bool commercialRounding = false;
+        bool thousandsSeparators = false;
+    } m_read;
+    // Whether the file held the added keys when they were read.
+    bool m_commercialRoundingStored = false;
+    bool m_thousandsSeparatorsStored = false;
+    std::string m_rateAfterStart;
+};

@@ -1,0 +1,49 @@
+#include "controls/BoundedTextInterface.h"
+
+namespace {
+
+QString Answer(const TextSegment& found, int* startOffset, int* endOffset)
+{
+    *startOffset = found.start;
+    *endOffset = found.end;
+    return found.text;
+}
+
+} // namespace
+
+TextSegment BoundedTextInterface::segmentOf(int offset, QAccessible::TextBoundaryType unit,
+                                            SegmentSide side) const
+{
+    const QString whole = readText();
+    if (offset == -2) {
+        offset = cursorPosition(); // the caret, as the bridge may ask
+    }
+    if (offset == -1) {
+        offset = static_cast<int>(whole.size());
+    }
+    return holdsLines() ? DocumentTextSegment(whole, offset, unit, side)
+                        : FieldTextSegment(whole, offset, unit, side);
+}
+
+QString BoundedTextInterface::textBeforeOffset(int offset, QAccessible::TextBoundaryType unit,
+                                               int* startOffset, int* endOffset) const
+{
+    return Answer(segmentOf(offset, unit, SegmentSide::Before), startOffset, endOffset);
+}
+
+QString BoundedTextInterface::textAfterOffset(int offset, QAccessible::TextBoundaryType unit,
+                                              int* startOffset, int* endOffset) const
+{
+    return Answer(segmentOf(offset, unit, SegmentSide::After), startOffset, endOffset);
+}
+
+QString BoundedTextInterface::textAtOffset(int offset, QAccessible::TextBoundaryType unit,
+                                           int* startOffset, int* endOffset) const
+{
+    return Answer(segmentOf(offset, unit, SegmentSide::At), startOffset, endOffset);
+}
+
+int BoundedTextInterface::characterCount() const
+{
+    return static_cast<int>(readText().size());
+}

@@ -1,0 +1,29 @@
+// The boundary questions of a screen reader's text interface, answered from the whole text by
+// our own segments: Qt's own answer can loop for ever at the end of a text.
+#pragma once
+
+#include "controls/TextSegments.h"
+
+#include <QAccessible>
+#include <QString>
+
+class BoundedTextInterface : public QAccessibleTextInterface {
+public:
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
+    int characterCount() const override;
+
+protected:
+    // The whole text as a screen reader reads it.
+    virtual QString readText() const = 0;
+    // Whether lines end at line breaks; otherwise the text is one line.
+    virtual bool holdsLines() const = 0;
+
+private:
+    // -2 asks at the caret, -1 at the end.
+    TextSegment segmentOf(int offset, QAccessible::TextBoundaryType unit, SegmentSide side) const;
+};

@@ -1,0 +1,223 @@
+// The main window's keys of kelta.ini: what start-up reads, what closing writes back, and
+// what stays as the file holds it when start-up stopped part-way.
+#include "config/SettingsStore.h"
+
+#include "TempFolder.h"
+#include "platform/RegionalSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class SettingsStoreTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        m_path = pathOf("kelta.ini");
+        m_store.setFile(m_path);
+    }
+
+    // Every start-up step, as the main window runs them.
+    void readAll(AppSettings& settings)
+    {
+        m_store.readDecimalSeparator(settings, ',');
+        m_store.readRound(settings);
+        m_store.readHighlightChanges(settings);
+        m_rate = m_store.readKeepVAT(settings);
+        m_store.readForeground(settings);
+        m_store.readMinimizeToTray(settings);
+        m_store.readAdditions(settings);
+        m_store.noteRateAfterStart(m_rate);
+    }
+
+    std::string m_path;
+    SettingsStore m_store;
+    std::string m_rate;
+};
+
+TEST_F(SettingsStoreTest, ReadsEachKeyOrItsDefault)
+{
+    struct Case {
+        const char* title;
+        std::string file;
+        std::function<void(const AppSettings&, const std::string& rate)> expect;
+    };
+    const Case cases[] = {
+        {"no file: the defaults", "",
+         [](const AppSettings& s, const std::string& rate) {
+             EXPECT_EQ(s.Dezimaltrennzeichen, ",");
+             EXPECT_EQ(s.Round, -1);
+             EXPECT_EQ(s.HighlightChanges, "255");
+             EXPECT_TRUE(s.KeepVAT);
+             EXPECT_EQ(rate, "19");
+             EXPECT_FALSE(s.Foreground);
+             EXPECT_FALSE(s.MinimizeToTray);
+             EXPECT_FALSE(s.CommercialRounding);
+             EXPECT_FALSE(s.ThousandsSeparators);
+         }},
+        {"every key set",
+         "[Einstellungen]\r\nDezimaltrennzeichen=.\r\n[Calculation]\r\nRound=2\r\nVAT=7\r\n"
+         "CommercialRounding=1\r\nThousandsSeparators=1\r\n[Common]\r\nHighlightChanges=none\r\n"
+         "KeepVAT=1\r\nForeground=1\r\nMinimizeToTray=1\r\n",
+         [](const AppSettings& s, const std::string& rate) {
+             EXPECT_EQ(s.Dezimaltrennzeichen, ".");
+             EXPECT_EQ(s.Round, 2);
+             EXPECT_EQ(s.HighlightChanges, "none");
+             EXPECT_EQ(rate, "7");
+             EXPECT_TRUE(s.Foreground);
+             EXPECT_TRUE(s.MinimizeToTray);
+             EXPECT_TRUE(s.CommercialRounding);
+             EXPECT_TRUE(s.ThousandsSeparators);
+         }},
+        {"the stored rate only while it is kept",
+         "[Calculation]\r\nVAT=7\r\n[Common]\r\nKeepVAT=0\r\n",
+         [](const AppSettings& s, const std::string& rate) {
+             EXPECT_FALSE(s.KeepVAT);
+             EXPECT_EQ(rate, "16");
+         }},
+        {"a switch is on only at 1", "[Common]\r\nForeground=yes\r\nMinimizeToTray=2\r\n",
+         [](const AppSettings& s, const std::string&) {
+             EXPECT_FALSE(s.Foreground);
+             EXPECT_FALSE(s.MinimizeToTray);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        writeBytes(m_path, c.file);
+        if (c.file.empty()) {
+            std::filesystem::remove(m_path);
+        }
+        SettingsStore store;
+        store.setFile(m_path);
+        m_store = store;
+        AppSettings settings;
+        readAll(settings);
+        c.expect(settings, m_rate);
+    }
+}
+
+TEST_F(SettingsStoreTest, ClosingWritesWhatWasReadAndLeavesForeignLinesAlone)
+{
+    writeBytes(m_path, "; mine\r\n[Common]\r\nForeground=yes\r\nOther=keep\r\n");
+    AppSettings settings;
+    readAll(settings);
+    settings.Round = 3;
+    ASSERT_TRUE(m_store.write(settings, StoredPosition{10, 20}, m_rate));
+    EXPECT_EQ(readBytes(m_path), "; mine\r\n[Common]\r\nForeground=0\r\nOther=keep\r\n"
+                                 "HighlightChanges=255\r\nKeepVAT=1\r\nMinimizeToTray=0\r\n"
+                                 "[MainWindow]\r\nx=10\r\ny=20\r\n"
+                                 "[Calculation]\r\nRound=3\r\nVAT=19\r\n");
+}
+
+TEST_F(SettingsStoreTest, WhatStartUpNeverReadKeepsTheFilesValue)
+{
+    const std::string file = "[Calculation]\r\nRound=4\r\nVAT=7\r\n[Common]\r\nForeground=yes\r\n"
+                             "MinimizeToTray=1\r\n[MainWindow]\r\nx=5\r\ny=6\r\n";
+    writeBytes(m_path, file);
+    AppSettings settings;
+    // Start-up stopped after the round setting: only it goes back, and no position is known.
+    m_store.readDecimalSeparator(settings, ',');
+    m_store.readRound(settings);
+    m_store.noteRateAfterStart("16");
+    settings.Round = 4;
+    ASSERT_TRUE(m_store.write(settings, std::nullopt, "16"));
+    EXPECT_EQ(readBytes(m_path), file);
+
+    // The dialog shows the unread ones as the file holds them.
+    const AppSettings shown = m_store.forDialog(AppSettings{});
+    EXPECT_EQ(shown.Round, 0); // read: the current value, not the file's
+    EXPECT_TRUE(shown.KeepVAT);
+    EXPECT_FALSE(shown.Foreground);
+    EXPECT_TRUE(shown.MinimizeToTray);
+
+    // A rate the user entered since is written even though start-up never read the rate.
+    m_store.noteSavedByDialog();
+    settings.KeepVAT = true;
+    ASSERT_TRUE(m_store.write(settings, std::nullopt, "8"));
+    EXPECT_NE(readBytes(m_path).find("VAT=8\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsStoreTest, AddedKeysAreWrittenOnlyOnceInUse)
+{
+    struct Case {
+        const char* title;
+        std::string file;
+        bool commercial;
+        bool thousands;
+        const char* expected; // the [Calculation] section after closing
+    };
+    const Case cases[] = {
+        {"never chosen: no key", "", false, false, "[Calculation]\r\nRound=-1\r\nVAT=19\r\n"},
+        {"chosen now", "", true, true,
+         "[Calculation]\r\nRound=-1\r\nVAT=19\r\nCommercialRounding=1\r\nThousandsSeparators="
+         "1\r\n"},
+        {"chosen once, now off: the key stays and says so",
+         "[Calculation]\r\nCommercialRounding=1\r\nThousandsSeparators=1\r\n", false, false,
+         "[Calculation]\r\nCommercialRounding=0\r\nThousandsSeparators=0\r\nRound=-1\r\nVAT="
+         "19\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::filesystem::remove(m_path);
+        if (!c.file.empty()) {
+            writeBytes(m_path, c.file);
+        }
+        SettingsStore store;
+        store.setFile(m_path);
+        m_store = store;
+        AppSettings settings;
+        readAll(settings);
+        settings.CommercialRounding = c.commercial;
+        settings.ThousandsSeparators = c.thousands;
+        ASSERT_TRUE(m_store.write(settings, std::nullopt, m_rate));
+        const std::string written = readBytes(m_path);
+        const size_t section = written.find("[Calculation]");
+        ASSERT_NE(section, std::string::npos);
+        EXPECT_EQ(written.substr(section, written.find("[", section + 1) - section), c.expected);
+    }
+}
+
+TEST_F(SettingsStoreTest, SessionDataAndSwitches)
+{
+    writeBytes(m_path, "[Einstellungen]\r\nnoDLL=1\r\nComCtlWarning=1\r\n");
+    EXPECT_TRUE(m_store.plugInsSwitchedOff());
+    EXPECT_TRUE(m_store.commonControlsWarningWanted());
+    m_store.switchOffCommonControlsWarning();
+    EXPECT_FALSE(m_store.commonControlsWarningWanted());
+
+    std::tm now{};
+    now.tm_year = 126;
+    now.tm_mon = 11;
+    now.tm_mday = 13;
+    now.tm_hour = 9;
+    now.tm_min = 5;
+    now.tm_sec = 7;
+    m_store.writeSessionData("2.1", now, RegionalSettings::German());
+    std::string written = readBytes(m_path);
+    EXPECT_NE(written.find("[Info]\r\nVersion=2.1\r\nProgramm=Fiskalo\r\nLastDate=13.12.2026\r\n"
+                           "LastTime=09:05:07\r\n"),
+              std::string::npos)
+        << written;
+
+    // The user may switch the time off; the version is still written.
+    writeBytes(m_path, "[Einstellungen]\r\nDontLogTime=1\r\n");
+    m_store.writeSessionData("2.1", now, RegionalSettings::German());
+    written = readBytes(m_path);
+    EXPECT_NE(written.find("Version=2.1"), std::string::npos);
+    EXPECT_EQ(written.find("LastDate"), std::string::npos);
+}
+
+TEST_F(SettingsStoreTest, WindowPositionOrMinusOne)
+{
+    EXPECT_EQ(m_store.windowPosition().x, -1);
+    EXPECT_EQ(m_store.windowPosition().y, -1);
+    writeBytes(m_path, "[MainWindow]\r\nx=-3\r\n");
+    EXPECT_EQ(m_store.windowPosition().x, -3);
+    EXPECT_EQ(m_store.windowPosition().y, -1);
+}
+
+} // namespace
