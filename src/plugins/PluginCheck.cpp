@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <iostream>
+#include <ostream>
 #include <unistd.h>
 
 namespace {

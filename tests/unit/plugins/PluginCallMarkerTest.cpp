@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/prctl.h>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -87,6 +88,14 @@ TEST_F(PluginCallMarkerTest, TheRealCheckKnowsThisProcessRunsAndAnEndedOneDoesNo
     ASSERT_GT(self.startTicks, 0u);
     EXPECT_TRUE(ProcessRuns(self));
     EXPECT_FALSE(ProcessRuns({self.pid, self.startTicks + 1})); // the number, reused later
+
+    // A name with blanks and parentheses does not move the fields behind it.
+    char before[17] = {};
+    ASSERT_EQ(prctl(PR_GET_NAME, before), 0);
+    ASSERT_EQ(prctl(PR_SET_NAME, "a) 1 2 (3 4"), 0);
+    const ProcessIdentity renamed = CurrentProcess();
+    prctl(PR_SET_NAME, before);
+    EXPECT_EQ(renamed.startTicks, self.startTicks);
 }
 
 TEST(SwitchedOffPlugIns, AddedAndRemovedInTheirOwnSectionLeavingTheRestAlone)
