@@ -3,6 +3,7 @@
 // column names and its Tab stops, and the spoken result of a calculation.
 #include "FormFixture.h"
 #include "TestMain.h"
+#include "TestPaths.h"
 #include "config/Unit_einstellungen.h"
 #include "controls/SpokenResult.h"
 #include "controls/TAdvEditBtn.h"

@@ -1,6 +1,7 @@
 // The plug-ins in the main window and the installed plug-ins dialog, with real test plug-ins.
 #include "FormFixture.h"
 #include "TestMain.h"
+#include "TestPaths.h"
 #include "help/HelpViewer.h"
 #include "plugins/PluginRecovery.h"
 #include "plugins/Unit_dll_liste.h"

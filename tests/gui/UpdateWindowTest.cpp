@@ -1,6 +1,7 @@
 // The update check against a loopback HTTP server, the update wizard and the menu command.
 #include "FormFixture.h"
 #include "TestMain.h"
+#include "TestPaths.h"
 #include "controls/THTMLStaticText.h"
 #include "platform/ModuleHttpFetcher.h"
 #include "platform/QtHttpFetcher.h"
