@@ -5,6 +5,7 @@
 #include "help/HelpViewer.h"
 #include "plugins/PluginRecovery.h"
 #include "plugins/Unit_dll_liste.h"
+#include "support/OnNextModal.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <filesystem>
 #include <sstream>
@@ -564,12 +564,9 @@ private slots:
         fixture.install("TRACE.DLL", "PLUGIN01.DLL");
         TForm1& form = fixture.start();
         int rows = 0;
-        QTimer::singleShot(0, [&] {
-            auto* list = qobject_cast<TDLLList*>(QApplication::activeModalWidget());
-            if (list != nullptr) {
-                rows = list->rowCount();
-                list->Button1->click();
-            }
+        OnNextModal<TDLLList>([&](TDLLList& list) {
+            rows = list.rowCount();
+            list.Button1->click();
         });
         fixture.entries().last()->trigger();
         QCOMPARE(rows, 2);
@@ -587,12 +584,10 @@ private slots:
         fixture.help = &help;
         fixture.install("TRACE.DLL", "PLUGIN01.DLL");
         fixture.start();
-        QTimer::singleShot(0, [&] {
-            auto* list = qobject_cast<TDLLList*>(QApplication::activeModalWidget());
-            QVERIFY(list != nullptr);
-            QVERIFY(QTest::qWaitForWindowActive(list));
-            QTest::keyClick(list->StringGrid1, Qt::Key_F1);
-            list->Button1->click();
+        OnNextModal<TDLLList>([&](TDLLList& list) {
+            QVERIFY(QTest::qWaitForWindowActive(&list));
+            QTest::keyClick(list.StringGrid1, Qt::Key_F1);
+            list.Button1->click();
         });
         fixture.entries().last()->trigger();
         QCOMPARE(help.topics, std::vector<int>{80});
