@@ -19,10 +19,7 @@ folder="$E2E_TMP/program"
 make_program_folder "$folder"
 cp "$built_plugins/TRACE.DLL" "$folder/PLUGIN01.DLL"
 export FISKALO_PLUGIN_TRACE="$folder/trace.txt"
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
-xdotool windowactivate --sync "$main"
+start_main_window "$folder"
 probe wait Fiskalo 15 || { e2e_fail "the program is not on the accessibility bus"; e2e_finish; }
 
 # Ctrl+Enter in the gross field: the result appears as a notification with its text.
@@ -40,9 +37,7 @@ wait "$watcher" 2>/dev/null || true
 
 # The settings dialog: each colour has a German name, the box tells the current one.
 xdotool windowactivate --sync "$main"
-sleep 0.3
-xdotool key alt+d
-sleep 0.3
+open_menu alt+d
 xdotool key e
 if wait_window "Einstellungen"; then
   tree=$(probe tree Fiskalo)
@@ -69,8 +64,7 @@ fi
 
 # The about box: the version is an object of its own, the columns have names.
 xdotool windowactivate --sync "$main"
-xdotool key alt+h
-sleep 0.3
+open_menu alt+h
 xdotool key a
 if wait_window "Über das Programm"; then
   about=$WINDOW

@@ -17,10 +17,7 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 folder="$E2E_TMP/program"
 make_program_folder "$folder"
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
-xdotool windowactivate --sync "$main"
+start_main_window "$folder"
 probe wait Fiskalo 15 || { e2e_fail "the program is not on the accessibility bus"; e2e_finish; }
 
 # Type 100 into the net field; then ask for the word at its very end, as Ctrl+Right does.

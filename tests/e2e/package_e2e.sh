@@ -96,13 +96,12 @@ if [ -f "$program/kelta.chm" ]; then
   xdotool key F1
   if wait_window "Fiskalo-Hilfe"; then
     help=$WINDOW
-    sleep 0.5
-    screenshot "$help" installed-help
     xdotool windowactivate --sync "$help"
     check_contains "installed: F1 finds kelta.chm in the program folder" \
-      "$(copy_focused)" "Das Hauptfenster"
+      "$(focused_text_with "Das Hauptfenster")" "Das Hauptfenster"
+    screenshot "$help" installed-help
     xdotool key alt+F4
-    sleep 0.3
+    wait_window_gone "Fiskalo-Hilfe" "installed: Alt+F4 did not close the help window"
   fi
   xdotool windowactivate --sync "$main"
 else
