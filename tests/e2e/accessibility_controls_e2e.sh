@@ -3,17 +3,11 @@
 # drop-down's German names, the plug-ins' About cells as named buttons that Space presses,
 # the about box's version and column names, and a calculation's result as a notification.
 source "$(dirname "$0")/lib.sh"
-probe() { timeout 20 /usr/bin/python3 -W ignore::DeprecationWarning "$(dirname "$0")/atspi_probe.py" "$@"; }
 
 built_plugins="$(cd "$(dirname "$E2E_PROGRAM")/../tests/plugins" && pwd)"
 
 start_session
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_TMP/at-spi.log" 2>&1 &
-E2E_PIDS+=($!)
-wait_for 10 sh -c "dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | grep -q unix" ||
-  { echo "the accessibility bus did not start" >&2; exit 1; }
-unset NO_AT_BRIDGE
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_accessibility_bus
 
 folder="$E2E_TMP/program"
 make_program_folder "$folder"

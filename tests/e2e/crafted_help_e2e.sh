@@ -22,15 +22,12 @@ while read -r name outcome; do
   : >"$E2E_TMP/program-output.txt"
   start_main_window "$folder" || continue
   xdotool key F1
-  if wait_window "Fiskalo-Hilfe"; then
-    help=$WINDOW
-    xdotool windowactivate --sync "$help"
-    case $outcome in
-      shown) what="the page is shown" expected="Startseite" ;;
-      missing) what="the topic is missing" expected="Das Hilfethema 40 ist in der Hilfedatei" ;;
-      refused) what="refused" expected="Die Hilfedatei \"$folder/kelta.chm\"" ;;
-    esac
-    check_contains "$name: $what" "$(focused_text_with "$expected")" "$expected"
+  case $outcome in
+    shown) what="the page is shown" expected="Startseite" ;;
+    missing) what="the topic is missing" expected="Das Hilfethema 40 ist in der Hilfedatei" ;;
+    refused) what="refused" expected="Die Hilfedatei \"$folder/kelta.chm\"" ;;
+  esac
+  if check_help_page "$name: $what" "$expected"; then
     if [ "$name" = outside.chm ]; then
       screenshot "$help" help-outside-page
       # The first link leads to file:///etc/passwd: the page stays.

@@ -3,6 +3,7 @@
 # means to drive it like a person: xdotool for mouse and keys, xclip to read fields back.
 set -euo pipefail
 
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_PROGRAM=${1:?usage: $0 <path to fiskalo> <artifact folder>}
 E2E_ARTIFACTS=${2:?usage: $0 <path to fiskalo> <artifact folder>}
 mkdir -p "$E2E_ARTIFACTS"
@@ -92,6 +93,24 @@ start_session() {
   export LANG=de_DE.UTF-8 LANGUAGE=de
   unset LC_ALL
   unset QT_QPA_PLATFORM
+}
+
+# The accessibility bus of this session, as a desktop starts it, and Qt's bridge to it on.
+accessibility_bus_answers() {
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress |
+    grep -q unix
+}
+start_accessibility_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_TMP/at-spi.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for 10 accessibility_bus_answers || { echo "the accessibility bus did not start" >&2; exit 1; }
+  unset NO_AT_BRIDGE
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+# probe ARGS...: what a screen reader sees, through atspi_probe.py. Debian's Python has the
+# AT-SPI bindings (another python3 may come first in PATH).
+probe() {
+  timeout 20 /usr/bin/python3 -W ignore::DeprecationWarning "$E2E_DIR/atspi_probe.py" "$@"
 }
 
 # A fresh program folder with the program, its network module and an empty help file.
@@ -286,6 +305,14 @@ copy_with() {
 
 # The whole text of the focused field or page, through the clipboard.
 copy_focused() { copy_with ctrl+a ctrl+c; }
+
+# check_help_page NAME TEXT: the help window opens and its page holds TEXT; sets help
+check_help_page() {
+  wait_window "Fiskalo-Hilfe" || return 1
+  help=$WINDOW
+  xdotool windowactivate --sync "$help"
+  check_contains "$1" "$(focused_text_with "$2")" "$2"
+}
 
 # focused_text_with NEEDLE: the focused page's text once it holds NEEDLE (a page that is
 # still loading is copied again), or its last text after 10 s.

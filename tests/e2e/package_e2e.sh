@@ -94,11 +94,7 @@ if [ -f "$program/kelta.chm" ]; then
   # F1 opens the help file from the program folder at the main window's topic.
   xdotool windowactivate --sync "$main"
   xdotool key F1
-  if wait_window "Fiskalo-Hilfe"; then
-    help=$WINDOW
-    xdotool windowactivate --sync "$help"
-    check_contains "installed: F1 finds kelta.chm in the program folder" \
-      "$(focused_text_with "Das Hauptfenster")" "Das Hauptfenster"
+  if check_help_page "installed: F1 finds kelta.chm in the program folder" "Das Hauptfenster"; then
     screenshot "$help" installed-help
     xdotool key alt+F4
     wait_window_gone "Fiskalo-Hilfe" "installed: Alt+F4 did not close the help window"

@@ -21,11 +21,7 @@ if wait_window "Einstellungen"; then
   screenshot "$dialog" settings-dialog-rounding-on
   # F1 in the dialog: the settings topic.
   xdotool key F1
-  if wait_window "Fiskalo-Hilfe"; then
-    help=$WINDOW
-    xdotool windowactivate --sync "$help"
-    check_contains "F1 in the dialog shows the settings topic" \
-      "$(focused_text_with "Die Einstellungen")" "Die Einstellungen"
+  if check_help_page "F1 in the dialog shows the settings topic" "Die Einstellungen"; then
     xdotool key alt+F4
     wait_window_gone "Fiskalo-Hilfe" "Alt+F4 did not close the help window"
   fi
@@ -42,11 +38,7 @@ xdotool key Tab ctrl+Return
 check "two decimals after switching rounding on" "$(copy_focused)" "119,00"
 
 xdotool key F1
-if wait_window "Fiskalo-Hilfe"; then
-  help=$WINDOW
-  xdotool windowactivate --sync "$help"
-  check_contains "F1 in the main window shows its topic" \
-    "$(focused_text_with "Das Hauptfenster")" "Das Hauptfenster"
+if check_help_page "F1 in the main window shows its topic" "Das Hauptfenster"; then
   screenshot "$help" help-window
   xdotool key Escape
   wait_window_gone "Fiskalo-Hilfe" "Escape did not close the help window"

@@ -1,7 +1,6 @@
 // The plug-ins in the main window and the installed plug-ins dialog, with real test plug-ins.
-#include "FormFixture.h"
+#include "PluginFixture.h"
 #include "TestMain.h"
-#include "TestPaths.h"
 #include "help/HelpViewer.h"
 #include "plugins/PluginRecovery.h"
 #include "plugins/Unit_dll_liste.h"
@@ -16,63 +15,8 @@
 #include <QTest>
 
 #include <filesystem>
-#include <sstream>
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace {
-
-const std::string Built = FISKALO_TEST_PLUGIN_DIR;
-
-struct PluginFixture : FormFixture {
-    PluginFixture() { ::setenv("FISKALO_PLUGIN_TRACE", folder.file("trace.txt").c_str(), 1); }
-    ~PluginFixture() { ::unsetenv("FISKALO_PLUGIN_TRACE"); }
-
-    void install(const std::string& built, const std::string& as)
-    {
-        std::filesystem::create_directories(std::filesystem::path(folder.file(as)).parent_path());
-        std::filesystem::copy_file(Built + built, folder.file(as));
-    }
-
-    // The trace lines of one entry point, without the library's name where only one counts.
-    std::vector<std::string> trace(const std::string& entryPoint = {}) const
-    {
-        std::vector<std::string> lines;
-        std::istringstream text(folder.read("trace.txt"));
-        for (std::string line; std::getline(text, line);) {
-            if (entryPoint.empty() || line.find(" " + entryPoint) != std::string::npos) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
-
-    std::string window() const
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%p",
-                      static_cast<void*>(static_cast<QMainWindow*>(form.get())));
-        return text;
-    }
-
-    QList<QAction*> entries() const { return form->addin1->actions(); }
-
-    // What a run leaves behind when it dies inside a call: a marker of a process that no
-    // longer runs (this process's number with another start time).
-    void diedIn(const std::string& plugin, const std::string& call)
-    {
-        folder.write("PlugInAufruf-1.txt", "pid=" + std::to_string(getpid()) + "\nstart=1\nfile=" +
-                                               folder.file(plugin) + "\ncall=" + call + "\n");
-    }
-
-    // A new run in the same folders.
-    TForm1& restart()
-    {
-        form.reset();
-        messages.messages.clear();
-        return start();
-    }
-};
 
 QStringList Texts(const QList<QAction*>& actions)
 {
