@@ -31,6 +31,18 @@ public:
     std::vector<int> topics;
 };
 
+// Every setting the dialog shows is as it was.
+void expectUnchanged(const AppSettings& now, const AppSettings& before)
+{
+    QCOMPARE(now.Round, before.Round);
+    QCOMPARE(now.HighlightChanges, before.HighlightChanges);
+    QCOMPARE(now.KeepVAT, before.KeepVAT);
+    QCOMPARE(now.Foreground, before.Foreground);
+    QCOMPARE(now.MinimizeToTray, before.MinimizeToTray);
+    QCOMPARE(now.CommercialRounding, before.CommercialRounding);
+    QCOMPARE(now.ThousandsSeparators, before.ThousandsSeparators);
+}
+
 QColor CaptionColour(const QLabel* label)
 {
     return label->palette().color(QPalette::WindowText);
@@ -298,12 +310,7 @@ private slots:
         const AppSettings before = settings;
         auto dialog = open();
         dialog->Button1->click();
-        QCOMPARE(settings.Round, before.Round);
-        QCOMPARE(settings.HighlightChanges, before.HighlightChanges);
-        QCOMPARE(settings.KeepVAT, before.KeepVAT);
-        QCOMPARE(settings.Foreground, before.Foreground);
-        QCOMPARE(settings.MinimizeToTray, before.MinimizeToTray);
-        QCOMPARE(settings.CommercialRounding, before.CommercialRounding);
+        expectUnchanged(settings, before);
     }
 
     void commercialRoundingFollowsWerteRunden()
@@ -389,13 +396,7 @@ private slots:
             dialog->close();
         }
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
-        QCOMPARE(settings.Round, before.Round);
-        QCOMPARE(settings.HighlightChanges, before.HighlightChanges);
-        QCOMPARE(settings.KeepVAT, before.KeepVAT);
-        QCOMPARE(settings.Foreground, before.Foreground);
-        QCOMPARE(settings.MinimizeToTray, before.MinimizeToTray);
-        QCOMPARE(settings.CommercialRounding, before.CommercialRounding);
-        QCOMPARE(settings.ThousandsSeparators, before.ThousandsSeparators);
+        expectUnchanged(settings, before);
     }
 
     void helpButtonAndF1OpenTopic60()
