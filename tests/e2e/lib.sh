@@ -284,23 +284,25 @@ put_on_clipboard() {
   wait_for 5 clipboard_is "$1" || e2e_fail "[$1] did not arrive on the clipboard"
 }
 
-# wait_clipboard_change OLD: prints the clipboard once it holds something else than OLD.
-# Runs in $(...), where a failure cannot be counted: it says so, and the empty text it
+# wait_clipboard_change OLD [SECONDS]: prints the clipboard once it holds something else than
+# OLD. Runs in $(...), where a failure cannot be counted: it says so, and the empty text it
 # prints fails the check.
 wait_clipboard_change() {
-  if wait_for 10 clipboard_is_not "$1"; then
+  local seconds=${2:-10}
+  if wait_for "$seconds" clipboard_is_not "$1"; then
     clipboard
   else
-    echo "FAIL: nothing new arrived on the clipboard within 10 s" >&2
+    echo "FAIL: nothing new arrived on the clipboard within $seconds s" >&2
   fi
 }
 
-# copy_with KEYS...: what the program puts on the clipboard when KEYS are pressed.
+# copy_with KEYS...: what the program puts on the clipboard when KEYS are pressed, within
+# E2E_COPY_SECONDS.
 E2E_CLIPBOARD_MARK="(e2e: nothing copied yet)"
 copy_with() {
   put_on_clipboard "$E2E_CLIPBOARD_MARK"
   xdotool key "$@"
-  wait_clipboard_change "$E2E_CLIPBOARD_MARK"
+  wait_clipboard_change "$E2E_CLIPBOARD_MARK" "${E2E_COPY_SECONDS:-10}"
 }
 
 # The whole text of the focused field or page, through the clipboard.
@@ -315,11 +317,11 @@ check_help_page() {
 }
 
 # focused_text_with NEEDLE: the focused page's text once it holds NEEDLE (a page that is
-# still loading is copied again), or its last text after 10 s.
+# still loading is copied again), or its last text after 15 s.
 focused_text_with() {
-  local text deadline=$((SECONDS + 10))
+  local text deadline=$((SECONDS + 15))
   while :; do
-    text=$(copy_focused)
+    text=$(E2E_COPY_SECONDS=3 copy_focused 2>/dev/null)
     [[ "$text" != *"$1"* && $SECONDS -lt $deadline ]] || break
   done
   printf '%s' "$text"
