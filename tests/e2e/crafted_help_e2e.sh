@@ -34,6 +34,8 @@ while read -r name outcome; do
       xdotool key ctrl+Home Tab Return
       # Nothing may happen, so there is nothing to wait for: time enough for a change to show.
       sleep 0.3
+      # Into the page's empty lower part, wherever the keys left the focus, and read it.
+      click_at "$help" 700 480
       check_contains "$name: a file: link is not followed" "$(copy_focused)" "Startseite"
     fi
     xdotool windowactivate --sync "$help" key alt+F4

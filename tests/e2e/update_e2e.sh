@@ -78,10 +78,11 @@ check "one request per check" "$requests" "3"
 publish $'[current]\n2\n2\n3\n0\n01.02.2011\nhttps://fiskalo.example.org/download/fiskalo-2.2.tar.gz\nhttps://fiskalo.example.org/notes-2.2.html\nhttps://fiskalo.example.org/download/\n[notes]\nNeu: Tabelle für 7 % und 19 %\n'
 start_main_window "$folder"
 open_update_wizard "$main"
-xdotool key Return
 wizard_height() { xwininfo -id "$wizard" | awk '/Height:/ {print $2}'; }
-wizard_grown() { [ "$(wizard_height)" -gt 300 ]; }
-wait_for 15 wizard_grown || e2e_fail "the new-version page did not come"
+wizard_resized() { [ "$(wizard_height)" != "$1" ]; }
+height_before=$(wizard_height)
+xdotool key Return
+wait_for 15 wizard_resized "$height_before" || e2e_fail "the new-version page did not come"
 screenshot "$wizard" update-new-version
 check "no box for a new version" "$(window_id 'Fehler bei der Update-Prüfung')" ""
 check "grown by the notes" "$(wizard_height)" "390"
