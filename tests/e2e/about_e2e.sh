@@ -8,18 +8,15 @@ folder="$E2E_TMP/program"
 make_program_folder "$folder"
 export TZ=Asia/Kolkata
 
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
-xdotool windowactivate --sync "$main"
-xdotool key alt+h
-sleep 0.3
+start_main_window "$folder"
+open_menu alt+h
 xdotool key a
 wait_window "Über das Programm" || { e2e_finish; exit 1; }
 about=$WINDOW
 screenshot "$about" about-program
 
 xdotool key ctrl+Tab
+# Only for the picture: the page is redrawn in the same window, nothing tells when.
 sleep 0.3
 screenshot "$about" about-author
 xdotool key ctrl+Tab
@@ -28,11 +25,7 @@ screenshot "$about" about-system
 
 # Into the table, then select all and copy with the keys of its context menu.
 click_at "$about" 120 110
-xdotool key ctrl+a
-sleep 0.1
-xdotool key ctrl+c
-sleep 0.3
-copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+copied=$(copy_focused)
 screenshot "$about" about-system-selected
 printf '%s' "$copied" >"$E2E_ARTIFACTS/about-system-copied.txt"
 
@@ -55,7 +48,7 @@ check_contains "uptime" "$(value Windows-Uptime)" " Tag(e) "
 
 # Back to the first page by its tab; the terms link opens the viewer.
 click_at "$about" 65 76
-sleep 0.2
+sleep 0.2 # only for the picture, as above
 screenshot "$about" about-program-again
 # The link "Nutzungsbedingungen" on the third line of the program page's text.
 click_at "$about" 80 165
@@ -63,13 +56,11 @@ wait_window "Nutzungsbedingungen & Hinweise" || { e2e_finish; exit 1; }
 viewer=$WINDOW
 screenshot "$viewer" terms-viewer
 xdotool key Escape
-wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Nutzungsbedingungen & Hinweise\$' | grep -q ." ||
-  e2e_fail "Esc did not close the viewer"
+wait_window_gone "Nutzungsbedingungen & Hinweise" "Esc did not close the viewer"
 
 xdotool windowactivate --sync "$about"
 xdotool key alt+F4
-wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Über das Programm\$' | grep -q ." ||
-  e2e_fail "the about box did not close"
+wait_window_gone "Über das Programm" "the about box did not close"
 check "main window still running" "$(program_running && echo yes)" "yes"
 check "no error log" "$(test -e "$folder/ErrorLog.txt" && echo present || echo absent)" "absent"
 xdotool windowactivate --sync "$main"

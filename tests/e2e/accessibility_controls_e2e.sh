@@ -3,26 +3,17 @@
 # drop-down's German names, the plug-ins' About cells as named buttons that Space presses,
 # the about box's version and column names, and a calculation's result as a notification.
 source "$(dirname "$0")/lib.sh"
-probe() { timeout 20 /usr/bin/python3 -W ignore::DeprecationWarning "$(dirname "$0")/atspi_probe.py" "$@"; }
 
 built_plugins="$(cd "$(dirname "$E2E_PROGRAM")/../tests/plugins" && pwd)"
 
 start_session
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_TMP/at-spi.log" 2>&1 &
-E2E_PIDS+=($!)
-wait_for 10 sh -c "dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | grep -q unix" ||
-  { echo "the accessibility bus did not start" >&2; exit 1; }
-unset NO_AT_BRIDGE
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_accessibility_bus
 
 folder="$E2E_TMP/program"
 make_program_folder "$folder"
 cp "$built_plugins/TRACE.DLL" "$folder/PLUGIN01.DLL"
 export FISKALO_PLUGIN_TRACE="$folder/trace.txt"
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
-xdotool windowactivate --sync "$main"
+start_main_window "$folder"
 probe wait Fiskalo 15 || { e2e_fail "the program is not on the accessibility bus"; e2e_finish; }
 
 # Ctrl+Enter in the gross field: the result appears as a notification with its text.
@@ -40,9 +31,7 @@ wait "$watcher" 2>/dev/null || true
 
 # The settings dialog: each colour has a German name, the box tells the current one.
 xdotool windowactivate --sync "$main"
-sleep 0.3
-xdotool key alt+d
-sleep 0.3
+open_menu alt+d
 xdotool key e
 if wait_window "Einstellungen"; then
   tree=$(probe tree Fiskalo)
@@ -69,8 +58,7 @@ fi
 
 # The about box: the version is an object of its own, the columns have names.
 xdotool windowactivate --sync "$main"
-xdotool key alt+h
-sleep 0.3
+open_menu alt+h
 xdotool key a
 if wait_window "Über das Programm"; then
   about=$WINDOW

@@ -3,24 +3,13 @@
 # word at the end of a field answers at once (it froze the program), the fields carry their
 # full names, the modified mark is told, and a calculation's result reaches the focused field.
 source "$(dirname "$0")/lib.sh"
-probe() { timeout 20 /usr/bin/python3 -W ignore::DeprecationWarning "$(dirname "$0")/atspi_probe.py" "$@"; }
 
 start_session
-# Debian's Python, which has the AT-SPI bindings (another python3 may come first in PATH).
-# The accessibility bus of this session, as a desktop starts it.
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_TMP/at-spi.log" 2>&1 &
-E2E_PIDS+=($!)
-wait_for 10 sh -c "dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | grep -q unix" ||
-  { echo "the accessibility bus did not start" >&2; exit 1; }
-unset NO_AT_BRIDGE
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_accessibility_bus
 
 folder="$E2E_TMP/program"
 make_program_folder "$folder"
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
-xdotool windowactivate --sync "$main"
+start_main_window "$folder"
 probe wait Fiskalo 15 || { e2e_fail "the program is not on the accessibility bus"; e2e_finish; }
 
 # Type 100 into the net field; then ask for the word at its very end, as Ctrl+Right does.

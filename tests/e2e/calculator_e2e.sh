@@ -6,10 +6,7 @@ source "$(dirname "$0")/lib.sh"
 start_session
 folder="$E2E_TMP/program"
 make_program_folder "$folder"
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
-menu=$(menu_height "$main")
+start_main_window "$folder"
 
 type_into_field "$main" 50 $((menu + 50)) "100"
 click_at "$main" 376 $((menu + 50)) # the gross field's button
@@ -30,8 +27,7 @@ if wait_window "Fehler"; then
   check_contains "error box text" "$(read_message_box "$box")" \
     'Der Wert im Feld "Netto-Betrag" ist nicht korrekt.'
   xdotool key Return
-  wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Fehler\$' | grep -q ." ||
-    e2e_fail "the error box did not close"
+  wait_window_gone "Fehler" "the error box did not close"
 fi
 check "gross field unchanged after the error" "$(read_field "$main" 320 $((menu + 50)))" "119"
 

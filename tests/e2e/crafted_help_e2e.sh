@@ -20,30 +20,26 @@ while read -r name outcome; do
   make_program_folder "$folder"
   cp "$crafted/$name" "$folder/kelta.chm"
   : >"$E2E_TMP/program-output.txt"
-  start_program "$folder"
-  wait_window "Fiskalo 2.1" || continue
-  main=$WINDOW
-  xdotool windowactivate --sync "$main"
+  start_main_window "$folder" || continue
   xdotool key F1
-  if wait_window "Fiskalo-Hilfe"; then
-    help=$WINDOW
-    sleep 0.5
-    xdotool windowactivate --sync "$help"
-    text=$(copy_focused)
-    case $outcome in
-      shown) check_contains "$name: the page is shown" "$text" "Startseite" ;;
-      missing) check_contains "$name: the topic is missing" "$text" "Das Hilfethema 40 ist in der Hilfedatei" ;;
-      refused) check_contains "$name: refused" "$text" "Die Hilfedatei \"$folder/kelta.chm\"" ;;
-    esac
+  case $outcome in
+    shown) what="the page is shown" expected="Startseite" ;;
+    missing) what="the topic is missing" expected="Das Hilfethema 40 ist in der Hilfedatei" ;;
+    refused) what="refused" expected="Die Hilfedatei \"$folder/kelta.chm\"" ;;
+  esac
+  if check_help_page "$name: $what" "$expected"; then
     if [ "$name" = outside.chm ]; then
       screenshot "$help" help-outside-page
       # The first link leads to file:///etc/passwd: the page stays.
       xdotool key ctrl+Home Tab Return
+      # Nothing may happen, so there is nothing to wait for: time enough for a change to show.
       sleep 0.3
+      # Into the page's empty lower part, wherever the keys left the focus, and read it.
+      click_at "$help" 700 480
       check_contains "$name: a file: link is not followed" "$(copy_focused)" "Startseite"
     fi
     xdotool windowactivate --sync "$help" key alt+F4
-    sleep 0.3
+    wait_window_gone "Fiskalo-Hilfe" "$name: Alt+F4 did not close the help window"
   fi
   check "$name: the program still runs" "$(program_running && echo yes)" "yes"
   xdotool windowactivate --sync "$main" key alt+F4

@@ -6,14 +6,6 @@ source "$(dirname "$0")/lib.sh"
 
 start_session
 
-# wait_window_of PID TITLE: the visible window of that process with that title; sets WINDOW
-wait_window_of() {
-  wait_for 15 sh -c "xdotool search --all --onlyvisible --pid $1 --name '^$2\$' | grep -q ." ||
-    { e2e_fail "window '$2' of process $1 did not appear"; return 1; }
-  WINDOW=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n1 || true)
-  sleep 0.2
-}
-
 # The settings file with the start's date and time replaced, CR LF as LF.
 normalized_config() {
   tr -d '\r' <"$1" | sed -E 's/^LastDate=[0-9]{2}\.[0-9]{2}\.[0-9]{4}$/LastDate=<date>/; s/^LastTime=[0-9]{2}:[0-9]{2}:[0-9]{2}$/LastTime=<time>/'
@@ -33,10 +25,7 @@ make_program_folder "$folder"
 printf '[Info]\r\nVersion=1.0\r\n[Calculation]\r\nVAT=7\r\n[Common]\r\nKeepVAT=1\r\n' >"$folder/kelta.ini"
 chmod 0444 "$folder/kelta.ini"
 before=$(sha256sum <"$folder/kelta.ini")
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
-menu=$(menu_height "$main")
+start_main_window "$folder"
 check "read-only kelta.ini: its rate is read" "$(read_field "$main" 215 $((menu + 18)))" "7"
 type_into_field "$main" 215 $((menu + 18)) "16"
 xdotool key alt+F4
@@ -70,7 +59,7 @@ while [ $SECONDS -lt $deadline ]; do
   if [ -n "$box" ] && [[ $seen != *" $box "* ]]; then
     boxes=$((boxes + 1))
     if [ $boxes -eq 1 ]; then
-      sleep 0.2
+      await_focus "$box"
       screenshot "$box" start-log-denied
       box_text=$(read_message_box "$box")
     fi
@@ -80,7 +69,7 @@ while [ $SECONDS -lt $deadline ]; do
   elif [ -n "$(window_id "Fiskalo 2.1")" ]; then
     break
   else
-    sleep 0.05
+    sleep 0.05 # the next poll: a box or the main window
   fi
 done
 check_contains "read-only folder: the start-log box" "$box_text" \
@@ -160,10 +149,10 @@ rates=(5 6 7 8 9 10 11 12)
 kept=19
 torn=0
 for rate in "${rates[@]}"; do
-  start_program "$folder"
-  wait_window "Fiskalo 2.1" || break
-  type_into_field "$WINDOW" 215 $((menu + 18)) "$rate"
+  start_main_window "$folder" || break
+  type_into_field "$main" 215 $((menu + 18)) "$rate"
   xdotool key alt+F4
+  # A random moment into the close, whatever the program is doing then.
   sleep "0.0$((RANDOM % 10))"
   kill -KILL "$PROGRAM_PID" 2>/dev/null || true
   wait_for_program_end 15

@@ -7,16 +7,12 @@ source "$(dirname "$0")/lib.sh"
 start_session
 folder="$E2E_TMP/program"
 make_program_folder "$folder"
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
-xdotool windowactivate --sync "$main"
+start_main_window "$folder"
 
 # The net field has the focus at start.
 xdotool key ctrl+a BackSpace
 xdotool type --delay 12 "100"
 xdotool key Tab ctrl+Return
-sleep 0.2
 check "Ctrl+Enter in the gross field computes it" "$(copy_focused)" "119"
 
 # An empty net amount: the box names the net field, and typing goes there after Enter.
@@ -24,8 +20,7 @@ xdotool key shift+Tab ctrl+a BackSpace Tab ctrl+Return
 if wait_window "Fehler"; then
   check_contains "the box names the net field" "$(read_message_box "$WINDOW")" '"Netto-Betrag"'
   xdotool key Return
-  wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Fehler\$' | grep -q ." ||
-    e2e_fail "the error box did not close"
+  wait_window_gone "Fehler" "the error box did not close"
 fi
 xdotool type --delay 12 "5"
 check "typing lands in the net field" "$(copy_focused)" "5"
@@ -43,15 +38,14 @@ check "no maximize offered" \
 read -r left top <<<"$(window_position "$main")"
 size_before=$(xwininfo -id "$main" | awk '/Width:|Height:/ {printf "%s ", $2}')
 xdotool mousemove $((left + 394 - 26)) $((top - 11)) click 1
+# Nothing may happen, so there is nothing to wait for: time enough for a change to show.
 sleep 0.5
 check "the title bar's maximize does nothing" \
   "$(xwininfo -id "$main" | awk '/Width:|Height:/ {printf "%s ", $2}')" "$size_before"
 xdotool windowactivate --sync "$main"
 
-xdotool key F10
-wait_for 5 sh -c "xdotool search --onlyvisible --pid $PROGRAM_PID | grep -v -x $main | grep -q ." ||
-  e2e_fail "F10 opened no menu"
-menu_window=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" | grep -v -x "$main" | head -n1)
+open_menu F10
+menu_window=$(other_windows | head -n1)
 [ -n "$menu_window" ] && screenshot root f10-datei-menu
 # The menu is Datei's: its last item "&Beenden" ends the program.
 xdotool key b

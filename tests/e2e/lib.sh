@@ -3,6 +3,7 @@
 # means to drive it like a person: xdotool for mouse and keys, xclip to read fields back.
 set -euo pipefail
 
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_PROGRAM=${1:?usage: $0 <path to fiskalo> <artifact folder>}
 E2E_ARTIFACTS=${2:?usage: $0 <path to fiskalo> <artifact folder>}
 mkdir -p "$E2E_ARTIFACTS"
@@ -94,6 +95,24 @@ start_session() {
   unset QT_QPA_PLATFORM
 }
 
+# The accessibility bus of this session, as a desktop starts it, and Qt's bridge to it on.
+accessibility_bus_answers() {
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress |
+    grep -q unix
+}
+start_accessibility_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_TMP/at-spi.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for 10 accessibility_bus_answers || { echo "the accessibility bus did not start" >&2; exit 1; }
+  unset NO_AT_BRIDGE
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+# probe ARGS...: what a screen reader sees, through atspi_probe.py. Debian's Python has the
+# AT-SPI bindings (another python3 may come first in PATH).
+probe() {
+  timeout 20 /usr/bin/python3 -W ignore::DeprecationWarning "$E2E_DIR/atspi_probe.py" "$@"
+}
+
 # A fresh program folder with the program, its network module and an empty help file.
 make_program_folder() {
   local folder=$1
@@ -112,6 +131,16 @@ start_program() {
   E2E_PIDS+=("$PROGRAM_PID")
 }
 
+# start_main_window FOLDER ARGS...: starts the program, waits for its main window and
+# activates it; sets PROGRAM_PID, main (the window) and menu (its menu bar's height).
+start_main_window() {
+  start_program "$@"
+  wait_window "Fiskalo 2.1" || return 1
+  main=$WINDOW
+  menu=$(menu_height "$main")
+  xdotool windowactivate --sync "$main"
+}
+
 program_running() {
   [ -e "/proc/$PROGRAM_PID/stat" ] && ! grep -q ') Z ' "/proc/$PROGRAM_PID/stat"
 }
@@ -126,19 +155,59 @@ wait_for_program_end() {
 }
 
 window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
+window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+# The window manager gives a new window the focus; keys sent before that go elsewhere. A
+# window under a modal one never gets it, so this only waits a while.
+await_focus() {
+  wait_for 3 window_active "$1" || echo "note: window $1 did not get the focus" >&2
+}
+
+window_shown() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -q .; }
 # wait_window TITLE [SECONDS]: sets WINDOW
 wait_window() {
-  wait_for "${2:-15}" sh -c "xdotool search --onlyvisible --name '^$1\$' | grep -q ." ||
+  wait_for "${2:-15}" window_shown "$1" ||
     { e2e_fail "window '$1' did not appear"; return 1; }
   WINDOW=$(window_id "$1")
-  sleep 0.2
+  await_focus "$WINDOW"
+}
+
+window_of_shown() { xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | grep -q .; }
+# wait_window_of PID TITLE: the visible window of that process with that title; sets WINDOW
+wait_window_of() {
+  wait_for 15 window_of_shown "$1" "$2" ||
+    { e2e_fail "window '$2' of process $1 did not appear"; return 1; }
+  WINDOW=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n1 || true)
+  await_focus "$WINDOW"
+}
+
+window_gone() { ! xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -q .; }
+# wait_window_gone TITLE MESSAGE: until no window with that title is shown, else fails
+# MESSAGE and goes on.
+wait_window_gone() {
+  wait_for 10 window_gone "$1" || e2e_fail "$2"
+}
+
+# The shown windows of the program other than the main window: its menus, lists and dialogs.
+other_windows() {
+  xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | grep -v -x "${main:-none}" || true
+}
+other_window_shown() { [ -n "$(other_windows)" ]; }
+# new_window_since LIST: a window of the program is shown that LIST does not hold
+new_window_since() { [ -n "$(comm -13 <(sort <<<"$1") <(other_windows | sort))" ]; }
+
+# open_menu KEYS...: presses KEYS and waits until the menu they open is shown.
+open_menu() {
+  local before
+  before=$(other_windows)
+  xdotool key "$@"
+  wait_for 10 new_window_since "$before" || { e2e_fail "$* opened no menu"; return 1; }
 }
 
 # open_update_wizard MAIN: "Hilfe > Update-Prüfung" by keyboard; sets wizard to its window.
 open_update_wizard() {
   xdotool windowactivate --sync "$1"
-  xdotool key alt+h
-  sleep 0.3
+  open_menu alt+h
   xdotool key u
   wait_window "Update-Prüfung"
   wizard=$WINDOW
@@ -151,7 +220,8 @@ menu_height() {
   echo $((height - 85))
 }
 
-click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.1; }
+# The program takes mouse and keys in the order they were sent: no pause is needed between.
+click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
 # read_field WINDOW X Y: the field's whole text through the clipboard
 read_field() {
@@ -164,16 +234,13 @@ type_into_field() {
   click_at "$1" "$2" "$3"
   xdotool key ctrl+a BackSpace
   xdotool type --delay 12 "$4"
-  sleep 0.1
 }
 
 # The text of the message box that has the focus (Qt copies it with Ctrl+C).
 read_message_box() {
   xdotool windowactivate --sync "$1" 2>/dev/null || true
   xdotool windowfocus --sync "$1" 2>/dev/null || true
-  xdotool key ctrl+c
-  sleep 0.15
-  xclip -o -selection clipboard 2>/dev/null || true
+  copy_with ctrl+c
 }
 
 screenshot() { import -window "$1" "$E2E_ARTIFACTS/$2.png"; }
@@ -208,16 +275,54 @@ window_position() {
 window_mapped() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 window_hidden() { ! window_mapped "$1"; }
 
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
+clipboard_is_not() { [ "$(clipboard)" != "$1" ]; }
+
 put_on_clipboard() {
   printf '%s' "$1" | xclip -selection clipboard -i >/dev/null 2>&1
-  sleep 0.1
+  wait_for 5 clipboard_is "$1" || e2e_fail "[$1] did not arrive on the clipboard"
 }
 
-clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+# wait_clipboard_change OLD [SECONDS]: prints the clipboard once it holds something else than
+# OLD. Runs in $(...), where a failure cannot be counted: it says so, and the empty text it
+# prints fails the check.
+wait_clipboard_change() {
+  local seconds=${2:-10}
+  if wait_for "$seconds" clipboard_is_not "$1"; then
+    clipboard
+  else
+    echo "FAIL: nothing new arrived on the clipboard within $seconds s" >&2
+  fi
+}
+
+# copy_with KEYS...: what the program puts on the clipboard when KEYS are pressed, within
+# E2E_COPY_SECONDS.
+E2E_CLIPBOARD_MARK="(e2e: nothing copied yet)"
+copy_with() {
+  put_on_clipboard "$E2E_CLIPBOARD_MARK"
+  xdotool key "$@"
+  wait_clipboard_change "$E2E_CLIPBOARD_MARK" "${E2E_COPY_SECONDS:-10}"
+}
 
 # The whole text of the focused field or page, through the clipboard.
-copy_focused() {
-  xdotool key ctrl+a ctrl+c
-  sleep 0.15
-  clipboard
+copy_focused() { copy_with ctrl+a ctrl+c; }
+
+# check_help_page NAME TEXT: the help window opens and its page holds TEXT; sets help
+check_help_page() {
+  wait_window "Fiskalo-Hilfe" || return 1
+  help=$WINDOW
+  xdotool windowactivate --sync "$help"
+  check_contains "$1" "$(focused_text_with "$2")" "$2"
+}
+
+# focused_text_with NEEDLE: the focused page's text once it holds NEEDLE (a page that is
+# still loading is copied again), or its last text after 15 s.
+focused_text_with() {
+  local text deadline=$((SECONDS + 15))
+  while :; do
+    text=$(E2E_COPY_SECONDS=3 copy_focused 2>/dev/null)
+    [[ "$text" != *"$1"* && $SECONDS -lt $deadline ]] || break
+  done
+  printf '%s' "$text"
 }

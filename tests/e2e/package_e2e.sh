@@ -94,15 +94,10 @@ if [ -f "$program/kelta.chm" ]; then
   # F1 opens the help file from the program folder at the main window's topic.
   xdotool windowactivate --sync "$main"
   xdotool key F1
-  if wait_window "Fiskalo-Hilfe"; then
-    help=$WINDOW
-    sleep 0.5
+  if check_help_page "installed: F1 finds kelta.chm in the program folder" "Das Hauptfenster"; then
     screenshot "$help" installed-help
-    xdotool windowactivate --sync "$help"
-    check_contains "installed: F1 finds kelta.chm in the program folder" \
-      "$(copy_focused)" "Das Hauptfenster"
     xdotool key alt+F4
-    sleep 0.3
+    wait_window_gone "Fiskalo-Hilfe" "installed: Alt+F4 did not close the help window"
   fi
   xdotool windowactivate --sync "$main"
 else

@@ -23,10 +23,7 @@ open_plugin_entry() {
   xdotool key Return
 }
 
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
-menu=$(menu_height "$main")
+start_main_window "$folder"
 open_plugin_entry 1
 wait_for_program_end 15
 check "the crash ends the run" "$([ "$PROGRAM_STATUS" != 0 ] && [ "$PROGRAM_STATUS" != timeout ] && echo ended)" "ended"
@@ -70,9 +67,8 @@ wait_for_program_end 15
 check "closed cleanly" "$PROGRAM_STATUS" "0"
 
 # A third start: no question again.
-start_program "$folder"
-wait_window "Fiskalo 2.1"
+start_main_window "$folder"
 check "asked only once" "$(window_id 'PlugIn abgestürzt')" ""
-xdotool windowactivate --sync "$WINDOW" key alt+F4
+xdotool windowactivate --sync "$main" key alt+F4
 wait_for_program_end 15
 e2e_finish

@@ -16,10 +16,7 @@ done
 export FISKALO_PLUGIN_TRACE="$folder/trace.txt"
 : >"$folder/PLUGIN02.DLL.refuse"
 
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
-menu=$(menu_height "$main")
+start_main_window "$folder"
 wait_for 10 grep -q _DoFirstActivate "$folder/trace.txt" || e2e_fail "no first activation"
 
 # PlugIns menu (right of "Bearbeiten"), its last entry "Installierte PlugIns...".

@@ -8,34 +8,26 @@ start_session
 folder="$E2E_TMP/program"
 make_program_folder "$folder"
 cp "$(dirname "$E2E_PROGRAM")/kelta.chm" "$folder/kelta.chm"
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
-xdotool windowactivate --sync "$main"
+start_main_window "$folder"
 
-xdotool key alt+d
-sleep 0.3
+open_menu alt+d
 xdotool key e
 if wait_window "Einstellungen"; then
   dialog=$WINDOW
   screenshot "$dialog" settings-dialog
   xdotool key alt+w
+  # Only for the picture: the box is redrawn in the same window, nothing tells when.
   sleep 0.2
   screenshot "$dialog" settings-dialog-rounding-on
   # F1 in the dialog: the settings topic.
   xdotool key F1
-  if wait_window "Fiskalo-Hilfe"; then
-    help=$WINDOW
-    sleep 0.3
-    xdotool windowactivate --sync "$help"
-    check_contains "F1 in the dialog shows the settings topic" "$(copy_focused)" "Die Einstellungen"
+  if check_help_page "F1 in the dialog shows the settings topic" "Die Einstellungen"; then
     xdotool key alt+F4
-    sleep 0.3
+    wait_window_gone "Fiskalo-Hilfe" "Alt+F4 did not close the help window"
   fi
   xdotool windowactivate --sync "$dialog"
   xdotool key Return
-  wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Einstellungen\$' | grep -q ." ||
-    e2e_fail "the dialog did not close"
+  wait_window_gone "Einstellungen" "the dialog did not close"
 fi
 check "the program still runs after the help window closed" "$(program_running && echo yes)" "yes"
 
@@ -43,46 +35,36 @@ xdotool windowactivate --sync "$main"
 xdotool key ctrl+a BackSpace
 xdotool type --delay 12 "100"
 xdotool key Tab ctrl+Return
-sleep 0.2
 check "two decimals after switching rounding on" "$(copy_focused)" "119,00"
 
 xdotool key F1
-if wait_window "Fiskalo-Hilfe"; then
-  help=$WINDOW
-  sleep 0.5
+if check_help_page "F1 in the main window shows its topic" "Das Hauptfenster"; then
   screenshot "$help" help-window
-  xdotool windowactivate --sync "$help"
-  check_contains "F1 in the main window shows its topic" "$(copy_focused)" "Das Hauptfenster"
   xdotool key Escape
-  wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Fiskalo-Hilfe\$' | grep -q ." ||
-    e2e_fail "Escape did not close the help window"
+  wait_window_gone "Fiskalo-Hilfe" "Escape did not close the help window"
 fi
 
 # Tab to "Abbrechen" and Enter: the dialog closes and nothing is saved (rounding stays on).
 xdotool windowactivate --sync "$main"
-xdotool key alt+d
-sleep 0.3
+open_menu alt+d
 xdotool key e
 if wait_window "Einstellungen"; then
   xdotool key alt+w # rounding off, in the dialog only
   xdotool key Tab Tab # Speichern, then Abbrechen
-  sleep 0.2
   xdotool key Return
-  wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Einstellungen\$' | grep -q ." ||
-    e2e_fail "Enter on Abbrechen did not close the dialog"
+  wait_window_gone "Einstellungen" "Enter on Abbrechen did not close the dialog"
 fi
 xdotool windowactivate --sync "$main"
 click_at "$main" 50 $(($(menu_height "$main") + 50))
 xdotool key ctrl+a BackSpace
 xdotool type --delay 12 "100"
 xdotool key Tab ctrl+Return
-sleep 0.2
 check "Enter on Abbrechen saved nothing: still two decimals" "$(copy_focused)" "119,00"
 
 # The Edit menu names its keys in German.
 xdotool windowactivate --sync "$main"
-xdotool key alt+b
-sleep 0.4
+open_menu alt+b
+sleep 0.2 # only for the picture: the menu is drawn after it is shown, nothing tells when
 screenshot root edit-menu-german-keys
 xdotool key Escape Escape
 

@@ -9,10 +9,7 @@ folder="$E2E_TMP/program"
 make_program_folder "$folder"
 
 # First start: the rate typed before closing is kept.
-start_program "$folder" /log
-wait_window "Fiskalo 2.1"
-main=$WINDOW
-menu=$(menu_height "$main")
+start_main_window "$folder" /log
 type_into_field "$main" 215 $((menu + 18)) "7,5"
 # The frame stands at the designed place, 328,224, so the client area lies inside it. A
 # client area at 328,224 means the window manager took the position as the client's.
@@ -69,9 +66,7 @@ check "StartLog.txt of a first start" "$log" "$expected_log"
 check "the widget library version is read" "$([[ $qt_version =~ ^6\.[0-9]+$ ]] && echo yes)" "yes"
 
 # Second start: the rate comes back and the window opens where it was.
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
+start_main_window "$folder"
 check "rate shown again" "$(read_field "$main" 215 $((menu + 18)))" "7,5"
 client_position() { xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,; }
 # Under load the window manager may take a moment to frame the window.

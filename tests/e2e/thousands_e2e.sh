@@ -8,18 +8,13 @@ start_session
 folder="$E2E_TMP/program"
 make_program_folder "$folder"
 printf '[Calculation]\r\nRound=2\r\nVAT=19\r\nThousandsSeparators=1\r\n' >"$folder/kelta.ini"
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
-menu=$(menu_height "$main")
-xdotool windowactivate --sync "$main"
+start_main_window "$folder"
 
 # The net field has the focus at start: paste, then Ctrl+Enter in the gross field.
 put_on_clipboard "1.234,56"
 xdotool key ctrl+a ctrl+v
 check "the pasted grouped amount stands in the net field" "$(copy_focused)" "1.234,56"
 xdotool key Tab ctrl+Return
-sleep 0.2
 check "gross amount at 19 %, grouped" "$(copy_focused)" "1.469,13"
 check "VAT share" "$(read_field "$main" 215 $((menu + 42)))" "234,57"
 screenshot "$main" thousands-after-gross
@@ -37,8 +32,7 @@ if wait_window "Fehler"; then
   check_contains "error box text" "$(read_message_box "$WINDOW")" \
     'Der Wert im Feld "Netto-Betrag" ist nicht korrekt.'
   xdotool key Return
-  wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Fehler\$' | grep -q ." ||
-    e2e_fail "the error box did not close"
+  wait_window_gone "Fehler" "the error box did not close"
 fi
 check "gross field unchanged after the error" "$(read_field "$main" 320 $((menu + 50)))" "1.469,13"
 

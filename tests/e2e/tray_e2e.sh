@@ -10,26 +10,25 @@ start_xembed_tray
 folder="$E2E_TMP/program"
 make_program_folder "$folder"
 printf '[Calculation]\r\nRound=2\r\n[Common]\r\nMinimizeToTray=1\r\n' >"$folder/kelta.ini"
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
-menu=$(menu_height "$main")
+start_main_window "$folder"
 position=$(window_position "$main")
 
 tray_icon_shown() { [ -n "$(tray_icon_centre)" ]; }
 tray_icon_gone() { [ -z "$(tray_icon_centre)" ]; }
+# The tray lists the icon's window before it has finished embedding it, and nothing on the
+# display tells when it takes clicks.
+await_embedding() { sleep 0.3; }
 
 # open_tray_menu: right-clicks the tray icon; sets TRAY_MENU to the menu's window.
 open_tray_menu() {
   local centre
   wait_for 5 tray_icon_shown || { e2e_fail "no tray icon"; return 1; }
-  sleep 0.3
+  await_embedding
   centre=$(tray_icon_centre)
   xdotool mousemove $centre click 3
-  wait_for 5 sh -c "xdotool search --onlyvisible --pid $PROGRAM_PID | grep -v -x $main | grep -q ." ||
+  wait_for 10 other_window_shown ||
     { e2e_fail "the tray menu did not open"; return 1; }
-  TRAY_MENU=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" | grep -v -x "$main" | head -n1)
-  sleep 0.3
+  TRAY_MENU=$(other_windows | head -n1)
 }
 
 # convert DOWNS: copies 100, opens the tray menu's conversions, moves down DOWNS items and
@@ -37,19 +36,20 @@ open_tray_menu() {
 convert() {
   put_on_clipboard 100
   open_tray_menu || return 0
+  local before
+  before=$(other_windows)
   xdotool key k
-  sleep 0.3
+  wait_for 10 new_window_since "$before" || e2e_fail "K opened no conversions menu"
   local step
-  for ((step = 0; step < $1; step++)); do xdotool key Down; sleep 0.05; done
+  for ((step = 0; step < $1; step++)); do xdotool key Down; done
   [ "$1" -eq 0 ] && screenshot root tray-menu-conversions
   xdotool key Return
-  sleep 0.3
-  clipboard
+  wait_clipboard_change 100
 }
 
 # Hide in the tray through the Datei menu.
-xdotool windowactivate --sync "$main" key alt+d
-sleep 0.3
+xdotool windowactivate --sync "$main"
+open_menu alt+d
 xdotool key s
 wait_for 5 window_hidden "$main" || e2e_fail "window still shown"
 wait_for 5 tray_icon_shown || e2e_fail "no tray icon while hidden"
@@ -73,8 +73,8 @@ type_into_field "$main" 50 $((menu + 50)) "1"
 type_into_field "$main" 320 $((menu + 50)) "1190"
 type_into_field "$main" 50 $((menu + 50)) "1"
 type_into_field "$main" 320 $((menu + 50)) "11"
-sleep 0.3
-popup=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" | grep -v -x "$main" | head -n1 || true)
+wait_for 10 other_window_shown || true # checked right below
+popup=$(other_windows | head -n1)
 check "completion list open" "$([ -n "$popup" ] && echo yes)" "yes"
 [ -n "$popup" ] && screenshot root completion-list
 click_at "$main" 50 $((menu + 50))
@@ -90,7 +90,7 @@ wait_for 5 tray_icon_shown || e2e_fail "minimize did not go to the tray"
 check "hidden, not iconified" "$(xprop -id "$main" WM_STATE | grep -c Iconic || true)" "0"
 
 # A double click on the icon brings the window back, as the menu's default item does.
-sleep 0.3
+await_embedding
 xdotool mousemove $(tray_icon_centre) click --repeat 2 --delay 80 1
 wait_for 5 window_mapped "$main" || e2e_fail "a double click on the tray icon did not bring the window back"
 wait_for 5 tray_icon_gone || e2e_fail "tray icon still shown after the double click"

@@ -12,17 +12,13 @@ watcher_ready() {
 }
 # The host is a GTK program of its own; on a loaded machine its start can take long, and a
 # host that died starting is started again.
+watcher_ready_or_host_gone() { watcher_ready || ! kill -0 "$host" 2>/dev/null; }
 host_ready=no
 for attempt in 1 2 3; do
   gtk-sni-tray-standalone --top --end --watcher >>"$E2E_TMP/sni.log" 2>&1 &
   host=$!
   E2E_PIDS+=("$host")
-  deadline=$((SECONDS + 30))
-  until watcher_ready; do
-    kill -0 "$host" 2>/dev/null || break
-    [ $SECONDS -lt $deadline ] || break
-    sleep 0.2
-  done
+  wait_for 30 watcher_ready_or_host_gone || true
   if watcher_ready; then host_ready=yes; break; fi
   kill "$host" 2>/dev/null || true
 done
@@ -41,32 +37,40 @@ icon_gone() { [ "$(registered_items)" -eq 0 ]; }
 folder="$E2E_TMP/program"
 make_program_folder "$folder"
 printf '[Calculation]\r\nRound=2\r\n' >"$folder/kelta.ini"
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
+start_main_window "$folder"
 position=$(window_position "$main")
 check "no icon while the window is shown" "$(registered_items)" "0"
 
-xdotool windowactivate --sync "$main" key alt+d
-sleep 0.3
+xdotool windowactivate --sync "$main"
+open_menu alt+d
 xdotool key s
 wait_for 5 window_hidden "$main" || e2e_fail "window still shown"
 wait_for 5 icon_registered || e2e_fail "the icon did not register with the watcher"
 
-# The icon sits at the right end of the host's bar along the top.
+# The icon sits at the right end of the host's bar along the top. The host draws it a while
+# after it registered: a click that finds no icon yet is repeated.
+host_windows() { xdotool search --onlyvisible --pid "$host" 2>/dev/null | sort; }
+host_window_since() { [ -n "$(comm -13 <(printf '%s\n' "$1") <(host_windows))" ]; }
+open_host_menu() {
+  local before attempt
+  before=$(host_windows)
+  for attempt in 1 2 3 4 5; do
+    xdotool mousemove 1265 14 click 3
+    wait_for 3 host_window_since "$before" && return 0
+  done
+  e2e_fail "the host's menu did not open"
+  return 1
+}
+
 put_on_clipboard 100
-sleep 0.5
-xdotool mousemove 1265 14 click 3
-sleep 1
+open_host_menu
 xdotool key k
-sleep 0.5
+sleep 0.5 # only for the picture: the host draws its menus, nothing tells when
 screenshot root statusnotifier-menu
 xdotool key Return
-sleep 0.5
-check "Brutto through the StatusNotifier menu" "$(clipboard)" "119,00"
+check "Brutto through the StatusNotifier menu" "$(wait_clipboard_change 100)" "119,00"
 
-xdotool mousemove 1265 14 click 3
-sleep 1
+open_host_menu
 xdotool key h
 wait_for 5 window_mapped "$main" || e2e_fail "window not shown again"
 check "back at the old position" "$(window_position "$main")" "$position"

@@ -40,17 +40,15 @@ check_with_box() {
   screenshot "$WINDOW" "update-box-$1"
   check_contains "$1: box text" "$(read_message_box "$WINDOW")" "$2"
   xdotool key Return
+  # The wizard shows the page after its waiting steps; nothing outside the window tells when.
   sleep 2.5
   screenshot "$wizard" "update-after-$1"
   xdotool windowactivate --sync "$wizard"
   xdotool key Return # "&Schließen" on the failure page
-  wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Update-Prüfung\$' | grep -q ." ||
-    e2e_fail "$1: the wizard did not close"
+  wait_window_gone "Update-Prüfung" "$1: the wizard did not close"
 }
 
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
+start_main_window "$folder"
 
 check_with_box refused "Fehler beim Verbinden mit dem Server."
 start_server
@@ -61,6 +59,7 @@ check_with_box invalid-data "Fehler beim Laden der Daten (Server gefunden, jedoc
 publish $'[current]\n2\n1\n0\n0\n08.08.2010\n'
 open_update_wizard "$main"
 xdotool key Return
+# The wizard shows the page after its waiting steps; nothing outside the window tells when.
 sleep 0.8
 screenshot "$wizard" update-checking
 sleep 2.5
@@ -77,16 +76,16 @@ check "one request per check" "$requests" "3"
 
 # A new program: the newer version with notes.
 publish $'[current]\n2\n2\n3\n0\n01.02.2011\nhttps://fiskalo.example.org/download/fiskalo-2.2.tar.gz\nhttps://fiskalo.example.org/notes-2.2.html\nhttps://fiskalo.example.org/download/\n[notes]\nNeu: Tabelle für 7 % und 19 %\n'
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
+start_main_window "$folder"
 open_update_wizard "$main"
+wizard_height() { xwininfo -id "$wizard" | awk '/Height:/ {print $2}'; }
+wizard_resized() { [ "$(wizard_height)" != "$1" ]; }
+height_before=$(wizard_height)
 xdotool key Return
-sleep 3
+wait_for 15 wizard_resized "$height_before" || e2e_fail "the new-version page did not come"
 screenshot "$wizard" update-new-version
 check "no box for a new version" "$(window_id 'Fehler bei der Update-Prüfung')" ""
-height=$(xwininfo -id "$wizard" | awk '/Height:/ {print $2}')
-check "grown by the notes" "$height" "390"
+check "grown by the notes" "$(wizard_height)" "390"
 click_at "$wizard" 250 300 # into the notes
 check "notes" "$(copy_focused | tr -d '\r')" "Neu: Tabelle für 7 % und 19 %"
 xdotool windowactivate --sync "$wizard"

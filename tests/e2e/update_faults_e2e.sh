@@ -39,22 +39,19 @@ python3 "$E2E_TMP/server.py" "$E2E_TMP/mode" "$port" >"$E2E_TMP/http.log" 2>&1 &
 E2E_PIDS+=($!)
 wait_for 10 python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)"
 
-wizard_closed() { ! xdotool search --onlyvisible --name '^Update-Prüfung$' | grep -q .; }
-
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
+start_main_window "$folder"
 
 # Escape ends the wait at once, with no box.
 open_update_wizard "$main"
 xdotool key Return
 wait_for 10 grep -q GET "$E2E_TMP/http.log" || e2e_fail "the server was not asked"
+# Well into the wait for the next byte, which Escape must end.
 sleep 1
 screenshot "$wizard" update-trickling
 xdotool windowactivate --sync "$wizard"
 started=$(date +%s%N)
 xdotool key Escape
-wait_for 5 wizard_closed || e2e_fail "Escape did not close the wizard"
+wait_window_gone "Update-Prüfung" "Escape did not close the wizard"
 elapsed=$((($(date +%s%N) - started) / 1000000))
 echo "closed ${elapsed} ms after Escape"
 check "closed within a second of Escape" "$([ "$elapsed" -lt 1000 ] && echo yes || echo "no: ${elapsed} ms")" "yes"
@@ -67,28 +64,28 @@ xdotool key Return
 wait_window "Fehler bei der Update-Prüfung" 75 || e2e_fail "the deadline did not end the check"
 check_contains "the deadline's box" "$(read_message_box "$WINDOW")" "Fehler beim Verbinden mit dem Server."
 xdotool key Return
+# The wizard shows the page after its waiting steps; nothing outside the window tells when.
 sleep 2.5
 screenshot "$wizard" update-deadline-failure-page
 xdotool windowactivate --sync "$wizard"
 xdotool key Return # "&Schließen"
-wait_for 5 wizard_closed || e2e_fail "the failure page did not close"
+wait_window_gone "Update-Prüfung" "the failure page did not close"
 
 # Markup in the version fields shows as text; /dev/zero is never read.
 echo markup >"$E2E_TMP/mode"
 xdotool windowactivate --sync "$main"
 xdotool key alt+F4
 wait_for_program_end 15
-start_program "$folder" # a new run: the day's answer is not kept after a failure anyway
-wait_window "Fiskalo 2.1"
-main=$WINDOW
+start_main_window "$folder" # a new run: the day's answer is not kept after a failure anyway
 open_update_wizard "$main"
 xdotool key Return
+# The wizard shows the page after its waiting steps; nothing outside the window tells when.
 sleep 3
 screenshot "$wizard" update-markup-as-text
 check "no box for the markup" "$(window_id 'Fehler bei der Update-Prüfung')" ""
 xdotool windowactivate --sync "$wizard"
 xdotool key alt+s # "&Schließen" on the new-version page
-wait_for 5 wizard_closed || e2e_fail "the new-version page did not close"
+wait_window_gone "Update-Prüfung" "the new-version page did not close"
 xdotool windowactivate --sync "$main"
 xdotool key alt+F4
 wait_for_program_end 15

@@ -39,10 +39,8 @@ private slots:
     void init()
     {
         fixture = std::make_unique<FormFixture>();
-        form = &fixture->start();
-        fixture->settings.Round = 2;
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(fixture->startShown(2));
+        form = fixture->form.get();
     }
 
     void cleanup() { fixture.reset(); }

@@ -3,12 +3,12 @@
 #include "TestMain.h"
 #include "platform/QtConfirmationDialog.h"
 #include "platform/QtMessageService.h"
+#include "support/OnNextModal.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -16,25 +16,14 @@ namespace {
 
 using DialogAction = std::function<void(ConfirmationDialog&)>;
 
-// Runs confirm() and acts on the dialog once it is shown; a dialog left open is rejected
-// so the test cannot hang.
+// Runs confirm() and acts on the dialog once it is shown.
 ConfirmAnswer ConfirmWith(const DialogAction& action, bool* acted = nullptr)
 {
-    QTimer::singleShot(0, [action, acted] {
-        auto* dialog = qobject_cast<ConfirmationDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            return;
-        }
+    OnNextModal<ConfirmationDialog>([action, acted](ConfirmationDialog& dialog) {
         if (acted) {
             *acted = true;
         }
-        // As the window manager does for a new modal window; access keys need it.
-        dialog->activateWindow();
-        if (!QTest::qWaitForWindowActive(dialog)) {
-            qWarning("the dialog did not become active");
-        }
-        action(*dialog);
-        QTimer::singleShot(2000, dialog, [dialog] { dialog->reject(); });
+        action(dialog);
     });
     QtMessageService messages;
     return messages.confirm("Bestätigen", "Trotzdem fortfahren?\n\nZweiter Absatz.");

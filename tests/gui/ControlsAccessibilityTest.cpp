@@ -1,7 +1,7 @@
 // What a screen reader meets in the dialogs: the plug-ins' About cells as buttons it can
 // press (also with Space), the colour drop-down's German names, the about box's version and
 // column names and its Tab stops, and the spoken result of a calculation.
-#include "FormFixture.h"
+#include "PluginFixture.h"
 #include "TestMain.h"
 #include "config/Unit_einstellungen.h"
 #include "controls/SpokenResult.h"
@@ -20,31 +20,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include <filesystem>
-#include <sstream>
-#include <stdlib.h>
-
 namespace {
-
-const std::string Built = FISKALO_TEST_PLUGIN_DIR;
-
-struct PluginFixture : FormFixture {
-    PluginFixture() { ::setenv("FISKALO_PLUGIN_TRACE", folder.file("trace.txt").c_str(), 1); }
-    ~PluginFixture() { ::unsetenv("FISKALO_PLUGIN_TRACE"); }
-    void install(const std::string& built, const std::string& as)
-    {
-        std::filesystem::copy_file(Built + built, folder.file(as));
-    }
-    std::size_t aboutCalls() const
-    {
-        std::size_t calls = 0;
-        std::istringstream text(folder.read("trace.txt"));
-        for (std::string line; std::getline(text, line);) {
-            calls += line.find(" _DoShowAbout ") != std::string::npos ? 1 : 0;
-        }
-        return calls;
-    }
-};
 
 QAccessibleInterface* Access(QObject* object)
 {
@@ -138,7 +114,7 @@ private slots:
                  (0 + 1) * (DLLListColumnCount + 1) + AboutColumn + 1);
         QCOMPARE(Access(grid)->child(Access(grid)->indexOfChild(active)), active);
 
-        QCOMPARE(fixture.aboutCalls(), std::size_t(0));
+        QCOMPARE(fixture.trace("_DoShowAbout ").size(), std::size_t(0));
         if (how == QLatin1String("action")) {
             inactive->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
             nameCell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -152,9 +128,10 @@ private slots:
                 QTest::keyClick(grid, Qt::Key_Space);
             }
         }
-        QTRY_COMPARE(fixture.aboutCalls(), std::size_t(1));
+        QTRY_COMPARE(fixture.trace("_DoShowAbout ").size(), std::size_t(1));
         QTest::qWait(20);
-        QCOMPARE(fixture.aboutCalls(), std::size_t(1)); // the others pressed nothing
+        QCOMPARE(fixture.trace("_DoShowAbout ").size(),
+                 std::size_t(1)); // the others pressed nothing
         QVERIFY(list.isVisible());
 
         // Enter still closes the dialog, also on an About cell.
@@ -162,7 +139,7 @@ private slots:
         grid->setCurrentCell(0, AboutColumn);
         QTest::keyClick(grid, Qt::Key_Return);
         QVERIFY(!list.isVisible());
-        QCOMPARE(fixture.aboutCalls(), std::size_t(1));
+        QCOMPARE(fixture.trace("_DoShowAbout ").size(), std::size_t(1));
     }
 
     void colourItemsHaveGermanNames()

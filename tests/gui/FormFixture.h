@@ -14,6 +14,8 @@
 #include "support/RecordingUrlOpener.h"
 #include "support/TemporaryFolder.h"
 
+#include <QTest>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +60,16 @@ struct FormFixture {
         };
         form = std::make_unique<TForm1>(settings, paths, std::move(services));
         return *form;
+    }
+
+    // Starts the window, rounding results to ROUND places, and shows it; true once it is the
+    // active window, which keys need.
+    [[nodiscard]] bool startShown(int round)
+    {
+        start();
+        settings.Round = round;
+        form->show();
+        return QTest::qWaitForWindowActive(form.get());
     }
 
     std::string config() const { return folder.read("kelta.ini"); }

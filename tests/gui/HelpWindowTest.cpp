@@ -3,6 +3,7 @@
 #include "help/HelpWindow.h"
 
 #include "TestMain.h"
+#include "TestPaths.h"
 #include "support/TemporaryFolder.h"
 #include "unit/help/CraftedHelpFiles.h"
 

@@ -9,6 +9,7 @@
 #include "info/Unit_about.h"
 #include "platform/EmbeddedResource.h"
 #include "platform/QtEmbeddedResource.h"
+#include "support/OnNextModal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,9 +22,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QTimer>
 
-#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -42,20 +41,6 @@ public:
 private:
     Step m_step;
 };
-
-// Runs check on the next modal dialog as soon as it shows, then closes it.
-void OnNextModal(std::function<void(QDialog&)> check)
-{
-    QTimer::singleShot(0, [check = std::move(check)] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            QFAIL("no modal dialog is open");
-            return;
-        }
-        check(*dialog);
-        dialog->close();
-    });
-}
 
 QString CellText(const QTableWidget& grid, int row, int column)
 {
@@ -216,19 +201,18 @@ private slots:
     {
         auto box = about();
         bool seen = false;
-        OnNextModal([&seen](QDialog& dialog) {
-            auto* viewer = qobject_cast<TNutzung*>(&dialog);
-            QVERIFY(viewer != nullptr);
-            QCOMPARE(viewer->windowTitle(), QStringLiteral("Nutzungsbedingungen & Hinweise"));
-            const QTextDocument* document = viewer->RichEdit1->document();
+        OnNextModal<TNutzung>([&seen](TNutzung& viewer) {
+            QCOMPARE(viewer.windowTitle(), QStringLiteral("Nutzungsbedingungen & Hinweise"));
+            const QTextDocument* document = viewer.RichEdit1->document();
             QVERIFY(document->toPlainText().startsWith(
                 QStringLiteral("Fiskalo 2 – Nutzungsbedingungen und Hinweise\n")));
             QVERIFY(document->toPlainText().contains(QStringLiteral("Sie dürfen das Programm")));
             const QTextBlock title = document->firstBlock();
             QCOMPARE(title.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
             QVERIFY(title.begin().fragment().charFormat().fontWeight() >= QFont::Bold);
-            QVERIFY(viewer->RichEdit1->isReadOnly());
+            QVERIFY(viewer.RichEdit1->isReadOnly());
             seen = true;
+            viewer.close();
         });
         box->HTMLStaticText1->clickAnchor(QStringLiteral("1"));
         QVERIFY(seen);
@@ -351,13 +335,12 @@ private slots:
     {
         TForm1& form = fixture->start();
         bool seen = false;
-        OnNextModal([&seen, &form](QDialog& dialog) {
-            auto* box = qobject_cast<TAbout*>(&dialog);
-            QVERIFY(box != nullptr);
-            QCOMPARE(box->StringGrid1->rowCount(), 25);
-            QCOMPARE(box->StaticText3->text(), QStringLiteral("2.1"));
-            QCOMPARE(box->parentWidget(), static_cast<QWidget*>(&form));
+        OnNextModal<TAbout>([&seen, &form](TAbout& box) {
+            QCOMPARE(box.StringGrid1->rowCount(), 25);
+            QCOMPARE(box.StaticText3->text(), QStringLiteral("2.1"));
+            QCOMPARE(box.parentWidget(), static_cast<QWidget*>(&form));
             seen = true;
+            box.close();
         });
         form.berdasProgramm1->trigger();
         QVERIFY(seen);

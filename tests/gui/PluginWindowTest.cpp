@@ -1,9 +1,10 @@
 // The plug-ins in the main window and the installed plug-ins dialog, with real test plug-ins.
-#include "FormFixture.h"
+#include "PluginFixture.h"
 #include "TestMain.h"
 #include "help/HelpViewer.h"
 #include "plugins/PluginRecovery.h"
 #include "plugins/Unit_dll_liste.h"
+#include "support/OnNextModal.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -12,66 +13,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <filesystem>
-#include <sstream>
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace {
-
-const std::string Built = FISKALO_TEST_PLUGIN_DIR;
-
-struct PluginFixture : FormFixture {
-    PluginFixture() { ::setenv("FISKALO_PLUGIN_TRACE", folder.file("trace.txt").c_str(), 1); }
-    ~PluginFixture() { ::unsetenv("FISKALO_PLUGIN_TRACE"); }
-
-    void install(const std::string& built, const std::string& as)
-    {
-        std::filesystem::create_directories(std::filesystem::path(folder.file(as)).parent_path());
-        std::filesystem::copy_file(Built + built, folder.file(as));
-    }
-
-    // The trace lines of one entry point, without the library's name where only one counts.
-    std::vector<std::string> trace(const std::string& entryPoint = {}) const
-    {
-        std::vector<std::string> lines;
-        std::istringstream text(folder.read("trace.txt"));
-        for (std::string line; std::getline(text, line);) {
-            if (entryPoint.empty() || line.find(" " + entryPoint) != std::string::npos) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
-
-    std::string window() const
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%p",
-                      static_cast<void*>(static_cast<QMainWindow*>(form.get())));
-        return text;
-    }
-
-    QList<QAction*> entries() const { return form->addin1->actions(); }
-
-    // What a run leaves behind when it dies inside a call: a marker of a process that no
-    // longer runs (this process's number with another start time).
-    void diedIn(const std::string& plugin, const std::string& call)
-    {
-        folder.write("PlugInAufruf-1.txt", "pid=" + std::to_string(getpid()) + "\nstart=1\nfile=" +
-                                               folder.file(plugin) + "\ncall=" + call + "\n");
-    }
-
-    // A new run in the same folders.
-    TForm1& restart()
-    {
-        form.reset();
-        messages.messages.clear();
-        return start();
-    }
-};
 
 QStringList Texts(const QList<QAction*>& actions)
 {
@@ -563,12 +508,9 @@ private slots:
         fixture.install("TRACE.DLL", "PLUGIN01.DLL");
         TForm1& form = fixture.start();
         int rows = 0;
-        QTimer::singleShot(0, [&] {
-            auto* list = qobject_cast<TDLLList*>(QApplication::activeModalWidget());
-            if (list != nullptr) {
-                rows = list->rowCount();
-                list->Button1->click();
-            }
+        OnNextModal<TDLLList>([&](TDLLList& list) {
+            rows = list.rowCount();
+            list.Button1->click();
         });
         fixture.entries().last()->trigger();
         QCOMPARE(rows, 2);
@@ -586,12 +528,10 @@ private slots:
         fixture.help = &help;
         fixture.install("TRACE.DLL", "PLUGIN01.DLL");
         fixture.start();
-        QTimer::singleShot(0, [&] {
-            auto* list = qobject_cast<TDLLList*>(QApplication::activeModalWidget());
-            QVERIFY(list != nullptr);
-            QVERIFY(QTest::qWaitForWindowActive(list));
-            QTest::keyClick(list->StringGrid1, Qt::Key_F1);
-            list->Button1->click();
+        OnNextModal<TDLLList>([&](TDLLList& list) {
+            QVERIFY(QTest::qWaitForWindowActive(&list));
+            QTest::keyClick(list.StringGrid1, Qt::Key_F1);
+            list.Button1->click();
         });
         fixture.entries().last()->trigger();
         QCOMPARE(help.topics, std::vector<int>{80});

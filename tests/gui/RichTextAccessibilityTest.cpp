@@ -3,12 +3,14 @@
 // the path of a click, and reading never loads anything the text names.
 #include "FormFixture.h"
 #include "TestMain.h"
+#include "TestPaths.h"
 #include "common/MakerData.h"
 #include "controls/RichTextAccessible.h"
 #include "controls/THTMLStaticText.h"
 #include "help/HelpWindow.h"
 #include "info/Unit15.h"
 #include "info/Unit_about.h"
+#include "support/OnNextModal.h"
 #include "support/TemporaryFolder.h"
 #include "unit/help/CraftedHelpFiles.h"
 
@@ -239,12 +241,9 @@ private slots:
         // The terms link opens the viewer; the press returns before the dialog does.
         bool viewerShown = false;
         Press(Access(box->HTMLStaticText1)->child(1));
-        QTimer::singleShot(0, [&viewerShown] {
-            auto* dialog = qobject_cast<TNutzung*>(QApplication::activeModalWidget());
-            viewerShown = dialog != nullptr;
-            if (dialog != nullptr) {
-                dialog->close();
-            }
+        OnNextModal<TNutzung>([&viewerShown](TNutzung& viewer) {
+            viewerShown = true;
+            viewer.close();
         });
         QTRY_VERIFY(viewerShown);
 

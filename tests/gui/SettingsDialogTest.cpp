@@ -10,6 +10,7 @@
 #include "controls/TAdvSpinEdit.h"
 #include "controls/TAdvTextColorSelector.h"
 #include "help/HelpViewer.h"
+#include "support/OnNextModal.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -18,10 +19,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
-#include <functional>
 #include <vector>
 
 namespace {
@@ -32,16 +31,7 @@ public:
     std::vector<int> topics;
 };
 
-// Runs the action on the modal dialog once it is open.
-void WhenDialogOpens(std::function<void(TEinstellungen&)> action)
-{
-    QTimer::singleShot(0, [action] {
-        auto* dialog = qobject_cast<TEinstellungen*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        action(*dialog);
-    });
-}
-
+// Every setting the dialog shows is as it was.
 QColor CaptionColour(const QLabel* label)
 {
     return label->palette().color(QPalette::WindowText);
@@ -436,7 +426,7 @@ private slots:
         form->AdvEditBtn1->setText(QStringLiteral("5"));
         form->AdvEditBtn1->setModified(true);
         const QPoint position = form->pos();
-        WhenDialogOpens([](TEinstellungen& dialog) {
+        OnNextModal<TEinstellungen>([](TEinstellungen& dialog) {
             dialog.CheckBox3->setChecked(true);
             dialog.CheckBox2->setChecked(true);
             dialog.AdvTextColorSelector1->setCurrentIndex(14); // Blue
@@ -453,7 +443,7 @@ private slots:
         }
         QCOMPARE(form->AdvEditBtn1->palette().color(QPalette::Text), QColor(Qt::blue));
 
-        WhenDialogOpens([](TEinstellungen& dialog) {
+        OnNextModal<TEinstellungen>([](TEinstellungen& dialog) {
             dialog.CheckBox3->setChecked(false);
             dialog.CheckBox2->setChecked(false);
             dialog.Button1->click();
@@ -470,7 +460,7 @@ private slots:
     {
         form->AdvEditBtn1->setText(QStringLiteral("100"));
         form->AdvEdit1->setText(QStringLiteral("19"));
-        WhenDialogOpens([](TEinstellungen& dialog) {
+        OnNextModal<TEinstellungen>([](TEinstellungen& dialog) {
             dialog.CheckBox1->setChecked(true);
             dialog.AdvSpinEdit1->setValue(2);
             dialog.Button1->click();
@@ -540,7 +530,7 @@ private slots:
         fixture->settings.Round = 2;
         form->AdvEdit1->setText(QStringLiteral("19"));
         const auto choose = [this](bool on) {
-            WhenDialogOpens([on](TEinstellungen& dialog) {
+            OnNextModal<TEinstellungen>([on](TEinstellungen& dialog) {
                 dialog.CheckBox7->setChecked(on);
                 dialog.Button1->click();
             });
@@ -594,7 +584,7 @@ private slots:
     void cancelLeavesTheWindowAlone()
     {
         const AppSettings before = fixture->settings;
-        WhenDialogOpens([](TEinstellungen& dialog) {
+        OnNextModal<TEinstellungen>([](TEinstellungen& dialog) {
             dialog.CheckBox3->setChecked(!dialog.CheckBox3->isChecked());
             dialog.CheckBox1->setChecked(!dialog.CheckBox1->isChecked());
             dialog.Button2->click();
@@ -610,7 +600,7 @@ private slots:
         // dialog as sender, and the dialog shows with red, so that saving repairs the file.
         fixture->settings.HighlightChanges = "keine Farbe";
         bool shown = false;
-        WhenDialogOpens([&](TEinstellungen& dialog) {
+        OnNextModal<TEinstellungen>([&](TEinstellungen& dialog) {
             shown = true;
             QCOMPARE(fixture->messages.messages.size(), size_t(1));
             QCOMPARE(fixture->messages.messages[0].caption, std::string("Unerwarteter Fehler"));
@@ -657,7 +647,7 @@ private slots:
             TForm1& started = run.start();
             QCOMPARE(run.messages.messages.size(), size_t(1)); // the report of the start
             const std::vector<std::string> before = values(run);
-            WhenDialogOpens([&](TEinstellungen& dialog) {
+            OnNextModal<TEinstellungen>([&](TEinstellungen& dialog) {
                 QCOMPARE(dialog.AdvSpinEdit1->value(), 3);
                 QVERIFY(dialog.CheckBox2->isChecked());
                 QCOMPARE(dialog.AdvTextColorSelector1->selectedColor(), clRed);

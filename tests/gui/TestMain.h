@@ -1,7 +1,9 @@
-// The main function of a window test: a TApplication on the offscreen platform.
+// The main function of a window test: a TApplication on the offscreen platform, watched
+// for modal windows nobody answers.
 #pragma once
 
 #include "ui/TApplication.h"
+#include "support/ModalWatchdog.h"
 
 #include <QTest>
 
@@ -15,6 +17,7 @@
         }                                                                                          \
         TApplication application(argc, argv);                                                      \
         application.setTitle("Fiskalo");                                                           \
+        modalWatch::Watchdog watchdog;                                                             \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

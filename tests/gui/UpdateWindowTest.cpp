@@ -1,10 +1,12 @@
 // The update check against a loopback HTTP server, the update wizard and the menu command.
 #include "FormFixture.h"
 #include "TestMain.h"
+#include "TestPaths.h"
 #include "controls/THTMLStaticText.h"
 #include "platform/ModuleHttpFetcher.h"
 #include "platform/QtHttpFetcher.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/OnNextModal.h"
 #include "update/Orvexupdate.h"
 #include "update/Orvexupdateform.h"
 #include "update/WizardPictures.h"
@@ -516,13 +518,11 @@ private slots:
                  std::string("2100"));
         QCOMPARE(form.OrvexUpdate1->ProgrammDate, std::string("08.08.2010"));
         bool seen = false;
-        QTimer::singleShot(0, [&seen, &form] {
-            auto* wizard = qobject_cast<TOrvexUpdateForm*>(QApplication::activeModalWidget());
-            QVERIFY(wizard != nullptr);
-            QCOMPARE(wizard->parentWidget(), static_cast<QWidget*>(&form));
-            QCOMPARE(wizard->PageControl1->currentWidget(), wizard->TabSheet1);
+        OnNextModal<TOrvexUpdateForm>([&seen, &form](TOrvexUpdateForm& wizard) {
+            QCOMPARE(wizard.parentWidget(), static_cast<QWidget*>(&form));
+            QCOMPARE(wizard.PageControl1->currentWidget(), wizard.TabSheet1);
             seen = true;
-            wizard->Button1->click();
+            wizard.Button1->click();
         });
         form.UpdatePrfungundSupportInternet1->trigger();
         QVERIFY(seen);
@@ -541,16 +541,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         bool waiting = false;
         bool openAfterTheRequest = false;
-        QTimer::singleShot(0, [&] {
-            auto* wizard = qobject_cast<TOrvexUpdateForm*>(QApplication::activeModalWidget());
-            QVERIFY(wizard);
+        OnNextModal<TOrvexUpdateForm>([&](TOrvexUpdateForm& wizard) {
             // The close comes while the check waits for the server.
             QTimer::singleShot(300, [&] {
                 waiting = form.OrvexUpdate1->checking();
                 form.close();
                 openAfterTheRequest = form.isVisible();
             });
-            wizard->Button2->click();
+            wizard.Button2->click();
         });
         form.UpdatePrfungundSupportInternet1->trigger();
         QVERIFY(waiting);

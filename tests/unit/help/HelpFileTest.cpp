@@ -2,6 +2,7 @@
 // damaged files refused cleanly; the contents and path rules on their own.
 #include "help/HelpFile.h"
 
+#include "TestPaths.h"
 #include "support/TemporaryFolder.h"
 #include "unit/help/CraftedHelpFiles.h"
 

@@ -1,6 +1,7 @@
 // The RTF reader: documents as a person reads them, damaged and hostile input.
 #include "info/RtfReader.h"
 
+#include "TestPaths.h"
 #include "config/TextEncoding.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // Real plug-in libraries through dlopen: the test plug-ins copied into a program folder.
+#include "TestPaths.h"
 #include "platform/DynamicLibrary.h"
 #include "plugins/PluginHost.h"
 #include "support/TemporaryFolder.h"
