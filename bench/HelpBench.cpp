@@ -23,9 +23,9 @@ void BM_FirstF1ToTopicShown(benchmark::State& state)
 {
     for (auto _ : state) {
         HelpWindowViewer viewer([] { return std::string(FISKALO_HELP_FILE); });
-        viewer.ShowTopic(40);
+        viewer.showTopic(40);
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(viewer.window()->CurrentPage());
+        benchmark::DoNotOptimize(viewer.window()->currentPage());
     }
 }
 BENCHMARK(BM_FirstF1ToTopicShown)->Unit(benchmark::kMillisecond);
@@ -34,10 +34,10 @@ BENCHMARK(BM_FirstF1ToTopicShown)->Unit(benchmark::kMillisecond);
 void BM_LaterF1ToTopicShown(benchmark::State& state)
 {
     HelpWindowViewer viewer([] { return std::string(FISKALO_HELP_FILE); });
-    viewer.ShowTopic(20);
+    viewer.showTopic(20);
     int context = 40;
     for (auto _ : state) {
-        viewer.ShowTopic(context);
+        viewer.showTopic(context);
         QCoreApplication::processEvents();
         context = context == 40 ? 60 : 40;
     }

@@ -183,7 +183,7 @@ void TForm1::changeEvent(QEvent* event)
     }
 }
 
-void TForm1::PlaceFrameBeforeShowing()
+void TForm1::placeFrameBeforeShowing()
 {
     // The size is settled first: a resize after showing makes Qt declare the position as the
     // client's, and a window manager that reads the hints late would then put the client

@@ -121,14 +121,14 @@ public:
     void Lschen1Click(QObject* sender);
 
     // Asks the window manager to put the frame, not the client area, at the stored position.
-    void PlaceFrameBeforeShowing();
+    void placeFrameBeforeShowing();
 
     // Stay on top as AppSettings.Foreground says, keeping the window where it is.
-    void ApplyStayOnTop();
+    void applyStayOnTop();
     // Whether the window is hidden in the tray, and whether the tray icon shows.
-    bool InTray() const { return m_inTray; }
-    bool TrayIconShown() const;
-    int HelpContext() const { return m_helpContext; }
+    bool inTray() const { return m_inTray; }
+    bool trayIconShown() const;
+    int helpContext() const { return m_helpContext; }
 
     // Plug-ins: the host, the first activation and the "PlugIns" menu's entries.
     PluginHost& PlugIns() { return m_plugIns; }

@@ -114,7 +114,7 @@ void TForm1::connectMenuHandlers()
 void TForm1::Einstellungen1Click(QObject*)
 {
     AppSettings edited = m_store.forDialog(m_settings);
-    DialogLaunch::Logged(
+    DialogLaunch::logged(
         *m_services.logs, "Einstellungen",
         [this, &edited] {
             return std::make_unique<TEinstellungen>(edited, *m_services.systemColours,
@@ -126,7 +126,7 @@ void TForm1::Einstellungen1Click(QObject*)
                 m_settings = edited;
                 applyValidChars();
                 applyHighlighting();
-                ApplyStayOnTop();
+                applyStayOnTop();
             }
         });
 }
@@ -139,7 +139,7 @@ void TForm1::Beenden1Click(QObject*)
 void TForm1::Inhalt1Click(QObject*)
 {
     if (m_services.help) {
-        m_services.help->ShowTopic(m_helpContext);
+        m_services.help->showTopic(m_helpContext);
     }
 }
 
@@ -155,7 +155,7 @@ void TForm1::UpdatePrfungundSupportInternet1Click(QObject*)
 
 void TForm1::berdasProgramm1Click(QObject*)
 {
-    DialogLaunch::Logged(*m_services.logs, "About", [this]() -> std::unique_ptr<QDialog> {
+    DialogLaunch::logged(*m_services.logs, "About", [this]() -> std::unique_ptr<QDialog> {
         const AboutServices services{*m_services.messages,   *m_services.logs,
                                      *m_services.urls,       *m_services.clipboard,
                                      *m_services.systemInfo, m_services.regional.decimalSeparator,

@@ -34,7 +34,7 @@ void TForm1::loadPlugIns()
 {
     startLog("Lade PlugIns... ", true);
     const bool disabled = m_store.plugInsSwitchedOff();
-    m_plugIns.SetPlugInsDisabled(disabled);
+    m_plugIns.setPlugInsDisabled(disabled);
     startLog(disabled ? "PlugIns sind deaktiviert\r\n" : "PlugIns sind aktiviert\r\n");
 
     m_pluginMenu = std::make_unique<QtPluginMenu>(*addin1, [this](QAction* entry) {
@@ -89,10 +89,10 @@ void TForm1::PlugInMenuClick(QAction* sender)
     });
     if (m_services.help != nullptr) {
         dialog->setHelp(
-            [this] { Guarded(this, [this] { m_services.help->ShowTopic(DLLListHelpContext); }); });
+            [this] { Guarded(this, [this] { m_services.help->showTopic(DLLListHelpContext); }); });
     }
-    DialogLaunch::Unlogged(std::move(dialog),
-                           [](QDialog& list) { static_cast<TDLLList&>(list).Fill(); });
+    DialogLaunch::unlogged(std::move(dialog),
+                           [](QDialog& list) { static_cast<TDLLList&>(list).fill(); });
 }
 
 void TForm1::closePlugIns()

@@ -206,7 +206,7 @@ void TForm1::loadSettings()
     AdvEdit1->setText(QString::fromStdString(m_store.readKeepVAT(m_settings)));
     startLog(".");
     m_store.readForeground(m_settings);
-    ApplyStayOnTop();
+    applyStayOnTop();
     startLog(".");
     m_store.readMinimizeToTray(m_settings);
     startLog(".");

@@ -70,7 +70,7 @@ void TForm1::showTrayIcon()
     TrayIcon1->setVisible(true);
 }
 
-bool TForm1::TrayIconShown() const
+bool TForm1::trayIconShown() const
 {
     return TrayIcon1 != nullptr && TrayIcon1->isVisible();
 }
@@ -148,7 +148,7 @@ void TForm1::moveEvent(QMoveEvent* event)
     }
 }
 
-void TForm1::ApplyStayOnTop()
+void TForm1::applyStayOnTop()
 {
     const bool onTop = m_settings.Foreground;
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) {

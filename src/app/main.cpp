@@ -95,7 +95,7 @@ int Run(int argc, char** argv)
         if (form.terminationRequested()) {
             return 0;
         }
-        form.PlaceFrameBeforeShowing();
+        form.placeFrameBeforeShowing();
         form.show();
         TApplication::exec();
     } catch (const std::exception& failure) {

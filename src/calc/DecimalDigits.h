@@ -15,7 +15,7 @@ struct DecimalDigits final {
     int32_t exponent = 0;         // decimal exponent of digits[0]
     char digits[kMaxDigits] = {}; // '0' to '9'
 
-    bool IsZero() const { return count == 0; }
+    bool isZero() const { return count == 0; }
 };
 
 // The 18 significant digits of a finite value (infinity and NaN are the caller's business).

@@ -106,7 +106,7 @@ std::string FormatPlain(double value, char decimalSeparator)
         return NonFiniteText(value);
     }
     DecimalDigits number = ToDecimalDigits(value);
-    if (number.IsZero()) {
+    if (number.isZero()) {
         return "0";
     }
     RoundToSignificant(number, kSignificantDigits);
@@ -136,10 +136,10 @@ std::string FormatRounded(double value, int32_t round, char decimalSeparator, bo
     const int32_t decimals = std::min(round, kMaxDecimals);
 
     DecimalDigits number = ToDecimalDigits(value);
-    if (commercial && !number.IsZero()) {
+    if (commercial && !number.isZero()) {
         RoundToSignificant(number, kSignificantDigits);
     }
-    if (!number.IsZero()) {
+    if (!number.isZero()) {
         // Keep the digits down to 10^-decimals, but no more than 15.
         const int32_t keep = std::min(kSignificantDigits, number.exponent + 1 + decimals);
         RoundToSignificant(number, keep);
@@ -147,7 +147,7 @@ std::string FormatRounded(double value, int32_t round, char decimalSeparator, bo
 
     char buffer[kBufferSize];
     char* end = buffer;
-    if (number.IsZero()) {
+    if (number.isZero()) {
         *end++ = '0';
         if (decimals > 0) {
             *end++ = decimalSeparator;

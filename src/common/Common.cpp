@@ -17,7 +17,7 @@ LogFiles::LogFiles(std::string folder, RegionalSettings regional,
     : m_folder(std::move(folder)), m_regional(std::move(regional)), m_clock(std::move(clock))
 {}
 
-std::string LogFiles::TimeStamp() const
+std::string LogFiles::timeStamp() const
 {
     const std::tm now = m_clock->localNow();
     std::string stamp = "[";
@@ -31,7 +31,7 @@ std::string LogFiles::TimeStamp() const
 void LogFiles::StartLog(std::string_view text, int startNew, int stamped)
 {
     const std::string path = m_folder + "StartLog.txt";
-    std::string entry = stamped != 0 ? TimeStamp() : std::string();
+    std::string entry = stamped != 0 ? timeStamp() : std::string();
     entry += text;
     const auto mode = startNew == 1 && FileExists(path) ? AppendMode::EmptyFirst : AppendMode::Keep;
     // Without a known folder nothing is written, never into the current one.
@@ -52,7 +52,7 @@ bool LogFiles::ErrorLog(std::string_view text)
         m_errorLogFresh && FileExists(path) ? AppendMode::EmptyFirst : AppendMode::Keep;
     m_errorLogFresh = false;
     // The text is cut rather than the line end, so every entry stays one line.
-    std::string entry = TimeStamp();
+    std::string entry = timeStamp();
     entry += text;
     std::string line(CutToCharacters(entry, MaxEntryCharacters - LineEnd.size()));
     line += LineEnd;

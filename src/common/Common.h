@@ -27,7 +27,7 @@ public:
     bool ErrorLog(std::string_view text);
 
     // "[" date ", " time "] "
-    std::string TimeStamp() const;
+    std::string timeStamp() const;
 
 private:
     std::string m_folder;

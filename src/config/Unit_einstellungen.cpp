@@ -136,7 +136,7 @@ void TEinstellungen::connectHandlers()
     QObject::connect(help, &QShortcut::activated, this, [this] {
         Guarded(this, [this] {
             if (m_help) {
-                m_help->ShowTopic(HelpContext);
+                m_help->showTopic(helpContext);
             }
         });
     });
@@ -201,6 +201,6 @@ void TEinstellungen::Button2Click(QObject*)
 void TEinstellungen::Button3Click(QObject*)
 {
     if (m_help) {
-        m_help->ShowTopic(HelpContext);
+        m_help->showTopic(helpContext);
     }
 }

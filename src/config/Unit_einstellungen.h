@@ -17,7 +17,7 @@ class TEinstellungen final : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int HelpContext = 60;
+    static constexpr int helpContext = 60;
 
     // Fills the controls from the settings; nothing is stored before "Speichern".
     TEinstellungen(AppSettings& settings, const SystemColours& systemColours, HelpViewer* help,

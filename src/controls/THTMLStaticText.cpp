@@ -35,7 +35,7 @@ void THTMLStaticText::setLineSpacing(int pixels)
     render();
 }
 
-QString THTMLStaticText::JoinLines(const QStringList& lines)
+QString THTMLStaticText::joinLines(const QStringList& lines)
 {
     QString joined;
     for (qsizetype index = 0; index < lines.size(); ++index) {
@@ -98,7 +98,7 @@ QString THTMLStaticText::withPixelSizes(const QString& html) const
 
 void THTMLStaticText::render()
 {
-    QString html = withPixelSizes(JoinLines(m_lines));
+    QString html = withPixelSizes(joinLines(m_lines));
     html.replace(QLatin1Char('\n'), QLatin1Char(' '));
     html.remove(QLatin1Char('\r'));
     if (m_lineSpacing > 0) {

@@ -11,7 +11,7 @@ class THTMLStaticText : public QLabel {
 public:
     explicit THTMLStaticText(QWidget* parent = nullptr);
 
-    // The text as a list of lines, joined by the control's rule (see JoinLines).
+    // The text as a list of lines, joined by the control's rule (see joinLines).
     void setHTMLText(const QStringList& lines);
     const QStringList& htmlText() const { return m_lines; }
     // Extra pixels between two lines.
@@ -20,7 +20,7 @@ public:
 
     // One text from the lines: a blank between two lines, unless the earlier line ends
     // with its only "<BR>" (in any capitals). Line ends never break lines themselves.
-    static QString JoinLines(const QStringList& lines);
+    static QString joinLines(const QStringList& lines);
 
     // Raises the anchor event as a click on the link with this target would.
     void clickAnchor(const QString& anchor);

@@ -202,7 +202,7 @@ std::vector<std::string> ChmArchive::Names() const
     return names;
 }
 
-std::optional<std::string> ChmArchive::Extract(const std::string& name, uint64_t limit) const
+std::optional<std::string> ChmArchive::extract(const std::string& name, uint64_t limit) const
 {
     const auto found = m_objects.find(name);
     if (found == m_objects.end()) {

@@ -26,7 +26,7 @@ public:
     // An object's bytes, or none when it is not listed, cannot be read, or when reading it
     // would mean more than `limit` bytes (its length, or for a compressed object also the
     // decompressed data in front of it).
-    std::optional<std::string> Extract(const std::string& name, uint64_t limit) const;
+    std::optional<std::string> extract(const std::string& name, uint64_t limit) const;
 
     struct System;
 

@@ -154,7 +154,7 @@ HelpFile::~HelpFile() = default;
 
 std::optional<std::string> HelpFile::readObject(const std::string& path) const
 {
-    return m_archive->Extract(path, MaximumObjectSize);
+    return m_archive->extract(path, MaximumObjectSize);
 }
 
 std::optional<std::string> HelpFile::Read(const std::string& path) const
@@ -216,7 +216,7 @@ std::string HelpFile::existingPath(const std::string& stored) const
     return best;
 }
 
-std::optional<std::string> HelpFile::TopicOfContext(int context) const
+std::optional<std::string> HelpFile::topicOfContext(int context) const
 {
     // The map: a byte count, then pairs of context number and offset into the strings.
     const std::optional<std::string> map = readObject("/#IVB");
@@ -259,7 +259,7 @@ std::vector<HelpTopic> HelpFile::Contents() const
     return contents;
 }
 
-std::string HelpFile::DefaultTopic() const
+std::string HelpFile::defaultTopic() const
 {
     if (!m_defaultTopic.empty()) {
         return m_defaultTopic;

@@ -34,7 +34,7 @@ public:
     const std::string& fileName() const { return m_fileName; }
 
     // The page of a context number from the file's own map, or none.
-    std::optional<std::string> TopicOfContext(int context) const;
+    std::optional<std::string> topicOfContext(int context) const;
     // An object's bytes by its path ("/bilder/a.png"), or none when the file lacks it.
     std::optional<std::string> Read(const std::string& path) const;
     // Every page and picture in the file (directories and internal objects left out).
@@ -42,7 +42,7 @@ public:
     // The table of contents as the file's contents page gives it.
     std::vector<HelpTopic> Contents() const;
     // The page shown when no topic is asked for.
-    std::string DefaultTopic() const;
+    std::string defaultTopic() const;
 
 private:
     std::optional<std::string> readObject(const std::string& path) const;

@@ -5,5 +5,5 @@ class HelpViewer {
 public:
     virtual ~HelpViewer() = default;
     // Opens the help at the topic; the viewer itself tells the user when it cannot.
-    virtual void ShowTopic(int context) = 0;
+    virtual void showTopic(int context) = 0;
 };

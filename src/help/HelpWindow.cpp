@@ -169,7 +169,7 @@ HelpWindow::HelpWindow(std::function<std::string()> helpFile, QWidget* parent)
 
 HelpWindow::~HelpWindow() = default;
 
-std::string HelpWindow::CurrentPage() const
+std::string HelpWindow::currentPage() const
 {
     const QUrl source = Browser->source();
     return source.scheme() == QLatin1String(Scheme) ? source.path().toStdString() : std::string();
@@ -195,11 +195,11 @@ bool HelpWindow::openFile()
     return true;
 }
 
-void HelpWindow::ShowTopic(int context)
+void HelpWindow::showTopic(int context)
 {
     if (openFile()) {
         // A damaged file may name a page it cannot deliver: that counts as missing.
-        const std::optional<std::string> page = m_file->TopicOfContext(context);
+        const std::optional<std::string> page = m_file->topicOfContext(context);
         if (page && m_file->Read(*page)) {
             showPage(*page);
         } else {
@@ -263,7 +263,7 @@ HelpWindowViewer::HelpWindowViewer(std::function<std::string()> helpFile)
 
 HelpWindowViewer::~HelpWindowViewer() = default;
 
-void HelpWindowViewer::ShowTopic(int context)
+void HelpWindowViewer::showTopic(int context)
 {
     if (!m_window) {
         m_window = std::make_unique<HelpWindow>(m_helpFile);
@@ -279,5 +279,5 @@ void HelpWindowViewer::ShowTopic(int context)
         m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
         m_window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     }
-    m_window->ShowTopic(context);
+    m_window->showTopic(context);
 }

@@ -45,7 +45,7 @@ public:
     ~HelpWindow() override;
 
     // Opens the file if needed, shows the topic and brings the window up.
-    void ShowTopic(int context) override;
+    void showTopic(int context) override;
 
     HelpBrowser* Browser = nullptr;
     QTreeWidget* ContentsTree = nullptr;
@@ -53,7 +53,7 @@ public:
     QToolButton* ForwardButton = nullptr;
 
     // The page shown, as a path inside the file; empty when a message is shown instead.
-    std::string CurrentPage() const;
+    std::string currentPage() const;
 
 private:
     bool openFile();
@@ -71,7 +71,7 @@ class HelpWindowViewer final : public HelpViewer {
 public:
     explicit HelpWindowViewer(std::function<std::string()> helpFile);
     ~HelpWindowViewer() override;
-    void ShowTopic(int context) override;
+    void showTopic(int context) override;
     HelpWindow* window() const { return m_window.get(); }
 
 private:

@@ -283,7 +283,7 @@ void TAbout::connectHandlers()
     connect(help, &QShortcut::activated, this, [this] {
         Guarded(this, [this] {
             if (m_services.help != nullptr) {
-                m_services.help->ShowTopic(m_helpContext);
+                m_services.help->showTopic(m_helpContext);
             }
         });
     });
@@ -362,7 +362,7 @@ void TAbout::HTMLStaticText1AnchorClick(THTMLStaticText*, const QString& anchor)
     if (anchor != QLatin1String("1")) {
         return;
     }
-    DialogLaunch::Logged(
+    DialogLaunch::logged(
         m_services.logs, "Nutzungsbedingungen", [this]() -> std::unique_ptr<QDialog> {
             auto document =
                 m_services.termsDocument ? m_services.termsDocument() : TermsOfUseResource();

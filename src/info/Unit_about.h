@@ -47,7 +47,7 @@ public:
     QAction* MarkierteEintrgekopieren1 = nullptr;
     QAction* Neuladen1 = nullptr;
 
-    int HelpContext() const { return m_helpContext; }
+    int helpContext() const { return m_helpContext; }
 
     void LoadSystemInfo();
     void AlleEintrgemarkieren1Click(QObject* sender);

@@ -116,9 +116,9 @@ void PluginCallMarker::end()
 void MarkPluginCalls(PluginHost& host, const std::string& folder)
 {
     auto marker = std::make_shared<PluginCallMarker>(folder, CurrentProcess());
-    host.SetCallObserver([marker, &host](std::size_t index, const char* entryPoint, bool starting) {
+    host.setCallObserver([marker, &host](std::size_t index, const char* entryPoint, bool starting) {
         if (starting) {
-            marker->begin(host.PlugInPath(index), entryPoint);
+            marker->begin(host.plugInPath(index), entryPoint);
         } else {
             marker->end();
         }

@@ -238,10 +238,10 @@ int Run::run()
     QTemporaryDir scratch; // kelta.ini for the plug-in to write into, thrown away afterwards
     const std::string config = scratch.filePath(QStringLiteral("kelta.ini")).toStdString();
     PluginHost host(&m_loader);
-    host.SetTextObserver([this](const char* entryPoint, std::string_view buffer) {
+    host.setTextObserver([this](const char* entryPoint, std::string_view buffer) {
         m_texts.push_back({entryPoint, std::string(buffer)});
     });
-    host.SetCallObserver([this](std::size_t, const char* entryPoint, bool starting) {
+    host.setCallObserver([this](std::size_t, const char* entryPoint, bool starting) {
         if (starting) {
             m_currentCall = entryPoint;
             m_channel.send(CheckEvent::Begin, entryPoint);
@@ -267,7 +267,7 @@ int Run::run()
     const std::vector<std::string> objectsBefore = LoadedObjectPaths();
     m_currentCall = LoadingPhase;
     m_channel.send(CheckEvent::Begin, LoadingPhase);
-    const bool loaded = host.LoadPlugInFile(m_path, config);
+    const bool loaded = host.loadPlugInFile(m_path, config);
     m_channel.send(CheckEvent::End, LoadingPhase);
     if (!loaded) {
         problem(std::string(text("lässt sich nicht laden: ", "does not load: ")) +
@@ -310,9 +310,9 @@ int Run::run()
              {"_DoIdentName", "_DoIdentVersion", "_DoDesignedFor", "_DoLicence"}) {
             announce(entry, text("Puffer mit \"?\"", "buffer holding \"?\""));
         }
-        guarded([&] { host.DescribePlugIn(0); });
+        guarded([&] { host.describePlugIn(0); });
         announce("_DoShowAbout", text("Konfigurationsdatei", "configuration file"));
-        guarded([&] { host.ShowAbout(0); });
+        guarded([&] { host.showAbout(0); });
 
         bool consented = false;
         for (int question = 1; question <= MaxCloseQuestions && !consented; ++question) {

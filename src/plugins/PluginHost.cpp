@@ -129,7 +129,7 @@ void PluginHost::loadPluginsFolder(const std::string& parent, std::vector<std::s
     }
 }
 
-bool PluginHost::LoadPlugInFile(const std::string& path, const std::string& configFile)
+bool PluginHost::loadPlugInFile(const std::string& path, const std::string& configFile)
 {
     if (m_disabled || m_loader == nullptr || m_libraries.size() >= MaxPlugIns) {
         return false;
@@ -395,7 +395,7 @@ std::string PluginHost::askText(std::size_t index, const char* name, std::vector
     return TerminatedText(buffer);
 }
 
-PluginDescription PluginHost::DescribePlugIn(std::size_t index)
+PluginDescription PluginHost::describePlugIn(std::size_t index)
 {
     PluginDescription description;
     if (index >= PlugInCount()) {
@@ -421,12 +421,12 @@ PluginDescription PluginHost::DescribePlugIn(std::size_t index)
     return description;
 }
 
-bool PluginHost::HasAbout(std::size_t index)
+bool PluginHost::hasAbout(std::size_t index)
 {
     return index < PlugInCount() && lookUp(index, "_DoShowAbout") != nullptr;
 }
 
-void PluginHost::ShowAbout(std::size_t index)
+void PluginHost::showAbout(std::size_t index)
 {
     if (index >= PlugInCount()) {
         return;

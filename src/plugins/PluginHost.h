@@ -64,7 +64,7 @@ public:
     PluginHost& operator=(const PluginHost&) = delete;
 
     // When set, every operation returns at once and DoCanClose consents.
-    void SetPlugInsDisabled(bool disabled) { m_disabled = disabled; }
+    void setPlugInsDisabled(bool disabled) { m_disabled = disabled; }
     bool PlugInsDisabled() const { return m_disabled; }
 
     // Loads "PLUGIN??.DLL" from programFolder (ending in "/"), then "*.DLL" from its
@@ -78,7 +78,7 @@ public:
 
     // Files (full paths as LoadPlugIns builds them) that are found but not loaded; they do
     // not count towards MaxPlugIns. Those found are listed by SwitchedOffPlugIns().
-    void SetSwitchedOff(std::vector<std::string> paths) { m_switchedOff = std::move(paths); }
+    void setSwitchedOff(std::vector<std::string> paths) { m_switchedOff = std::move(paths); }
     const std::vector<std::string>& SwitchedOffPlugIns() const { return m_switchedOffFound; }
 
     // Told about every matching file that does not load, with the loader's reason.
@@ -93,16 +93,16 @@ public:
     // left by an exception.
     using CallObserver =
         std::function<void(std::size_t index, const char* entryPoint, bool starting)>;
-    void SetCallObserver(CallObserver observer) { m_callObserver = std::move(observer); }
+    void setCallObserver(CallObserver observer) { m_callObserver = std::move(observer); }
 
     // Loads the one library at path as LoadPlugIns loads each file it finds (plug-in checker).
     // False when it does not load.
-    bool LoadPlugInFile(const std::string& path, const std::string& configFile);
+    bool loadPlugInFile(const std::string& path, const std::string& configFile);
 
     // Sees every host buffer right after a library wrote into it, before the host reads
     // its text: the entry point's name and the whole buffer.
     using TextObserver = std::function<void(const char* entryPoint, std::string_view buffer)>;
-    void SetTextObserver(TextObserver observer) { m_textObserver = std::move(observer); }
+    void setTextObserver(TextObserver observer) { m_textObserver = std::move(observer); }
 
     // The texts are copied and stay valid for the libraries until UnloadPlugIns.
     void InformFullVersion(int32_t version);
@@ -128,16 +128,16 @@ public:
 
     std::size_t PlugInCount() const { return m_disabled ? 0 : m_libraries.size(); }
     // The file the library at index was loaded from, as the host built its path.
-    const std::string& PlugInPath(std::size_t index) const { return m_libraries.at(index).path; }
+    const std::string& plugInPath(std::size_t index) const { return m_libraries.at(index).path; }
     std::size_t PlugInMenuCount() const { return m_menuItems.size(); }
     // The buffer passed to the libraries; empty text before loading.
     const char* ConfigFile() const { return m_configFile.c_str(); }
 
     // Asks the library at index for its four texts and finds its file path.
-    PluginDescription DescribePlugIn(std::size_t index);
-    bool HasAbout(std::size_t index);
+    PluginDescription describePlugIn(std::size_t index);
+    bool hasAbout(std::size_t index);
     // Calls the library's _DoShowAbout when it exports one.
-    void ShowAbout(std::size_t index);
+    void showAbout(std::size_t index);
 
 private:
     struct Library {

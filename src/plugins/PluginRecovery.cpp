@@ -46,7 +46,7 @@ void PrepareForPlugIns(const PluginRecoveryContext& context)
     if (context.host.PlugInsDisabled()) {
         return;
     }
-    context.host.SetSwitchedOff(ReadSwitchedOffPlugIns(context.configFile));
+    context.host.setSwitchedOff(ReadSwitchedOffPlugIns(context.configFile));
     LogFiles& logs = context.logs;
     context.host.SetLoadFailureObserver(
         [&logs](const std::string& path, const std::string& reason) {

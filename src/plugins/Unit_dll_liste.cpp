@@ -203,7 +203,7 @@ TDLLList::TDLLList(PluginHost& host, TDLLListState& state, QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 
-void TDLLList::Fill()
+void TDLLList::fill()
 {
     for (int column = 0; column < DLLListColumnCount; ++column) {
         StringGrid1->setHorizontalHeaderItem(
@@ -218,7 +218,7 @@ void TDLLList::Fill()
                              new QTableWidgetItem(QString::fromStdString(text)));
     };
     for (std::size_t index = 0; index < count; ++index) {
-        const PluginDescription description = m_host.DescribePlugIn(index);
+        const PluginDescription description = m_host.describePlugIn(index);
         put(index, 0, description.identName);
         put(index, 1, description.identVersion);
         put(index, 2,
@@ -395,7 +395,7 @@ void TDLLList::pressAbout(int row)
     if (!isNumber || place < 0) {
         return;
     }
-    m_host.ShowAbout(static_cast<std::size_t>(place));
+    m_host.showAbout(static_cast<std::size_t>(place));
 }
 
 void TDLLList::Button1Click()

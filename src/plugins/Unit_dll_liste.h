@@ -75,7 +75,7 @@ public:
     QPushButton* Button1 = nullptr;
 
     // Fills the grid from the libraries and sets the column widths; runs before showing.
-    void Fill();
+    void fill();
 
     // Asked when the About cell of a switched-off plug-in is clicked; true when it was
     // switched on again. Without it those cells do nothing.

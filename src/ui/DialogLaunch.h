@@ -15,7 +15,7 @@
 namespace DialogLaunch {
 
 // Shows the exception with the standard box; "." appended where a sentence lacks one.
-inline void ShowException(const std::exception& failure) noexcept
+inline void showException(const std::exception& failure) noexcept
 {
     if (TApplication* application = TApplication::instance()) {
         application->showException(failure);
@@ -24,17 +24,17 @@ inline void ShowException(const std::exception& failure) noexcept
 
 // Blocks only the window the dialog belongs to, so the help window opened from the dialog
 // can still be read, scrolled and closed.
-inline void KeepHelpUsable(QDialog& dialog)
+inline void keepHelpUsable(QDialog& dialog)
 {
     if (dialog.parentWidget() != nullptr && dialog.windowModality() == Qt::NonModal) {
         dialog.setWindowModality(Qt::WindowModal);
     }
 }
 
-inline void ReportLogged(LogFiles& logs, const std::string& name,
+inline void reportLogged(LogFiles& logs, const std::string& name,
                          const std::exception& failure) noexcept
 {
-    ShowException(failure);
+    showException(failure);
     try {
         logs.ErrorLog(DialogFailureLogEntry(name, failure.what()));
     } catch (...) {
@@ -45,58 +45,58 @@ inline void ReportLogged(LogFiles& logs, const std::string& name,
 // showing is shown and written to the error log under the dialog's name. afterClose
 // receives the dialog's result once the dialog is gone.
 template <typename Create, typename AfterClose>
-void Logged(LogFiles& logs, const std::string& name, Create create, AfterClose afterClose) noexcept
+void logged(LogFiles& logs, const std::string& name, Create create, AfterClose afterClose) noexcept
 {
     std::unique_ptr<QDialog> slot;
     try {
         slot = create();
     } catch (const std::exception& failure) {
-        ReportLogged(logs, name, failure);
+        reportLogged(logs, name, failure);
     } catch (...) {
-        ReportLogged(logs, name, Exception(UnknownFailureText));
+        reportLogged(logs, name, Exception(UnknownFailureText));
     }
     if (!slot) {
         return;
     }
     try {
-        KeepHelpUsable(*slot);
+        keepHelpUsable(*slot);
         const int result = slot->exec();
         slot.reset();
         afterClose(result);
     } catch (const std::exception& failure) {
-        ReportLogged(logs, name, failure);
+        reportLogged(logs, name, failure);
     } catch (...) {
-        ReportLogged(logs, name, Exception(UnknownFailureText));
+        reportLogged(logs, name, Exception(UnknownFailureText));
     }
 }
 
 template <typename Create>
-void Logged(LogFiles& logs, const std::string& name, Create create) noexcept
+void logged(LogFiles& logs, const std::string& name, Create create) noexcept
 {
-    Logged(logs, name, create, [](int) {});
+    logged(logs, name, create, [](int) {});
 }
 
 // Runs one step of a command that shows a dialog; its failures are shown, not logged, and
 // a silent abort ends it without a box.
-template <typename Step> void ShowingFailures(Step step) noexcept
+template <typename Step> void showingFailures(Step step) noexcept
 {
     try {
         step();
     } catch (const EAbort&) {
     } catch (const std::exception& failure) {
-        ShowException(failure);
+        showException(failure);
     } catch (...) {
-        ShowException(Exception(UnknownFailureText));
+        showException(Exception(UnknownFailureText));
     }
 }
 
 // Fills and shows an already created dialog in one guarded step; failures are shown,
 // not logged. Creation lies outside, so its failure reaches the exception event.
-template <typename Fill> void Unlogged(std::unique_ptr<QDialog> dialog, Fill fill) noexcept
+template <typename FillStep> void unlogged(std::unique_ptr<QDialog> dialog, FillStep fill) noexcept
 {
-    ShowingFailures([&] {
+    showingFailures([&] {
         fill(*dialog);
-        KeepHelpUsable(*dialog);
+        keepHelpUsable(*dialog);
         dialog->exec();
     });
 }

@@ -32,7 +32,7 @@ InstalledVersion TOrvexUpdate::installed() const
 void TOrvexUpdate::manualUpdateSearch()
 {
     // Created inside the guarded step: a failure to create it is shown like one in showing.
-    DialogLaunch::ShowingFailures([this] {
+    DialogLaunch::showingFailures([this] {
         const auto wizard = std::make_unique<TOrvexUpdateForm>(ownerComponent, this, m_services);
         wizard->exec();
     });

@@ -43,13 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         // A context leads to a page of the file (which a damaged file may fail to deliver).
         for (const int context : {20, 40, 60}) {
-            if (const auto page = help.TopicOfContext(context)) {
+            if (const auto page = help.topicOfContext(context)) {
                 FUZZ_CHECK(std::binary_search(help.Paths().begin(), help.Paths().end(), *page),
                            "context %d names %s", context, page->c_str());
             }
         }
         (void)help.Contents();
-        (void)help.DefaultTopic();
+        (void)help.defaultTopic();
     } catch (const EHelpFileError&) {
     }
     return 0;

@@ -79,7 +79,7 @@ private slots:
         TForm1& form = fixture.start();
         TDLLListState state;
         TDLLList list(form.PlugIns(), state, &form);
-        list.Fill();
+        list.fill();
         list.show();
         QVERIFY(QTest::qWaitForWindowActive(&list));
         QTableWidget* grid = list.StringGrid1;

@@ -101,7 +101,7 @@ private slots:
     void loggedLaunchReportsAFailedCreation()
     {
         bool afterClose = false;
-        DialogLaunch::Logged(
+        DialogLaunch::logged(
             fixture->logs, "About",
             []() -> std::unique_ptr<QDialog> { throw Exception("Ressource fehlt"); },
             [&](int) { afterClose = true; });
@@ -119,7 +119,7 @@ private slots:
     {
         int result = -1;
         QPointer<QDialog> seen;
-        DialogLaunch::Logged(
+        DialogLaunch::logged(
             fixture->logs, "Einstellungen",
             [&] {
                 auto dialog = SelfClosingDialog(QDialog::Accepted);
@@ -136,7 +136,7 @@ private slots:
 
     void loggedLaunchReportsAFailureAfterShowing()
     {
-        DialogLaunch::Logged(
+        DialogLaunch::logged(
             fixture->logs, "Einstellungen", [] { return SelfClosingDialog(QDialog::Accepted); },
             [](int) { throw Exception("Anwenden fehlgeschlagen!"); });
         QCOMPARE(shown().size(), size_t(1));
@@ -148,7 +148,7 @@ private slots:
     void unloggedLaunchShowsAFailureWithoutLogging()
     {
         bool filled = false;
-        DialogLaunch::Unlogged(SelfClosingDialog(QDialog::Rejected), [&](QDialog&) {
+        DialogLaunch::unlogged(SelfClosingDialog(QDialog::Rejected), [&](QDialog&) {
             filled = true;
             throw Exception("Liste unlesbar");
         });

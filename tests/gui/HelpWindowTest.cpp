@@ -27,7 +27,7 @@ private:
 
     HelpWindow& show(int context)
     {
-        viewer->ShowTopic(context);
+        viewer->showTopic(context);
         return *viewer->window();
     }
 
@@ -62,7 +62,7 @@ private slots:
         QFETCH(QString, heading);
         HelpWindow& window = show(context);
         QVERIFY(window.isVisible());
-        QCOMPARE(QString::fromStdString(window.CurrentPage()), page);
+        QCOMPARE(QString::fromStdString(window.currentPage()), page);
         QVERIFY(window.Browser->toPlainText().startsWith(heading));
         QCOMPARE(window.ContentsTree->currentItem()->data(0, Qt::UserRole).toString(), page);
     }
@@ -106,7 +106,7 @@ private slots:
         helpFile = folder.file("aussen.chm");
 
         HelpWindow& window = show(40);
-        QCOMPARE(window.CurrentPage(), std::string("/index.html"));
+        QCOMPARE(window.currentPage(), std::string("/index.html"));
         QVERIFY(window.Browser->toPlainText().startsWith(QStringLiteral("Startseite")));
         QTextDocument* document = window.Browser->document();
         for (const std::string& name : {"file://" + picture, "chm:" + picture, "file://" + pipe,
@@ -152,7 +152,7 @@ private slots:
             ++index;
             QCOMPARE(window.Browser->textCursor().selectedText(), QString::fromLatin1(link));
             QTest::keyClick(window.Browser, Qt::Key_Return);
-            QCOMPARE(window.CurrentPage(), std::string("/index.html"));
+            QCOMPARE(window.currentPage(), std::string("/index.html"));
             QCOMPARE(window.Browser->toPlainText(), shown);
             QVERIFY(!window.BackButton->isEnabled());
         }
@@ -170,7 +170,7 @@ private slots:
             const QString path = QString::fromStdString(helpFile);
             switch (file.outcome) {
             case crafted::Outcome::Shown:
-                QCOMPARE(window.CurrentPage(), std::string("/index.html"));
+                QCOMPARE(window.currentPage(), std::string("/index.html"));
                 QVERIFY2(text.startsWith(QStringLiteral("Startseite")), file.name.c_str());
                 break;
             case crafted::Outcome::Missing:
@@ -195,13 +195,13 @@ private slots:
         window.Browser->setFocus();
         QTest::keyClick(window.Browser, Qt::Key_Tab);
         QTest::keyClick(window.Browser, Qt::Key_Return);
-        QCOMPARE(window.CurrentPage(), std::string("/einstellungen.html"));
+        QCOMPARE(window.currentPage(), std::string("/einstellungen.html"));
         QVERIFY(window.BackButton->isEnabled());
         window.BackButton->click();
-        QCOMPARE(window.CurrentPage(), std::string("/hauptfenster.html"));
+        QCOMPARE(window.currentPage(), std::string("/hauptfenster.html"));
         QVERIFY(window.ForwardButton->isEnabled());
         window.ForwardButton->click();
-        QCOMPARE(window.CurrentPage(), std::string("/einstellungen.html"));
+        QCOMPARE(window.currentPage(), std::string("/einstellungen.html"));
     }
 
     void contentsTreeOpensPages()
@@ -213,7 +213,7 @@ private slots:
         QTreeWidgetItem* settings = tree->topLevelItem(2);
         QCOMPARE(settings->text(0), QStringLiteral("Die Einstellungen"));
         emit tree->itemClicked(settings, 0);
-        QCOMPARE(window.CurrentPage(), std::string("/einstellungen.html"));
+        QCOMPARE(window.currentPage(), std::string("/einstellungen.html"));
     }
 
     void oneWindowReused()
@@ -221,7 +221,7 @@ private slots:
         HelpWindow* first = &show(40);
         HelpWindow* second = &show(60);
         QCOMPARE(first, second);
-        QCOMPARE(second->CurrentPage(), std::string("/einstellungen.html"));
+        QCOMPARE(second->currentPage(), std::string("/einstellungen.html"));
     }
 
     void escapeClosesTheWindow()
@@ -274,10 +274,10 @@ private slots:
         }
         HelpWindow& window = show(context);
         QCOMPARE(window.Browser->toPlainText(), expected.arg(QString::fromStdString(helpFile)));
-        QCOMPARE(window.CurrentPage(), std::string());
+        QCOMPARE(window.currentPage(), std::string());
         // The file is fine again: the next request shows the topic.
         helpFile = FISKALO_HELP_FILE;
-        QCOMPARE(show(40).CurrentPage(), std::string("/hauptfenster.html"));
+        QCOMPARE(show(40).currentPage(), std::string("/hauptfenster.html"));
     }
 };
 

@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(box->objectName(), QStringLiteral("About"));
         QCOMPARE(box->windowTitle(), QStringLiteral("Über das Programm"));
         QCOMPARE(box->size(), QSize(458, 332));
-        QCOMPARE(box->HelpContext(), 20);
+        QCOMPARE(box->helpContext(), 20);
         QCOMPARE(box->StaticText3->text(), QStringLiteral("2.1"));
         QCOMPARE(box->PageControl1->count(), 3);
         QCOMPARE(box->PageControl1->currentIndex(), 0);
@@ -244,7 +244,7 @@ private slots:
             {{QStringLiteral("a\nb<BR>")}, QStringLiteral("a\nb<BR>")},
         };
         for (const auto& [lines, joined] : cases) {
-            QCOMPARE(THTMLStaticText::JoinLines(lines), joined);
+            QCOMPARE(THTMLStaticText::joinLines(lines), joined);
         }
         THTMLStaticText text;
         QFont font = text.font();

@@ -174,9 +174,9 @@ private slots:
 
     void trayIconAndMenu()
     {
-        QVERIFY(!form->TrayIconShown());
+        QVERIFY(!form->trayIconShown());
         form->IndenSystemtrayminimieren1->trigger();
-        QVERIFY(form->TrayIconShown());
+        QVERIFY(form->trayIconShown());
         QCOMPARE(form->TrayIcon1->toolTip(), QStringLiteral("Fiskalo"));
         QCOMPARE(form->TrayIcon1->contextMenu(), form->PopupMenu1);
         QCOMPARE(form->PopupMenu1->defaultAction(), form->Hauptfensteranzeigen1);
@@ -543,11 +543,11 @@ private slots:
         QFETCH(bool, back);
         showForm();
         form->IndenSystemtrayminimieren1->trigger();
-        QVERIFY(form->InTray());
+        QVERIFY(form->inTray());
         auto* icon = form->findChild<QSystemTrayIcon*>(QStringLiteral("TrayIcon1"));
         QVERIFY(icon);
         emit icon->activated(QSystemTrayIcon::ActivationReason(reason));
-        QCOMPARE(!form->InTray(), back);
+        QCOMPARE(!form->inTray(), back);
         QCOMPARE(form->isVisible(), back);
         QCOMPARE(icon->isVisible(), !back);
     }
@@ -558,15 +558,15 @@ private slots:
         form->move(200, 150);
         const QPoint before = form->pos();
         form->IndenSystemtrayminimieren1->trigger();
-        QVERIFY(form->InTray());
+        QVERIFY(form->inTray());
         QVERIFY(form->isHidden());
-        QVERIFY(form->TrayIconShown());
+        QVERIFY(form->trayIconShown());
 
         form->Hauptfensteranzeigen1->trigger();
-        QVERIFY(!form->InTray());
+        QVERIFY(!form->inTray());
         QVERIFY(form->isVisible());
         QVERIFY(!form->isMinimized());
-        QVERIFY(!form->TrayIconShown());
+        QVERIFY(!form->trayIconShown());
         QCOMPARE(form->pos(), before);
     }
 
@@ -591,15 +591,15 @@ private slots:
         fixture->settings.MinimizeToTray = minimizeToTray;
         form->setWindowState(Qt::WindowMinimized);
         if (inTray) {
-            QTRY_VERIFY(form->InTray());
+            QTRY_VERIFY(form->inTray());
             QVERIFY(form->isHidden());
-            QVERIFY(form->TrayIconShown());
+            QVERIFY(form->trayIconShown());
         } else {
             QTest::qWait(50);
-            QVERIFY(!form->InTray());
+            QVERIFY(!form->inTray());
             QVERIFY(form->isMinimized());
             QVERIFY(!form->isHidden());
-            QVERIFY(!form->TrayIconShown());
+            QVERIFY(!form->trayIconShown());
         }
     }
 
@@ -608,9 +608,9 @@ private slots:
         showForm();
         fixture->trayAvailable = false;
         form->IndenSystemtrayminimieren1->trigger();
-        QVERIFY(!form->InTray());
+        QVERIFY(!form->inTray());
         QVERIFY(!form->isHidden());
-        QVERIFY(!form->TrayIconShown());
+        QVERIFY(!form->trayIconShown());
         QTRY_VERIFY(form->isMinimized());
     }
 
@@ -622,7 +622,7 @@ private slots:
         const QWindow* native = form->windowHandle();
         for (const bool onTop : {true, false, true}) {
             fixture->settings.Foreground = onTop;
-            form->ApplyStayOnTop();
+            form->applyStayOnTop();
             QCOMPARE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
             QCOMPARE(form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
             QVERIFY(form->isVisible());
@@ -635,7 +635,7 @@ private slots:
     // client's, which a window manager reading the hints late then applies to the client.
     void theStartSizeIsSettledBeforeTheWindowIsShown()
     {
-        form->PlaceFrameBeforeShowing();
+        form->placeFrameBeforeShowing();
         QWindow* native = form->windowHandle();
         QVERIFY(native != nullptr);
         const QSize before = native->size();
@@ -656,7 +656,7 @@ private slots:
         const std::string ini = fixture->config();
         QVERIFY(ini.find("x=" + std::to_string(before.x()) + "\r\n") != std::string::npos);
         QVERIFY(ini.find("y=" + std::to_string(before.y()) + "\r\n") != std::string::npos);
-        QVERIFY(!form->TrayIconShown());
+        QVERIFY(!form->trayIconShown());
     }
 
     void errorHandlerDoesNotOutliveTheWindow()

@@ -31,7 +31,7 @@ QStringList Texts(const QList<QAction*>& actions)
 struct OpenList {
     explicit OpenList(TForm1& form, TDLLListState& state) : list(form.PlugIns(), state, &form)
     {
-        list.Fill();
+        list.fill();
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
     }
@@ -257,7 +257,7 @@ private slots:
                           " beim Aufruf _DoMenuClick beendet") != std::string::npos);
         QVERIFY(!std::filesystem::exists(fixture.folder.file("PlugInAufruf-1.txt")));
         QCOMPARE(form.PlugIns().PlugInCount(), switchedOff ? size_t(1) : size_t(2));
-        QCOMPARE(form.PlugIns().PlugInPath(0), fixture.folder.file("PLUGIN01.DLL"));
+        QCOMPARE(form.PlugIns().plugInPath(0), fixture.folder.file("PLUGIN01.DLL"));
 
         // Asked once: the next run goes on as chosen, without a question.
         TForm1& again = fixture.restart();
@@ -521,7 +521,7 @@ private slots:
     void f1InTheDialogShowsThePlugInsTopic()
     {
         struct RecordingHelp final : HelpViewer {
-            void ShowTopic(int context) override { topics.push_back(context); }
+            void showTopic(int context) override { topics.push_back(context); }
             std::vector<int> topics;
         } help;
         PluginFixture fixture;

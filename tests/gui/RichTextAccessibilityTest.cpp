@@ -134,7 +134,7 @@ private:
 
     HelpWindow& showHelp(int context)
     {
-        viewer->ShowTopic(context);
+        viewer->showTopic(context);
         return *viewer->window();
     }
 
@@ -374,7 +374,7 @@ private slots:
         HelpWindow& window = showHelp(40);
         QAccessibleInterface* page = Access(window.Browser);
         Press(LinkNamed(page, QStringLiteral("Wie Fiskalo rundet")));
-        QTRY_COMPARE(window.CurrentPage(), std::string("/rundung.html"));
+        QTRY_COMPARE(window.currentPage(), std::string("/rundung.html"));
         QVERIFY(window.BackButton->isEnabled());
         QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Wie Fiskalo rundet"));
 
@@ -395,7 +395,7 @@ private slots:
             Press(crafted->child(i));
         }
         QTRY_COMPARE(clicks.size(), 3);
-        QCOMPARE(outside.CurrentPage(), std::string("/index.html"));
+        QCOMPARE(outside.currentPage(), std::string("/index.html"));
         QVERIFY(!outside.BackButton->isEnabled());
     }
 
@@ -412,7 +412,7 @@ private slots:
                             &QItemSelectionModel::currentChanged);
         QTest::keyClick(window.Browser, Qt::Key_Tab);
         QTest::keyClick(window.Browser, Qt::Key_Return);
-        QCOMPARE(window.CurrentPage(), std::string("/einstellungen.html"));
+        QCOMPARE(window.currentPage(), std::string("/einstellungen.html"));
         QVERIFY(window.Browser->hasFocus());
         QTreeWidgetItem* marked = window.ContentsTree->currentItem();
         QCOMPARE(marked->data(0, Qt::UserRole).toString(), QStringLiteral("/einstellungen.html"));
@@ -427,7 +427,7 @@ private slots:
         QCOMPARE(treeTold.size(), 1);
         QTest::keyClick(window.ContentsTree, Qt::Key_Return);
         QCOMPARE(
-            window.CurrentPage(),
+            window.currentPage(),
             window.ContentsTree->currentItem()->data(0, Qt::UserRole).toString().toStdString());
         QVERIFY(window.ContentsTree->hasFocus());
     }

@@ -27,7 +27,7 @@ namespace {
 
 class RecordingHelp final : public HelpViewer {
 public:
-    void ShowTopic(int context) override { topics.push_back(context); }
+    void showTopic(int context) override { topics.push_back(context); }
     std::vector<int> topics;
 };
 

@@ -56,9 +56,9 @@ INSTANTIATE_TEST_SUITE_P(Values, ToDecimalDigitsCases,
 
 TEST(ToDecimalDigits, ZeroHoldsNoDigitsButKeepsItsSign)
 {
-    EXPECT_TRUE(ToDecimalDigits(0.0).IsZero());
+    EXPECT_TRUE(ToDecimalDigits(0.0).isZero());
     EXPECT_FALSE(ToDecimalDigits(0.0).negative);
-    EXPECT_TRUE(ToDecimalDigits(-0.0).IsZero());
+    EXPECT_TRUE(ToDecimalDigits(-0.0).isZero());
     EXPECT_TRUE(ToDecimalDigits(-0.0).negative);
 }
 
@@ -87,7 +87,7 @@ TEST_P(RoundToSignificantCases, RoundsHalvesAwayFromZero)
 
     RoundToSignificant(number, c.keep);
     EXPECT_EQ(Held(number), c.rounded);
-    if (!number.IsZero()) {
+    if (!number.isZero()) {
         EXPECT_EQ(number.exponent, c.roundedExponent);
     }
 }

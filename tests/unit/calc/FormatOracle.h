@@ -16,7 +16,7 @@ struct Decimal {
     bool negative = false;
     std::map<int, int> digit; // only non-zero digits
 
-    bool IsZero() const { return digit.empty(); }
+    bool isZero() const { return digit.empty(); }
     int Top() const { return digit.rbegin()->first; }
 };
 
@@ -97,7 +97,7 @@ inline void RoundAtPlace(Decimal& number, int place, bool halfUp)
 inline Decimal Eighteen(double value)
 {
     Decimal number = Exact(value);
-    if (!number.IsZero()) {
+    if (!number.isZero()) {
         RoundAtPlace(number, number.Top() - 17, false);
     }
     return number;
@@ -131,7 +131,7 @@ inline std::string Scientific(const Decimal& number, char separator, int minExpo
 // The plain form of a finite value given by its 18 digits.
 inline std::string Plain(Decimal number, char separator)
 {
-    if (number.IsZero()) {
+    if (number.isZero()) {
         return "0";
     }
     RoundAtPlace(number, number.Top() - 14, true);
@@ -155,14 +155,14 @@ inline std::string Amount(Decimal number, int32_t round, char separator)
         return Plain(number, separator);
     }
     const int decimals = std::min(round, 18);
-    if (!number.IsZero()) {
+    if (!number.isZero()) {
         RoundAtPlace(number, std::max(-decimals, number.Top() - 14), true);
     }
-    if (!number.IsZero() && number.Top() > 14) {
+    if (!number.isZero() && number.Top() > 14) {
         return Scientific(number, separator, decimals >= 1 && decimals <= 4 ? decimals : 0);
     }
-    std::string s = (number.negative && !number.IsZero()) ? "-" : "";
-    s += Digits(number, number.IsZero() ? 0 : std::max(number.Top(), 0), 0);
+    std::string s = (number.negative && !number.isZero()) ? "-" : "";
+    s += Digits(number, number.isZero() ? 0 : std::max(number.Top(), 0), 0);
     if (decimals > 0) {
         s += separator + Digits(number, -1, -decimals);
     }

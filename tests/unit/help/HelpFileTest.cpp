@@ -54,11 +54,11 @@ TEST_F(BuiltHelpFile, ContextsLeadToTheirPages)
     const std::vector<std::pair<int, std::string>> contexts{
         {20, "/info.html"}, {40, "/hauptfenster.html"}, {60, "/einstellungen.html"}};
     for (const auto& [context, page] : contexts) {
-        EXPECT_EQ(file.TopicOfContext(context), page) << context;
+        EXPECT_EQ(file.topicOfContext(context), page) << context;
         EXPECT_TRUE(file.Read(page).has_value()) << page;
     }
-    EXPECT_EQ(file.TopicOfContext(99), std::nullopt);
-    EXPECT_EQ(file.DefaultTopic(), "/index.html");
+    EXPECT_EQ(file.topicOfContext(99), std::nullopt);
+    EXPECT_EQ(file.defaultTopic(), "/index.html");
 }
 
 TEST_F(BuiltHelpFile, EveryLinkAndPictureResolvesInsideTheFile)
@@ -136,7 +136,7 @@ TEST(DamagedHelpFile, IsRefusedWithAGermanMessageNamingIt)
             for (const std::string& page : file.Paths()) {
                 (void)file.Read(page);
             }
-            (void)file.TopicOfContext(40);
+            (void)file.topicOfContext(40);
             (void)file.Contents();
         } catch (const EHelpFileError& failure) {
             EXPECT_TRUE(damaged.refused) << damaged.name;
@@ -179,12 +179,12 @@ TEST(CraftedHelpFile, IsShownOrRefusedAndNeverReadsOutsideItself)
             EXPECT_TRUE(!bytes || bytes->size() < craftedFile.bytes.size()) << page;
         }
         (void)file->Contents();
-        const std::optional<std::string> topic = file->TopicOfContext(40);
+        const std::optional<std::string> topic = file->topicOfContext(40);
         const std::optional<std::string> text = file->Read("/index.html");
         if (craftedFile.outcome == crafted::Outcome::Shown) {
             EXPECT_EQ(topic, "/index.html");
             EXPECT_EQ(text, crafted::PageText());
-            EXPECT_EQ(file->DefaultTopic(), "/index.html");
+            EXPECT_EQ(file->defaultTopic(), "/index.html");
         } else {
             EXPECT_TRUE(!topic || !text);
         }

@@ -148,7 +148,7 @@ TEST_F(PluginHostTest, TheUsersFolderComesLastAndAProgramFolderFileOfTheSameName
     EXPECT_THAT(loader.loadedNames(),
                 ElementsAre(folder.file("plugin01.dll"), folder.file("PLUGINS/A.DLL"),
                             user.file("PLUGINS/Z.DLL")));
-    EXPECT_EQ(host.PlugInPath(2), user.file("PLUGINS/Z.DLL"));
+    EXPECT_EQ(host.plugInPath(2), user.file("PLUGINS/Z.DLL"));
 }
 
 TEST_F(PluginHostTest, TheUsersFolderIsNotSearchedTwiceWhenItIsTheProgramFolder)
@@ -163,7 +163,7 @@ TEST_F(PluginHostTest, SwitchedOffFilesAreListedNotLoadedAndTakeNoPlace)
     file("PLUGIN01.DLL");
     file("PLUGIN02.DLL");
     file("PLUGINS/A.DLL");
-    host.SetSwitchedOff({folder.file("PLUGIN02.DLL"), folder.file("PLUGINS/GONE.DLL")});
+    host.setSwitchedOff({folder.file("PLUGIN02.DLL"), folder.file("PLUGINS/GONE.DLL")});
     host.LoadPlugIns(folder.path(), config);
     EXPECT_EQ(loadedRelative(), (std::vector<std::string>{"PLUGIN01.DLL", "PLUGINS/A.DLL"}));
     // Only what is still there is listed; a deleted file is no row.
@@ -173,7 +173,7 @@ TEST_F(PluginHostTest, SwitchedOffFilesAreListedNotLoadedAndTakeNoPlace)
 TEST_F(PluginHostTest, OnlySwitchedOffFilesStillOfferTheInstalledPlugInsEntry)
 {
     file("PLUGIN01.DLL");
-    host.SetSwitchedOff({folder.file("PLUGIN01.DLL")});
+    host.setSwitchedOff({folder.file("PLUGIN01.DLL")});
     start();
     EXPECT_EQ(host.PlugInCount(), 0u);
     EXPECT_TRUE(menu.shown);
@@ -202,14 +202,14 @@ TEST_F(PluginHostTest, TheCallObserverFramesEveryCallIntoALibrary)
     file("PLUGIN01.DLL");
     loader.exports["PLUGIN01.DLL"] = FakeExports<1>::All();
     std::vector<std::string> seen;
-    host.SetCallObserver([&seen](std::size_t index, const char* entry, bool starting) {
+    host.setCallObserver([&seen](std::size_t index, const char* entry, bool starting) {
         seen.push_back((starting ? "+" : "-") + std::to_string(index) + entry);
     });
     start();
     host.DoFirstActivate(Window, 0);
     host.PlugInMenuClick(0, Window);
-    host.DescribePlugIn(0);
-    host.ShowAbout(0);
+    host.describePlugIn(0);
+    host.showAbout(0);
     host.DoCanClose(Window, 0);
     host.DoClose(Window, 0);
     std::vector<std::string> calls;
@@ -276,7 +276,7 @@ TEST_F(PluginHostTest, ConfigurationPathIsTheHostsOwnUnchangedCopy)
     host.DoCanClose(Window, 0);
     host.DoClose(Window, 0);
     host.PlugInMenuClick(0, Window);
-    host.ShowAbout(0);
+    host.showAbout(0);
 
     ASSERT_EQ(Calls().size(), 6u);
     for (const RecordedCall& call : Calls()) {
@@ -406,7 +406,7 @@ TEST_F(PluginHostTest, DescriptionAsksInColumnOrderWithQuestionMarksPrefilled)
     loader.exports["PLUGIN01.DLL"] = FakeExports<1>::All();
     host.LoadPlugIns(folder.path(), config);
 
-    const PluginDescription full = host.DescribePlugIn(0);
+    const PluginDescription full = host.describePlugIn(0);
     EXPECT_THAT(Calls(), ElementsAre(RecordedCall{1, "_DoIdentName", "?"},
                                      RecordedCall{1, "_DoIdentVersion", "?"},
                                      RecordedCall{1, "_DoDesignedFor", "?"},
@@ -418,7 +418,7 @@ TEST_F(PluginHostTest, DescriptionAsksInColumnOrderWithQuestionMarksPrefilled)
     EXPECT_EQ(full.licence, "Lizenz 1");
     EXPECT_TRUE(full.hasAbout);
 
-    const PluginDescription bare = host.DescribePlugIn(1);
+    const PluginDescription bare = host.describePlugIn(1);
     EXPECT_EQ(bare.identName, "?");
     EXPECT_EQ(bare.identVersion, "?");
     EXPECT_EQ(bare.filePath, folder.file("PLUGIN02.DLL"));
@@ -430,7 +430,7 @@ TEST_F(PluginHostTest, DescriptionAsksInColumnOrderWithQuestionMarksPrefilled)
 TEST_F(PluginHostTest, SwitchedOffHostLoadsNothing)
 {
     file("PLUGIN01.DLL");
-    host.SetPlugInsDisabled(true);
+    host.setPlugInsDisabled(true);
     host.LoadPlugIns(folder.path(), config);
     EXPECT_THAT(loader.attempts, IsEmpty());
     EXPECT_EQ(host.PlugInCount(), 0u);
@@ -444,7 +444,7 @@ TEST_F(PluginHostTest, SwitchedOffHostCallsNothingAndConsents)
     host.LoadPlugIns(folder.path(), config);
     ASSERT_EQ(host.PlugInCount(), 1u);
 
-    host.SetPlugInsDisabled(true);
+    host.setPlugInsDisabled(true);
     start();
     host.DoFirstActivate(Window, 0);
     EXPECT_TRUE(host.DoCanClose(Window, 0));

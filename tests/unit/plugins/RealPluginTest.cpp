@@ -89,11 +89,11 @@ TEST_F(RealPluginTest, LoadsRealLibrariesSkipsTheRestAndCallsInOrder)
                 HasSubstr("PLUGIN01.DLL _DoCanClose (nil) 0 " + folder.file("kelta.ini")));
     EXPECT_THAT(lines[7], HasSubstr("WIDE.DLL _DoCanClose")); // Z is not asked
 
-    const PluginDescription bare = host.DescribePlugIn(1);
+    const PluginDescription bare = host.describePlugIn(1);
     EXPECT_EQ(bare.filePath, folder.file("plugin02.dll"));
     EXPECT_EQ(bare.identName, "?");
     EXPECT_FALSE(bare.hasAbout);
-    const PluginDescription traced = host.DescribePlugIn(0);
+    const PluginDescription traced = host.describePlugIn(0);
     EXPECT_EQ(traced.identName, "Trace PLUGIN01.DLL");
     EXPECT_EQ(traced.licence, "Nur für Tests");
     EXPECT_TRUE(traced.hasAbout);
@@ -118,7 +118,7 @@ TEST_F(RealPluginTest, OnlyTheFirstHundredOfAHundredAndOneLoad)
     install("NONE.DLL", "PLUGINS/A.DLL");
     host.LoadPlugIns(folder.path(), folder.file("kelta.ini"));
     ASSERT_EQ(host.PlugInCount(), 100u);
-    EXPECT_EQ(host.DescribePlugIn(99).filePath, folder.file("PLUGIN99.DLL"));
+    EXPECT_EQ(host.describePlugIn(99).filePath, folder.file("PLUGIN99.DLL"));
     host.UnloadPlugIns();
     EXPECT_EQ(host.PlugInCount(), 0u);
 }
@@ -134,11 +134,11 @@ TEST_F(RealPluginTest, TextsThatAreMissingOrUnterminatedAreSafe)
     // Writing nothing: the menu shows the file name, the dialog "?".
     ASSERT_EQ(menu.captions.size(), 3u);
     EXPECT_EQ(menu.captions[0], "PLUGIN01.DLL");
-    EXPECT_EQ(host.DescribePlugIn(0).identName, "?");
-    EXPECT_EQ(host.DescribePlugIn(0).licence, "?");
+    EXPECT_EQ(host.describePlugIn(0).identName, "?");
+    EXPECT_EQ(host.describePlugIn(0).licence, "?");
     // No NUL at all: cut at the buffer's last byte.
     EXPECT_EQ(menu.captions[1], std::string(MenuTextSize - 1, 'C'));
-    const PluginDescription flooded = host.DescribePlugIn(1);
+    const PluginDescription flooded = host.describePlugIn(1);
     EXPECT_EQ(flooded.identName, std::string(InfoTextSize - 1, 'N'));
     EXPECT_EQ(flooded.licence, std::string(InfoTextSize - 1, 'L'));
 }
@@ -153,7 +153,7 @@ TEST_F(RealPluginTest, WindowsCodePageTextsShowTheirUmlauts)
     ASSERT_EQ(menu.captions.size(), 2u);
     EXPECT_EQ(menu.captions[0], "&Größe");
     EXPECT_EQ(menu.hints[0], "Größe € berücksichtigen");
-    const PluginDescription description = host.DescribePlugIn(0);
+    const PluginDescription description = host.describePlugIn(0);
     EXPECT_EQ(description.identName, "Größe");
     EXPECT_EQ(description.licence, "Größe");
     EXPECT_EQ(description.identVersion, "?");
