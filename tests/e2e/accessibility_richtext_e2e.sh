@@ -4,30 +4,21 @@
 # the viewer), and the help window as a named window whose page is a document with its
 # pictures' words and links; pressing a link there shows the linked page.
 source "$(dirname "$0")/lib.sh"
-# Debian's Python, which has the AT-SPI bindings (another python3 may come first in PATH).
-probe() { timeout 20 /usr/bin/python3 -W ignore::DeprecationWarning "$(dirname "$0")/atspi_probe.py" "$@"; }
-rich() { timeout 20 /usr/bin/python3 -W ignore::DeprecationWarning "$(dirname "$0")/atspi_richtext.py" "$@"; }
+# The rich-text questions, through the same Python as probe.
+rich() { timeout 20 /usr/bin/python3 -W ignore::DeprecationWarning "$E2E_DIR/atspi_richtext.py" "$@"; }
 
 start_session
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_TMP/at-spi.log" 2>&1 &
-E2E_PIDS+=($!)
-wait_for 10 sh -c "dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | grep -q unix" ||
-  { echo "the accessibility bus did not start" >&2; exit 1; }
-unset NO_AT_BRIDGE
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_accessibility_bus
 
 folder="$E2E_TMP/program"
 make_program_folder "$folder"
 cp "$(dirname "$E2E_PROGRAM")/kelta.chm" "$folder/kelta.chm"
-start_program "$folder"
-wait_window "Fiskalo 2.1"
-main=$WINDOW
+start_main_window "$folder" || { e2e_finish; exit 1; }
 probe wait Fiskalo 15 || { e2e_fail "the program is not on the accessibility bus"; e2e_finish; exit 1; }
 
 # The about box: its first page's text and its two links.
 xdotool windowactivate --sync "$main"
-xdotool key alt+h
-sleep 0.3
+open_menu alt+h || { e2e_finish; exit 1; }
 xdotool key a
 wait_window "Über das Programm" || { e2e_finish; exit 1; }
 about=$WINDOW
@@ -44,13 +35,11 @@ if wait_window "Nutzungsbedingungen & Hinweise"; then
   screenshot "$viewer" richtext-terms-by-press
   xdotool windowactivate --sync "$viewer"
   xdotool key Escape
-  wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Nutzungsbedingungen & Hinweise\$' | grep -q ." ||
-    e2e_fail "Esc did not close the viewer"
+  wait_window_gone "Nutzungsbedingungen & Hinweise" "Esc did not close the viewer"
 fi
 xdotool windowactivate --sync "$about"
 xdotool key alt+F4
-wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Über das Programm\$' | grep -q ." ||
-  e2e_fail "the about box did not close"
+wait_window_gone "Über das Programm" "the about box did not close"
 
 # The help window: a frame with its title, the page a document named by the page's title.
 xdotool windowactivate --sync "$main"
@@ -72,11 +61,11 @@ rich focus Fiskalo 6 "$E2E_TMP/focus.txt" &
 watcher=$!
 wait_for 5 grep -q listening "$E2E_TMP/focus.txt"
 xdotool key Tab
-sleep 0.3
+wait_for 5 grep -q "^link|" "$E2E_TMP/focus.txt" || e2e_fail "Tab told the screen reader no link"
 xdotool key Return
 wait_for 5 rich named Fiskalo 'document frame' 'Die Einstellungen' ||
   e2e_fail "Return on the first link did not show its page"
-sleep 0.5
+sleep 0.5 # time for a late focus event on the tree, which must not come
 kill "$watcher" 2>/dev/null || true
 wait "$watcher" 2>/dev/null || true
 focus_log=$(cat "$E2E_TMP/focus.txt")
