@@ -47,3 +47,20 @@ int BoundedTextInterface::characterCount() const
 {
     return static_cast<int>(readText().size());
 }
+
+void BoundedTextInterface::scrollToSubstring(int startIndex, int)
+{
+    setCursorPosition(startIndex);
+}
+
+QString BoundedTextInterface::attributes(int offset, int* startOffset, int* endOffset) const
+{
+    const int length = characterCount();
+    if (offset < 0 || offset > length) {
+        *startOffset = *endOffset = -1;
+        return QString();
+    }
+    *startOffset = 0;
+    *endOffset = length;
+    return QString();
+}

@@ -16,6 +16,11 @@ public:
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                          int* endOffset) const override;
     int characterCount() const override;
+    // Scrolling to a part of the text moves the caret there.
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    // One run over the whole text: a run of length zero makes a screen reader stop reading
+    // after the first character.
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
 protected:
     // The whole text as a screen reader reads it.

@@ -250,24 +250,6 @@ int RichTextAccessible::offsetAtPoint(const QPoint& point) const
     return position < 0 ? -1 : readable().fromDocument(position);
 }
 
-void RichTextAccessible::scrollToSubstring(int startIndex, int)
-{
-    setCursorPosition(startIndex);
-}
-
-QString RichTextAccessible::attributes(int offset, int* startOffset, int* endOffset) const
-{
-    // One run over the whole text: a run of length zero makes a screen reader stop reading.
-    const int length = characterCount();
-    if (offset < 0 || offset > length) {
-        *startOffset = *endOffset = -1;
-        return QString();
-    }
-    *startOffset = 0;
-    *endOffset = length;
-    return QString();
-}
-
 RichTextLinkAccessible::RichTextLinkAccessible(QWidget* control, int index, RichTextLink link)
     : m_control(control), m_index(index), m_link(std::move(link))
 {}

@@ -59,8 +59,6 @@ public:
     using QAccessibleWidget::text;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
-    void scrollToSubstring(int startIndex, int endIndex) override;
-    QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
 protected:
     // BoundedTextInterface

@@ -317,25 +317,6 @@ int TAdvEditAccessible::offsetAtPoint(const QPoint& point) const
     return edit->cursorPositionAt(local);
 }
 
-void TAdvEditAccessible::scrollToSubstring(int startIndex, int)
-{
-    setCursorPosition(startIndex);
-}
-
-QString TAdvEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const
-{
-    // One run over the whole text: a run of length zero makes a screen reader stop reading
-    // after the first character.
-    const int length = characterCount();
-    if (offset < 0 || offset > length) {
-        *startOffset = *endOffset = -1;
-        return QString();
-    }
-    *startOffset = 0;
-    *endOffset = length;
-    return QString();
-}
-
 void TAdvEditAccessible::deleteText(int startOffset, int endOffset)
 {
     TAdvEdit* edit = field();

@@ -44,8 +44,6 @@ public:
     QString text(int startOffset, int endOffset) const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
-    void scrollToSubstring(int startIndex, int endIndex) override;
-    QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
     // QAccessibleEditableTextInterface: inserted text goes in as the user's own paste, so it
     // passes the same character filter as typed and pasted text.
