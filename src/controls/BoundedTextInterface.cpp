@@ -64,3 +64,16 @@ QString BoundedTextInterface::attributes(int offset, int* startOffset, int* endO
     *endOffset = length;
     return QString();
 }
+
+QString BoundedTextInterface::text(int startOffset, int endOffset) const
+{
+    const QString whole = readText();
+    const int length = static_cast<int>(whole.size());
+    if (endOffset == -1 || endOffset > length) {
+        endOffset = length;
+    }
+    if (startOffset < 0 || startOffset > endOffset) {
+        return QString();
+    }
+    return whole.mid(startOffset, endOffset - startOffset);
+}

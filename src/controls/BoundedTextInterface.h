@@ -15,6 +15,7 @@ public:
                             int* startOffset, int* endOffset) const override;
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                          int* endOffset) const override;
+    QString text(int startOffset, int endOffset) const override;
     int characterCount() const override;
     // Scrolling to a part of the text moves the caret there.
     void scrollToSubstring(int startIndex, int endIndex) override;

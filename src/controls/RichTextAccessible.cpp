@@ -216,19 +216,6 @@ void RichTextAccessible::setCursorPosition(int position)
     setDocumentSelection(caret, caret);
 }
 
-QString RichTextAccessible::text(int startOffset, int endOffset) const
-{
-    const QString whole = readable().text();
-    const int length = static_cast<int>(whole.size());
-    if (endOffset == -1 || endOffset > length) {
-        endOffset = length;
-    }
-    if (startOffset < 0 || startOffset > endOffset) {
-        return QString();
-    }
-    return whole.mid(startOffset, endOffset - startOffset);
-}
-
 QRect RichTextAccessible::characterRect(int offset) const
 {
     const ReadableText text = readable();

@@ -55,7 +55,7 @@ public:
     void setSelection(int selectionIndex, int startOffset, int endOffset) override;
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
-    QString text(int startOffset, int endOffset) const override;
+    using BoundedTextInterface::text;
     using QAccessibleWidget::text;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;

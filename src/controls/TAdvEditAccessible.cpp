@@ -273,19 +273,6 @@ void TAdvEditAccessible::setCursorPosition(int position)
     field()->setCursorPosition(std::clamp(position, 0, characterCount()));
 }
 
-QString TAdvEditAccessible::text(int startOffset, int endOffset) const
-{
-    const QString whole = field()->text();
-    const int length = static_cast<int>(whole.size());
-    if (endOffset == -1 || endOffset > length) {
-        endOffset = length;
-    }
-    if (startOffset < 0 || startOffset > endOffset) {
-        return QString();
-    }
-    return whole.mid(startOffset, endOffset - startOffset);
-}
-
 QRect TAdvEditAccessible::characterRect(int offset) const
 {
     const TAdvEdit* edit = field();

@@ -41,7 +41,7 @@ public:
     void setSelection(int selectionIndex, int startOffset, int endOffset) override;
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
-    QString text(int startOffset, int endOffset) const override;
+    using BoundedTextInterface::text;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
 
