@@ -15,12 +15,14 @@ wait_window "Über das Programm" || { e2e_finish; exit 1; }
 about=$WINDOW
 screenshot "$about" about-program
 
+# Each page is drawn in the same window: its picture tells when it is there.
+shown=$(picture_of "$about")
 xdotool key ctrl+Tab
-# Only for the picture: the page is redrawn in the same window, nothing tells when.
-sleep 0.3
+wait_picture_change "$about" "$shown"
 screenshot "$about" about-author
+shown=$(picture_of "$about")
 xdotool key ctrl+Tab
-sleep 0.3
+wait_picture_change "$about" "$shown"
 screenshot "$about" about-system
 
 # Into the table, then select all and copy with the keys of its context menu.
@@ -47,8 +49,9 @@ check "total memory" "$(value 'Speicher gesamt')" "$memory_total"
 check_contains "uptime" "$(value Windows-Uptime)" " Tag(e) "
 
 # Back to the first page by its tab; the terms link opens the viewer.
+shown=$(picture_of "$about")
 click_at "$about" 65 76
-sleep 0.2 # only for the picture, as above
+wait_picture_change "$about" "$shown"
 screenshot "$about" about-program-again
 # The link "Nutzungsbedingungen" on the third line of the program page's text.
 click_at "$about" 80 165

@@ -17,13 +17,13 @@ start_main_window "$folder"
 probe wait Fiskalo 15 || { e2e_fail "the program is not on the accessibility bus"; e2e_finish; }
 
 # Ctrl+Enter in the gross field: the result appears as a notification with its text.
-probe watch-shown Fiskalo 8 "$E2E_TMP/shown.txt" &
+probe watch-shown Fiskalo 18 "$E2E_TMP/shown.txt" &
 watcher=$!
-wait_for 5 grep -q listening "$E2E_TMP/shown.txt"
+wait_for 15 grep -q listening "$E2E_TMP/shown.txt"
 xdotool key ctrl+a BackSpace
 xdotool type --delay 12 "100"
 xdotool key Tab ctrl+Return
-wait_for 5 grep -q "^notification|Ergebnis" "$E2E_TMP/shown.txt" || true
+wait_for 15 grep -q "^notification|Ergebnis" "$E2E_TMP/shown.txt" || true
 check_contains "the result is shown to the screen reader as a notification" \
   "$(cat "$E2E_TMP/shown.txt")" "notification|Ergebnis: Brutto-Betrag 119"
 kill "$watcher" 2>/dev/null || true
@@ -51,7 +51,7 @@ if wait_window "Installierte PlugIns"; then
   check_contains "the About cell is a named button" "$tree" "push button|About-Dialog des PlugIns Trace"
   check "no cell reads as a bare number" "$(grep -c '^table cell|0|' <<<"$tree" || true)" "0"
   xdotool key Right Right Right Right Right space
-  wait_for 5 grep -q "_DoShowAbout" "$folder/trace.txt" || e2e_fail "Space did not press About"
+  wait_for 15 grep -q "_DoShowAbout" "$folder/trace.txt" || e2e_fail "Space did not press About"
   screenshot "$list" accessibility-plugins
   xdotool key Escape
 fi

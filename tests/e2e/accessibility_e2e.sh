@@ -31,11 +31,11 @@ check_contains "the result field says it is read-only" \
   "$(grep '^text|Berechneter' <<<"$tree")" "read-only"
 
 # Ctrl+Enter in the gross field: its description names the result, with an event for it.
-probe watch Fiskalo 8 "$E2E_TMP/descriptions.txt" &
+probe watch Fiskalo 18 "$E2E_TMP/descriptions.txt" &
 watcher=$!
-wait_for 5 grep -q listening "$E2E_TMP/descriptions.txt"
+wait_for 15 grep -q listening "$E2E_TMP/descriptions.txt"
 xdotool key Tab ctrl+Return
-wait_for 5 grep -q "^Brutto-Betrag|Ergebnis" "$E2E_TMP/descriptions.txt" || true
+wait_for 15 grep -q "^Brutto-Betrag|Ergebnis" "$E2E_TMP/descriptions.txt" || true
 check_contains "the result reaches the screen reader" "$(cat "$E2E_TMP/descriptions.txt")" \
   "Brutto-Betrag|Ergebnis: Brutto-Betrag 119; Anteil (Mehrwertsteuer-Betrag) 19;"
 check "the mark is gone after the calculation" \

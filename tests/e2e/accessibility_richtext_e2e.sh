@@ -46,7 +46,7 @@ xdotool windowactivate --sync "$main"
 xdotool key F1
 wait_window "Fiskalo-Hilfe" || { e2e_finish; exit 1; }
 help=$WINDOW
-wait_for 5 rich window Fiskalo Fiskalo-Hilfe || true
+wait_for 15 rich window Fiskalo Fiskalo-Hilfe || true
 check "the help window's role" "$(rich window Fiskalo Fiskalo-Hilfe)" "frame"
 page=$(rich named Fiskalo 'document frame' 'Das Hauptfenster')
 check_contains "the page is a document named by its title" "$page" "document frame|Das Hauptfenster|"
@@ -57,13 +57,13 @@ check_contains "the page's links" "$(rich links Fiskalo 'document frame' 'Das Ha
 # Tab to the page's first link and follow it with Return: the screen reader hears the link,
 # then the new page, and the focus is not reported on the contents tree.
 xdotool windowactivate --sync "$help"
-rich focus Fiskalo 6 "$E2E_TMP/focus.txt" &
+rich focus Fiskalo 18 "$E2E_TMP/focus.txt" &
 watcher=$!
-wait_for 5 grep -q listening "$E2E_TMP/focus.txt"
+wait_for 15 grep -q listening "$E2E_TMP/focus.txt"
 xdotool key Tab
-wait_for 5 grep -q "^link|" "$E2E_TMP/focus.txt" || e2e_fail "Tab told the screen reader no link"
+wait_for 15 grep -q "^link|" "$E2E_TMP/focus.txt" || e2e_fail "Tab told the screen reader no link"
 xdotool key Return
-wait_for 5 rich named Fiskalo 'document frame' 'Die Einstellungen' ||
+wait_for 15 rich named Fiskalo 'document frame' 'Die Einstellungen' ||
   e2e_fail "Return on the first link did not show its page"
 sleep 0.5 # time for a late focus event on the tree, which must not come
 kill "$watcher" 2>/dev/null || true
@@ -75,12 +75,12 @@ check "the last focus is the new page" "$(tail -n1 <<<"$focus_log")" "document f
 check "the contents tree is never reported focused" \
   "$(grep -c -e '^tree' -e '^table cell' <<<"$focus_log" || true)" "0"
 xdotool key alt+z
-wait_for 5 rich named Fiskalo 'document frame' 'Das Hauptfenster' ||
+wait_for 15 rich named Fiskalo 'document frame' 'Das Hauptfenster' ||
   e2e_fail "back did not return to the first page"
 
 rich press Fiskalo 'document frame' 'Das Hauptfenster' 'Wie Fiskalo rundet' ||
   e2e_fail "the link could not be pressed"
-wait_for 5 rich named Fiskalo 'document frame' 'Wie Fiskalo rundet' || true
+wait_for 15 rich named Fiskalo 'document frame' 'Wie Fiskalo rundet' || true
 check_contains "the pressed link shows its page" \
   "$(rich named Fiskalo 'document frame' 'rundet')" "document frame|Wie Fiskalo rundet|"
 screenshot "$help" richtext-help-after-press

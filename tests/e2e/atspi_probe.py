@@ -10,6 +10,7 @@ usage:
                                                "start end text" (UNIT: word, char, line)
   atspi_probe.py action APP ROLE NAME ACTION   runs the action of the first such object
   atspi_probe.py watch APP SECONDS FILE        writes description changes as "name|description"
+  atspi_probe.py showing APP ROLE NAME         succeeds when such an object is showing
 ROLE is an AT-SPI role nick ("text", "push button", ...); NAME is matched exactly.
 """
 import sys
@@ -90,6 +91,12 @@ def main(argv):
         end = text.get_character_count()
         found = text.get_text_at_offset(end, unit)
         print("%d %d %s" % (found.start_offset, found.end_offset, found.content))
+    elif command == "showing":
+        for node in walk(app):
+            if role_nick(node) == argv[3] and node.get_name() == argv[4] and \
+                    node.get_state_set().contains(Atspi.StateType.SHOWING):
+                return 0
+        return 1
     elif command == "action":
         node = find(app, argv[3], argv[4])
         actions = node.get_action_iface()

@@ -103,9 +103,12 @@ start_program "$pair" /log
 first=$PROGRAM_PID
 start_program "$pair" /log
 second=$PROGRAM_PID
+# Both boxes first: a box that appears while the other is answered would take the key.
+boxes=()
 for pid in "$first" "$second"; do
-  wait_window_of "$pid" "Fehler" && { xdotool windowactivate --sync "$WINDOW"; xdotool key Return; }
+  wait_window_of "$pid" "Fehler" && boxes+=("$WINDOW")
 done
+for box in "${boxes[@]}"; do answer_window "$box" Return; done
 wait_window_of "$first" "Fiskalo 2.1"
 first_window=$WINDOW
 wait_window_of "$second" "Fiskalo 2.1"

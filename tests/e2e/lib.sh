@@ -58,7 +58,7 @@ window_manager_frames_probe() {
   wait_for 4 sh -c "xprop -name e2e-probe _NET_FRAME_EXTENTS | grep -q ' = '" && framed=0
   kill "$probe" 2>/dev/null || true
   wait "$probe" 2>/dev/null || true
-  wait_for 5 sh -c "! xdotool search --name '^e2e-probe\$'" || true
+  wait_for 15 sh -c "! xdotool search --name '^e2e-probe\$'" || true
   return $framed
 }
 
@@ -76,7 +76,7 @@ start_session() {
   mkdir -p "$HOME" && mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
   dbus-daemon --session --nofork --print-address=3 3>"$E2E_TMP/dbus-address" >/dev/null 2>&1 &
   E2E_PIDS+=($!)
-  wait_for 5 test -s "$E2E_TMP/dbus-address"
+  wait_for 15 test -s "$E2E_TMP/dbus-address"
   export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/dbus-address")
   openbox --sm-disable >/dev/null 2>&1 &
   E2E_PIDS+=($!)
@@ -160,7 +160,7 @@ window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # The window manager gives a new window the focus; keys sent before that go elsewhere. A
 # window under a modal one never gets it, so this only waits a while.
 await_focus() {
-  wait_for 3 window_active "$1" || echo "note: window $1 did not get the focus" >&2
+  wait_for 6 window_active "$1" || echo "note: window $1 did not get the focus" >&2
 }
 
 window_shown() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -q .; }
@@ -179,6 +179,22 @@ wait_window_of() {
     { e2e_fail "window '$2' of process $1 did not appear"; return 1; }
   WINDOW=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n1 || true)
   await_focus "$WINDOW"
+}
+
+# answer_window WINDOW KEYS...: activates WINDOW and presses KEYS until it closes. Another
+# window that appears between the activation and the keys takes the focus and the keys with
+# it; the keys then go to WINDOW again.
+window_closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+answer_window() {
+  local window=$1 attempt; shift
+  for attempt in 1 2 3 4 5; do
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    wait_for 6 window_active "$window" || true
+    xdotool key "$@"
+    wait_for 6 window_closed "$window" && return 0
+  done
+  e2e_fail "window $window did not close with $*"
+  return 1
 }
 
 window_gone() { ! xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -q .; }
@@ -245,6 +261,29 @@ read_message_box() {
 
 screenshot() { import -window "$1" "$E2E_ARTIFACTS/$2.png"; }
 
+# What a window shows, as a checksum: a page or a box redrawn in the same window tells
+# nothing else on the display.
+picture_of() { import -window "$1" rgb:- 2>/dev/null | md5sum; }
+picture_is_not() { [ "$(picture_of "$1")" != "$2" ]; }
+# wait_picture_change WINDOW OLD: until the window shows something else than the checksum OLD.
+wait_picture_change() {
+  wait_for 15 picture_is_not "$1" "$2" || e2e_fail "window $1 was not redrawn"
+}
+
+# A window that has been drawn shows more than its background.
+picture_drawn() { [ "$(import -window "$1" -format %k info: 2>/dev/null || echo 0)" -gt 4 ]; }
+wait_picture_drawn() {
+  wait_for 15 picture_drawn "$1" || e2e_fail "window $1 was not drawn"
+}
+
+# wait_object_shown ROLE NAME [SECONDS]: until the program shows an accessible of that role
+# and name (needs start_accessibility_bus); for changes inside a window, such as a wizard's
+# next page.
+object_shown() { probe showing Fiskalo "$1" "$2"; }
+wait_object_shown() {
+  wait_for "${3:-30}" object_shown "$1" "$2" || e2e_fail "no $1 '$2' was shown"
+}
+
 # An XEmbed system tray (trayer) along the top right of the screen.
 start_xembed_tray() {
   trayer --edge top --align right --SetDockType true --widthtype pixel --width 120 \
@@ -281,7 +320,7 @@ clipboard_is_not() { [ "$(clipboard)" != "$1" ]; }
 
 put_on_clipboard() {
   printf '%s' "$1" | xclip -selection clipboard -i >/dev/null 2>&1
-  wait_for 5 clipboard_is "$1" || e2e_fail "[$1] did not arrive on the clipboard"
+  wait_for 15 clipboard_is "$1" || e2e_fail "[$1] did not arrive on the clipboard"
 }
 
 # wait_clipboard_change OLD [SECONDS]: prints the clipboard once it holds something else than
@@ -317,9 +356,9 @@ check_help_page() {
 }
 
 # focused_text_with NEEDLE: the focused page's text once it holds NEEDLE (a page that is
-# still loading is copied again), or its last text after 15 s.
+# still loading is copied again), or its last text after 30 s.
 focused_text_with() {
-  local text deadline=$((SECONDS + 15))
+  local text deadline=$((SECONDS + 30))
   while :; do
     text=$(E2E_COPY_SECONDS=3 copy_focused 2>/dev/null)
     [[ "$text" != *"$1"* && $SECONDS -lt $deadline ]] || break

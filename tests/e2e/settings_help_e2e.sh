@@ -15,9 +15,9 @@ xdotool key e
 if wait_window "Einstellungen"; then
   dialog=$WINDOW
   screenshot "$dialog" settings-dialog
+  shown=$(picture_of "$dialog")
   xdotool key alt+w
-  # Only for the picture: the box is redrawn in the same window, nothing tells when.
-  sleep 0.2
+  wait_picture_change "$dialog" "$shown"
   screenshot "$dialog" settings-dialog-rounding-on
   # F1 in the dialog: the settings topic.
   xdotool key F1
@@ -64,7 +64,7 @@ check "Enter on Abbrechen saved nothing: still two decimals" "$(copy_focused)" "
 # The Edit menu names its keys in German.
 xdotool windowactivate --sync "$main"
 open_menu alt+b
-sleep 0.2 # only for the picture: the menu is drawn after it is shown, nothing tells when
+wait_picture_drawn "$(other_windows | head -n1)"
 screenshot root edit-menu-german-keys
 xdotool key Escape Escape
 

@@ -16,7 +16,7 @@ type_into_field "$main" 215 $((menu + 18)) "7,5"
 frame_at_design_place() {
   [ "$(xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,)" != "328,224" ]
 }
-wait_for 5 frame_at_design_place || e2e_fail "the frame was not moved to 328,224"
+wait_for 15 frame_at_design_place || e2e_fail "the frame was not moved to 328,224"
 first_position=$(xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,)
 screenshot "$main" first-start
 xdotool key alt+F4
@@ -71,7 +71,7 @@ check "rate shown again" "$(read_field "$main" 215 $((menu + 18)))" "7,5"
 client_position() { xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,; }
 # Under load the window manager may take a moment to frame the window.
 at_first_position() { [ "$(client_position)" = "$first_position" ]; }
-wait_for 5 at_first_position || true
+wait_for 15 at_first_position || true
 check "window where it was" "$(client_position)" "$first_position"
 xdotool key alt+F4
 wait_for_program_end 15

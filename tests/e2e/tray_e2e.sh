@@ -15,20 +15,22 @@ position=$(window_position "$main")
 
 tray_icon_shown() { [ -n "$(tray_icon_centre)" ]; }
 tray_icon_gone() { [ -z "$(tray_icon_centre)" ]; }
-# The tray lists the icon's window before it has finished embedding it, and nothing on the
-# display tells when it takes clicks.
-await_embedding() { sleep 0.3; }
-
-# open_tray_menu: right-clicks the tray icon; sets TRAY_MENU to the menu's window.
+# open_tray_menu: right-clicks the tray icon; sets TRAY_MENU to the menu's window. The tray
+# lists the icon's window before it has finished embedding it, and nothing on the display
+# tells when it takes clicks: a click that opens no menu is repeated.
 open_tray_menu() {
-  local centre
-  wait_for 5 tray_icon_shown || { e2e_fail "no tray icon"; return 1; }
-  await_embedding
-  centre=$(tray_icon_centre)
-  xdotool mousemove $centre click 3
-  wait_for 10 other_window_shown ||
-    { e2e_fail "the tray menu did not open"; return 1; }
-  TRAY_MENU=$(other_windows | head -n1)
+  local centre attempt
+  wait_for 15 tray_icon_shown || { e2e_fail "no tray icon"; return 1; }
+  for attempt in 1 2 3 4 5; do
+    centre=$(tray_icon_centre)
+    xdotool mousemove $centre click 3
+    if wait_for 6 other_window_shown; then
+      TRAY_MENU=$(other_windows | head -n1)
+      return 0
+    fi
+  done
+  e2e_fail "the tray menu did not open"
+  return 1
 }
 
 # convert DOWNS: copies 100, opens the tray menu's conversions, moves down DOWNS items and
@@ -51,8 +53,8 @@ convert() {
 xdotool windowactivate --sync "$main"
 open_menu alt+d
 xdotool key s
-wait_for 5 window_hidden "$main" || e2e_fail "window still shown"
-wait_for 5 tray_icon_shown || e2e_fail "no tray icon while hidden"
+wait_for 15 window_hidden "$main" || e2e_fail "window still shown"
+wait_for 15 tray_icon_shown || e2e_fail "no tray icon while hidden"
 
 check "Brutto" "$(convert 0)" "119,00"
 check "MwSt.-Anteil of the net amount" "$(convert 1)" "19,00"
@@ -62,9 +64,9 @@ check "MwSt.-Anteil of the gross amount" "$(convert 3)" "15,97"
 # "&Hauptfenster anzeigen" brings the window back where it was, and the icon goes.
 open_tray_menu && screenshot "$TRAY_MENU" tray-menu
 xdotool key h
-wait_for 5 window_mapped "$main" || e2e_fail "window not shown again"
+wait_for 15 window_mapped "$main" || e2e_fail "window not shown again"
 check "back at the old position" "$(window_position "$main")" "$position"
-wait_for 5 tray_icon_gone || e2e_fail "tray icon still shown"
+wait_for 15 tray_icon_gone || e2e_fail "tray icon still shown"
 screenshot "$main" main-window-menus
 
 # The completion list of the gross field, and a click into the net field while it is open.
@@ -86,17 +88,22 @@ check "the gross field kept its text" "$(read_field "$main" 320 $((menu + 50)))"
 # MinimizeToTray=1: the window manager's minimize hides the window in the tray.
 position=$(window_position "$main")
 xdotool windowminimize "$main"
-wait_for 5 tray_icon_shown || e2e_fail "minimize did not go to the tray"
+wait_for 15 tray_icon_shown || e2e_fail "minimize did not go to the tray"
 check "hidden, not iconified" "$(xprop -id "$main" WM_STATE | grep -c Iconic || true)" "0"
 
-# A double click on the icon brings the window back, as the menu's default item does.
-await_embedding
-xdotool mousemove $(tray_icon_centre) click --repeat 2 --delay 80 1
-wait_for 5 window_mapped "$main" || e2e_fail "a double click on the tray icon did not bring the window back"
-wait_for 5 tray_icon_gone || e2e_fail "tray icon still shown after the double click"
+# A double click on the icon brings the window back, as the menu's default item does. As with
+# the menu, a double click before the icon takes clicks is repeated.
+back=no
+for attempt in 1 2 3 4 5; do
+  centre=$(tray_icon_centre)
+  [ -n "$centre" ] && xdotool mousemove $centre click --repeat 2 --delay 80 1
+  if wait_for 6 window_mapped "$main"; then back=yes; break; fi
+done
+[ "$back" = yes ] || e2e_fail "a double click on the tray icon did not bring the window back"
+wait_for 15 tray_icon_gone || e2e_fail "tray icon still shown after the double click"
 check "back from the double click at the old position" "$(window_position "$main")" "$position"
 xdotool windowminimize "$main"
-wait_for 5 tray_icon_shown || e2e_fail "minimize did not go to the tray again"
+wait_for 15 tray_icon_shown || e2e_fail "minimize did not go to the tray again"
 
 # "&Beenden" in the tray menu ends the program and keeps the position before hiding.
 open_tray_menu

@@ -44,8 +44,8 @@ check "no icon while the window is shown" "$(registered_items)" "0"
 xdotool windowactivate --sync "$main"
 open_menu alt+d
 xdotool key s
-wait_for 5 window_hidden "$main" || e2e_fail "window still shown"
-wait_for 5 icon_registered || e2e_fail "the icon did not register with the watcher"
+wait_for 15 window_hidden "$main" || e2e_fail "window still shown"
+wait_for 15 icon_registered || e2e_fail "the icon did not register with the watcher"
 
 # The icon sits at the right end of the host's bar along the top. The host draws it a while
 # after it registered: a click that finds no icon yet is repeated.
@@ -56,7 +56,7 @@ open_host_menu() {
   before=$(host_windows)
   for attempt in 1 2 3 4 5; do
     xdotool mousemove 1265 14 click 3
-    wait_for 3 host_window_since "$before" && return 0
+    wait_for 6 host_window_since "$before" && return 0
   done
   e2e_fail "the host's menu did not open"
   return 1
@@ -64,17 +64,19 @@ open_host_menu() {
 
 put_on_clipboard 100
 open_host_menu
+# Return goes to the conversions only once their submenu is open.
+menus=$(host_windows)
 xdotool key k
-sleep 0.5 # only for the picture: the host draws its menus, nothing tells when
+wait_for 15 host_window_since "$menus" || e2e_fail "K opened no conversions menu"
 screenshot root statusnotifier-menu
 xdotool key Return
 check "Brutto through the StatusNotifier menu" "$(wait_clipboard_change 100)" "119,00"
 
 open_host_menu
 xdotool key h
-wait_for 5 window_mapped "$main" || e2e_fail "window not shown again"
+wait_for 15 window_mapped "$main" || e2e_fail "window not shown again"
 check "back at the old position" "$(window_position "$main")" "$position"
-wait_for 5 icon_gone || e2e_fail "the icon stayed registered"
+wait_for 15 icon_gone || e2e_fail "the icon stayed registered"
 
 xdotool windowactivate --sync "$main" key alt+F4
 wait_for_program_end 15

@@ -5,6 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 
 start_session
+# The wizard's pages change inside one window: the screen reader's view tells which is shown.
+start_accessibility_bus
 folder="$E2E_TMP/program"
 make_program_folder "$folder"
 www="$E2E_TMP/www"
@@ -40,8 +42,7 @@ check_with_box() {
   screenshot "$WINDOW" "update-box-$1"
   check_contains "$1: box text" "$(read_message_box "$WINDOW")" "$2"
   xdotool key Return
-  # The wizard shows the page after its waiting steps; nothing outside the window tells when.
-  sleep 2.5
+  wait_object_shown "push button" "Schließen"
   screenshot "$wizard" "update-after-$1"
   xdotool windowactivate --sync "$wizard"
   xdotool key Return # "&Schließen" on the failure page
@@ -58,11 +59,11 @@ check_with_box invalid-data "Fehler beim Laden der Daten (Server gefunden, jedoc
 
 publish $'[current]\n2\n1\n0\n0\n08.08.2010\n'
 open_update_wizard "$main"
+shown=$(picture_of "$wizard")
 xdotool key Return
-# The wizard shows the page after its waiting steps; nothing outside the window tells when.
-sleep 0.8
+wait_picture_change "$wizard" "$shown"
 screenshot "$wizard" update-checking
-sleep 2.5
+wait_object_shown "push button" "Schließen"
 screenshot "$wizard" update-current
 check "no box for the current version" "$(window_id 'Fehler bei der Update-Prüfung')" ""
 xdotool windowactivate --sync "$wizard"

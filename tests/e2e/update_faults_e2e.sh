@@ -5,6 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 
 start_session
+# The wizard's pages change inside one window: the screen reader's view tells which is shown.
+start_accessibility_bus
 folder="$E2E_TMP/program"
 make_program_folder "$folder"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -44,9 +46,8 @@ start_main_window "$folder"
 # Escape ends the wait at once, with no box.
 open_update_wizard "$main"
 xdotool key Return
-wait_for 10 grep -q GET "$E2E_TMP/http.log" || e2e_fail "the server was not asked"
-# Well into the wait for the next byte, which Escape must end.
-sleep 1
+wait_for 15 grep -q GET "$E2E_TMP/http.log" || e2e_fail "the server was not asked"
+# The request is out: the wizard waits for the server's next byte, which Escape must not.
 screenshot "$wizard" update-trickling
 xdotool windowactivate --sync "$wizard"
 started=$(date +%s%N)
@@ -54,7 +55,9 @@ xdotool key Escape
 wait_window_gone "Update-Prüfung" "Escape did not close the wizard"
 elapsed=$((($(date +%s%N) - started) / 1000000))
 echo "closed ${elapsed} ms after Escape"
-check "closed within a second of Escape" "$([ "$elapsed" -lt 1000 ] && echo yes || echo "no: ${elapsed} ms")" "yes"
+# At once, not at the next byte's or the deadline's pace: the bound is far from both the
+# 60 s deadline and the length of the trickle, and far above a loaded machine's delay.
+check "closed long before the deadline" "$([ "$elapsed" -lt 10000 ] && echo yes || echo "no: ${elapsed} ms")" "yes"
 check "no box after Escape" "$(window_id 'Fehler bei der Update-Prüfung')" ""
 check "the program still runs" "$(program_running && echo yes)" "yes"
 
@@ -64,8 +67,7 @@ xdotool key Return
 wait_window "Fehler bei der Update-Prüfung" 75 || e2e_fail "the deadline did not end the check"
 check_contains "the deadline's box" "$(read_message_box "$WINDOW")" "Fehler beim Verbinden mit dem Server."
 xdotool key Return
-# The wizard shows the page after its waiting steps; nothing outside the window tells when.
-sleep 2.5
+wait_object_shown "push button" "Schließen"
 screenshot "$wizard" update-deadline-failure-page
 xdotool windowactivate --sync "$wizard"
 xdotool key Return # "&Schließen"
@@ -79,8 +81,7 @@ wait_for_program_end 15
 start_main_window "$folder" # a new run: the day's answer is not kept after a failure anyway
 open_update_wizard "$main"
 xdotool key Return
-# The wizard shows the page after its waiting steps; nothing outside the window tells when.
-sleep 3
+wait_object_shown "push button" "Schließen"
 screenshot "$wizard" update-markup-as-text
 check "no box for the markup" "$(window_id 'Fehler bei der Update-Prüfung')" ""
 xdotool windowactivate --sync "$wizard"

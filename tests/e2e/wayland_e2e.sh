@@ -11,7 +11,7 @@ export LANG=de_DE.UTF-8 LANGUAGE=de
 unset LC_ALL QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY NO_AT_BRIDGE
 dbus-daemon --session --nofork --print-address=3 3>"$E2E_TMP/dbus-address" >/dev/null 2>&1 &
 E2E_PIDS+=($!)
-wait_for 5 test -s "$E2E_TMP/dbus-address"
+wait_for 15 test -s "$E2E_TMP/dbus-address"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/dbus-address")
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_TMP/at-spi.log" 2>&1 &
 E2E_PIDS+=($!)
