@@ -213,11 +213,20 @@ other_window_shown() { [ -n "$(other_windows)" ]; }
 new_window_since() { [ -n "$(comm -13 <(sort <<<"$1") <(other_windows | sort))" ]; }
 
 # open_menu KEYS...: presses KEYS and waits until the menu they open is shown.
+# A key that reached no window (the focus was still on its way back to the window) is sent
+# again to the window that was active.
 open_menu() {
-  local before
+  local before target attempt
+  target=$(xdotool getactivewindow 2>/dev/null || true)
   before=$(other_windows)
-  xdotool key "$@"
-  wait_for 10 new_window_since "$before" || { e2e_fail "$* opened no menu"; return 1; }
+  for attempt in 1 2 3; do
+    xdotool key "$@"
+    wait_for 10 new_window_since "$before" && return 0
+    echo "note: $* opened no menu; active window $(xdotool getactivewindow 2>/dev/null || echo none), again to ${target:-none}" >&2
+    [ -z "$target" ] || xdotool windowactivate --sync "$target" 2>/dev/null || true
+  done
+  e2e_fail "$* opened no menu"
+  return 1
 }
 
 # open_update_wizard MAIN: "Hilfe > Update-Prüfung" by keyboard; sets wizard to its window.
