@@ -193,6 +193,9 @@ private:
     // Number handling with the thousands separator while that option is on.
     char groupSeparator() const;
     double parseAmount(std::string_view text) const;
+    // A copied amount as the fields and the tray read it: blanks at the ends gone, and with
+    // the thousands option currency marks and blank groups too.
+    std::string cleanCopiedAmount(std::string_view text) const;
     std::string plainText(double value) const;
     void applyValidChars();
     void showInputError(const std::string& text, TAdvEdit* field);

@@ -1,5 +1,6 @@
 // The three calculation commands and the key filter of the main window.
 #include "app/Unit1.h"
+#include "calc/ClipboardAmount.h"
 #include "calc/VatMath.h"
 #include "common/Exceptions.h"
 #include "controls/TAdvEdit.h"
@@ -71,6 +72,11 @@ double TForm1::parseAmount(std::string_view text) const
     const char group = groupSeparator();
     return group == '\0' ? ParseNumber(text, separator)
                          : ParseGroupedNumber(text, separator, group);
+}
+
+std::string TForm1::cleanCopiedAmount(std::string_view text) const
+{
+    return CleanClipboardAmount(text, {m_settings.ThousandsSeparators, groupSeparator()});
 }
 
 QString TForm1::ValidCharSet() const

@@ -1,5 +1,6 @@
 // The Edit menu: cut, copy, paste and delete for the calculator's fields.
 #include "app/Unit1.h"
+#include "calc/ClipboardAmount.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
 #include "platform/Clipboard.h"
@@ -80,8 +81,12 @@ void TForm1::Kopieren1Click(QObject*)
 void TForm1::Einfgen1Click(QObject*)
 {
     if (TAdvEdit* field = focusedCalculatorField()) {
-        // The field's own rules decide what a paste may insert.
-        field->pasteText(QString::fromStdString(m_services.clipboard->text().value_or("")));
+        // Cleaned as copied amounts need it; then the field's own rules decide what a paste
+        // may insert, and a refused paste is heard.
+        const std::optional<std::string> text =
+            m_services.clipboard->boundedText(ClipboardAmountLimit);
+        field->pasteFromClipboard(text ? std::optional<QString>(QString::fromStdString(*text))
+                                       : std::nullopt);
     }
 }
 

@@ -1,7 +1,9 @@
 // The main window in the tray: hiding and coming back, minimizing, stay on top, and the
 // tray menu's clipboard conversions.
 #include "app/Unit1.h"
+#include "calc/ClipboardAmount.h"
 #include "calc/TrayConversion.h"
+#include "common/Exceptions.h"
 #include "controls/TAdvEdit.h"
 #include "platform/Clipboard.h"
 #include "ui/Guard.h"
@@ -183,13 +185,14 @@ void TForm1::PopupMenu1Popup(QObject*)
 
     double amount = 0.0;
     try {
+        // Read once, and only as much as an amount can be.
         const std::optional<std::string> text =
-            m_services.clipboard->hasText() ? m_services.clipboard->text() : std::nullopt;
+            m_services.clipboard->boundedText(ClipboardAmountLimit);
         if (!text) {
             setConversionCaptions(NoNumberCaption, false);
             return;
         }
-        amount = parseAmount(*text);
+        amount = parseAmount(cleanCopiedAmount(*text));
     } catch (...) {
         setConversionCaptions(NoNumberCaption, false);
         return;
