@@ -145,8 +145,16 @@ void TForm1::AdvEditBtn1ClickBtn(QObject*)
     if (!rate) {
         return;
     }
-    const double net = NetFromGross(*rate, *gross);
-    const double share = VatFromGross(*rate, *gross);
+    double net = 0;
+    double share = 0;
+    try {
+        net = NetFromGross(*rate, *gross);
+        share = VatFromGross(*rate, *gross);
+    } catch (const EZeroDivide&) {
+        // -100 %, only ever from a stored rate: no gross amount has a net amount then.
+        showInputError(RateInvalid, AdvEdit1);
+        return;
+    }
     SetText(AdvEdit2, plainText(*rate));
     SetText(AdvEditBtn1, FormatAmount(net));
     SetText(AdvEditBtn3, FormatAmount(share));

@@ -214,13 +214,21 @@ void TForm1::PopupMenu1Popup(QObject*)
     for (QAction* item : items) {
         item->setEnabled(false);
     }
+    std::array<TrayConversion, 4> conversions;
+    try {
+        for (size_t index = 0; index < items.size(); ++index) {
+            conversions[index] =
+                trayConversion(TrayConversionOrder[index], amount, rate, plain, rateText,
+                               [this](double value) { return FormatAmount(value); });
+        }
+    } catch (const EZeroDivide&) {
+        setConversionCaptions(InvalidRateCaption, false); // -100 %: no net amount exists
+        return;
+    }
     std::array<std::string, 4> results;
     for (size_t index = 0; index < items.size(); ++index) {
-        const TrayConversion conversion =
-            trayConversion(TrayConversionOrder[index], amount, rate, plain, rateText,
-                           [this](double value) { return FormatAmount(value); });
-        items[index]->setText(QString::fromStdString(conversion.caption));
-        results[index] = conversion.result;
+        items[index]->setText(QString::fromStdString(conversions[index].caption));
+        results[index] = conversions[index].result;
     }
     m_grossText = results[0];
     m_netVatText = results[1];

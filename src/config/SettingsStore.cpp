@@ -68,7 +68,7 @@ std::string SettingsStore::readKeepVAT(AppSettings& settings)
     m_read.rate = true;
     return settings.KeepVAT ? ReadProfileString(m_file, Keys::Calculation, Keys::VAT,
                                                 Keys::DefaultVAT, Keys::VATBufferSize)
-                            : std::string("16"); // not the stored rate's default 19
+                            : std::string(Keys::StartRate);
 }
 
 void SettingsStore::readForeground(AppSettings& settings)
@@ -130,6 +130,7 @@ void SettingsStore::noteSavedByDialog()
     if (!m_read.thousandsSeparators) {
         m_thousandsSeparatorsStored = ThousandsSeparatorsInFile(m_file);
     }
+    m_highlightSubstitute.reset();
     const bool rate = m_read.rate; // the dialog does not show the rate
     m_read = {true, true, true, rate, true, true, true, true};
 }
@@ -145,7 +146,7 @@ bool SettingsStore::write(const AppSettings& settings, std::optional<StoredPosit
     if (m_read.round) {
         update.setInt(Keys::Calculation, Keys::Round, settings.Round);
     }
-    if (m_read.highlightChanges) {
+    if (m_read.highlightChanges && settings.HighlightChanges != m_highlightSubstitute) {
         update.set(Keys::Common, Keys::HighlightChanges, settings.HighlightChanges);
     }
     if (m_read.keepVAT) {
@@ -167,5 +168,7 @@ bool SettingsStore::write(const AppSettings& settings, std::optional<StoredPosit
         (settings.ThousandsSeparators || m_thousandsSeparatorsStored)) {
         update.setBool(Keys::Calculation, Keys::ThousandsSeparators, settings.ThousandsSeparators);
     }
-    return update.commit();
+    const bool written = update.commit();
+    m_writeFailure = update.failure();
+    return written;
 }

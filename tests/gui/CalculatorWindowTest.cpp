@@ -522,23 +522,26 @@ private slots:
         QCOMPARE(completer->currentCompletion(), QStringLiteral("1234"));
     }
 
-    void rateMinus100ReachesTheErrorHandlerAndTheProgramGoesOn()
+    void rateMinus100IsReportedAsAnIncorrectRate()
     {
         fixture->settings.Round = 2;
         form->AdvEditBtn2->setText(QStringLiteral("119"));
         form->AdvEdit1->setText(QStringLiteral("-100"));
+        TypeText(form->AdvEditBtn2, "0"); // a mark that a failed command keeps
         QTest::mouseClick(form->AdvEditBtn1->button(), Qt::LeftButton);
 
         QCOMPARE(fixture->messages.messages.size(), size_t(1));
         const RecordedMessage& box = fixture->messages.messages.front();
-        QCOMPARE(box.caption, std::string("Unerwarteter Fehler"));
-        QVERIFY(box.text.find("dem ObjektAdvEditBtn1 (TAdvEditBtn).") != std::string::npos);
+        QCOMPARE(box.caption, std::string("Fehler"));
+        QCOMPARE(QString::fromStdString(box.text), RateInvalid);
         QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("0"));
-        const std::string log = fixture->folder.read("ErrorLog.txt");
-        QVERIFY(log.find("Unerwarteter Fehler: \"") != std::string::npos);
-        QVERIFY(log.ends_with("\" (gemeldet von: AdvEditBtn1 (TAdvEditBtn))\r\n"));
+        QCOMPARE(form->AdvEditBtn3->text(), QStringLiteral("0"));
+        QCOMPARE(form->AdvEdit2->text(), QStringLiteral("0"));
+        QVERIFY(form->AdvEditBtn2->isModified());
+        QVERIFY2(!fixture->folder.exists("ErrorLog.txt"), "no unexpected error");
 
         form->AdvEdit1->setText(QStringLiteral("19"));
+        form->AdvEditBtn2->setText(QStringLiteral("119"));
         QTest::mouseClick(form->AdvEditBtn1->button(), Qt::LeftButton);
         QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("100,00"));
     }

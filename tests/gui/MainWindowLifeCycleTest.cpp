@@ -375,33 +375,23 @@ private slots:
         QCOMPARE(clipboardAfterPicking(form->NettoPart1), std::string("15,97"));
     }
 
-    void rateMinus100StopsTheOpeningAtTheNetAmount()
+    void rateMinus100IsAnInvalidRate()
     {
         SetClipboardText(QStringLiteral("50"));
         form->PopupMenu1Popup(form->PopupMenu1);
-        const QString netBefore = form->Netto1->text();
-        QVERIFY(netBefore.startsWith(QStringLiteral("42,02 [Netto zu 50")));
+        QVERIFY(form->Netto1->text().startsWith(QStringLiteral("42,02 [Netto zu 50")));
 
         SetClipboardText(QStringLiteral("100"));
         form->AdvEdit1->setText(QStringLiteral("-100"));
         form->PopupMenu1->aboutToShow(); // as the tray does when the menu opens
 
-        QCOMPARE(form->Brutto1->text(),
-                 QStringLiteral("0,00 [Brutto zu 100 (Netto) bei -100% MwSt.]"));
-        QCOMPARE(form->BruttoPart1->text(),
-                 QStringLiteral("-100,00 [MwSt.-Anteil zu 100 (Netto) bei -100% MwSt.]"));
-        QCOMPARE(form->Netto1->text(), netBefore);
-        QVERIFY(form->NettoPart1->text().contains(QStringLiteral("[MwSt.-Anteil zu 50 (Brutto)")));
         // None of the four offers a result, and none wipes the clipboard.
         for (QAction* item : conversions()) {
+            QCOMPARE(item->text(), QStringLiteral("- Ungültiger Faktor -"));
             QVERIFY(!item->isEnabled());
             QCOMPARE(clipboardAfterPicking(item), std::string("unchanged"));
         }
-        QCOMPARE(fixture->messages.messages.size(), size_t(1));
-        const RecordedMessage& box = fixture->messages.messages.front();
-        QCOMPARE(box.caption, std::string("Unerwarteter Fehler"));
-        QVERIFY(box.text.find("Gleitkommadivision durch Null") != std::string::npos);
-        QVERIFY(box.text.find("dem ObjektForm1 (TForm1).") != std::string::npos);
+        QVERIFY(fixture->messages.messages.empty());
     }
 
     void failingMenuCommandNamesTheMainWindow()
