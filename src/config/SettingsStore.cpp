@@ -27,13 +27,16 @@ bool SettingsStore::plugInsSwitchedOff() const
 void SettingsStore::writeSessionData(const std::string& versionText, const std::tm& now,
                                      const RegionalSettings& regional)
 {
-    WriteProfileString(m_file, Keys::Info, Keys::Version, versionText);
-    WriteProfileString(m_file, Keys::Info, Keys::Programm, Keys::ProgrammValue);
+    // One update: one lock and one replacement of the file instead of four.
+    ProfileUpdate update(m_file);
+    update.set(Keys::Info, Keys::Version, versionText);
+    update.set(Keys::Info, Keys::Programm, Keys::ProgrammValue);
     if (ReadProfileInt(m_file, Keys::Einstellungen, Keys::DontLogTime, Keys::DefaultDontLogTime) ==
         0) {
-        WriteProfileString(m_file, Keys::Info, Keys::LastDate, FormatShortDate(now, regional));
-        WriteProfileString(m_file, Keys::Info, Keys::LastTime, FormatLongTime(now, regional));
+        update.set(Keys::Info, Keys::LastDate, FormatShortDate(now, regional));
+        update.set(Keys::Info, Keys::LastTime, FormatLongTime(now, regional));
     }
+    update.commit();
 }
 
 StoredPosition SettingsStore::windowPosition() const
