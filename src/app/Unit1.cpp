@@ -133,6 +133,12 @@ void TForm1::connectHandlers()
     AdvEditBtn1->OnKeyPress = keyFilter(&TForm1::AdvEditBtn1KeyPress);
     AdvEditBtn2->OnKeyPress = keyFilter(&TForm1::AdvEditBtn2KeyPress);
     AdvEdit1->OnKeyPress = keyFilter(&TForm1::AdvEdit1KeyPress);
+    for (TAdvEdit* field :
+         {static_cast<TAdvEdit*>(AdvEditBtn1), static_cast<TAdvEdit*>(AdvEditBtn2), AdvEdit1}) {
+        field->OnCleanPaste = [this](const QString& text) {
+            return QString::fromStdString(cleanCopiedAmount(text.toStdString()));
+        };
+    }
     connectMenuHandlers();
     watchEditShortcuts();
 }

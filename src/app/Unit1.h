@@ -10,6 +10,7 @@
 #include "ui/FormServices.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <exception>
 #include <memory>
@@ -159,6 +160,8 @@ private:
     void minimizedBySystem();
     // The Edit menu's item for a key press in a calculator field, or none.
     QAction* editActionFor(const QKeyEvent& key) const;
+    // The field the Edit menu works on: the focused one, or while the menu bar holds the
+    // focus, the one that had it before.
     TAdvEdit* focusedCalculatorField() const;
     void copyConversion(const std::string& text);
     void setConversionCaptions(const std::string& caption, bool enabled);
@@ -193,6 +196,9 @@ private:
     // Number handling with the thousands separator while that option is on.
     char groupSeparator() const;
     double parseAmount(std::string_view text) const;
+    // A copied amount as the fields and the tray read it: blanks at the ends gone, and with
+    // the thousands option currency marks and blank groups too.
+    std::string cleanCopiedAmount(std::string_view text) const;
     std::string plainText(double value) const;
     void applyValidChars();
     void showInputError(const std::string& text, TAdvEdit* field);
@@ -209,6 +215,9 @@ private:
     bool m_logEnabled = false;
     bool m_terminationRequested = false;
     bool m_firstActivation = true;
+    // Where the focus was when the menu bar took it (F10, an access key, a menu opened by
+    // keyboard): the Edit menu's items work on that field.
+    QPointer<QWidget> m_focusBeforeMenu;
     bool m_inTray = false;
     bool m_closeAfterCheck = false;
     SettingsStore m_store;

@@ -1,5 +1,6 @@
 // The three calculation commands and the key filter of the main window.
 #include "app/Unit1.h"
+#include "calc/ClipboardAmount.h"
 #include "calc/VatMath.h"
 #include "common/Exceptions.h"
 #include "controls/TAdvEdit.h"
@@ -73,6 +74,11 @@ double TForm1::parseAmount(std::string_view text) const
                          : ParseGroupedNumber(text, separator, group);
 }
 
+std::string TForm1::cleanCopiedAmount(std::string_view text) const
+{
+    return CleanClipboardAmount(text, {m_settings.ThousandsSeparators, groupSeparator()});
+}
+
 QString TForm1::ValidCharSet() const
 {
     const QString separator = QString::fromStdString(m_settings.Dezimaltrennzeichen);
@@ -139,8 +145,16 @@ void TForm1::AdvEditBtn1ClickBtn(QObject*)
     if (!rate) {
         return;
     }
-    const double net = NetFromGross(*rate, *gross);
-    const double share = VatFromGross(*rate, *gross);
+    double net = 0;
+    double share = 0;
+    try {
+        net = NetFromGross(*rate, *gross);
+        share = VatFromGross(*rate, *gross);
+    } catch (const EZeroDivide&) {
+        // -100 %, only ever from a stored rate: no gross amount has a net amount then.
+        showInputError(RateInvalid, AdvEdit1);
+        return;
+    }
     SetText(AdvEdit2, plainText(*rate));
     SetText(AdvEditBtn1, FormatAmount(net));
     SetText(AdvEditBtn3, FormatAmount(share));

@@ -2,6 +2,7 @@
 #include "app/Unit1.h"
 #include "controls/TAdvEdit.h"
 #include "platform/DisplayPlatform.h"
+#include "platform/MessageService.h"
 #include "ui/Guard.h"
 
 #include <QGuiApplication>
@@ -27,5 +28,14 @@ void TForm1::writeSettings()
         const QPoint shown = normalPosition();
         position = StoredPosition{shown.x(), shown.y()};
     }
-    m_store.write(m_settings, position, AdvEdit1->text().toStdString());
+    if (!m_store.write(m_settings, position, AdvEdit1->text().toStdString()) &&
+        !m_store.writeFailure().empty()) {
+        // Every change of the run would be lost without a word otherwise.
+        m_services.messages->showMessage(
+            "Fehler",
+            "Die Einstellungen konnten nicht in der Datei \"" + m_paths.ConfigFile +
+                "\" gespeichert werden. " + m_store.writeFailure() +
+                "\r\n\r\nDie Änderungen dieser Sitzung gehen verloren.",
+            MessageIcon::Warning);
+    }
 }

@@ -1,5 +1,6 @@
 // The Edit menu: cut, copy, paste and delete for the calculator's fields.
 #include "app/Unit1.h"
+#include "calc/ClipboardAmount.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
 #include "platform/Clipboard.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 
 #include <cstring>
 
@@ -29,19 +31,22 @@ bool IsCalculatorField(const QWidget* widget)
 TAdvEdit* TForm1::focusedCalculatorField() const
 {
     QWidget* focused = focusWidget();
+    if (focused != nullptr && focused == menuBar()) {
+        focused = m_focusBeforeMenu;
+    }
     return IsCalculatorField(focused) ? static_cast<TAdvEdit*>(focused) : nullptr;
 }
 
 void TForm1::Bearbeiten1Click(QObject*)
 {
-    const QWidget* focused = focusWidget();
-    if (!IsCalculatorField(focused)) {
+    const TAdvEdit* focused = focusedCalculatorField();
+    if (focused == nullptr) {
         for (QAction* item : {Ausschneiden1, Kopieren1, Einfgen1, Lschen1}) {
             item->setEnabled(false);
         }
         return;
     }
-    const auto* field = static_cast<const TAdvEdit*>(focused);
+    const TAdvEdit* field = focused;
     if (field->selectedText().isEmpty()) {
         Ausschneiden1->setEnabled(false);
         Kopieren1->setEnabled(false);
@@ -80,8 +85,12 @@ void TForm1::Kopieren1Click(QObject*)
 void TForm1::Einfgen1Click(QObject*)
 {
     if (TAdvEdit* field = focusedCalculatorField()) {
-        // The field's own rules decide what a paste may insert.
-        field->pasteText(QString::fromStdString(m_services.clipboard->text().value_or("")));
+        // Cleaned as copied amounts need it; then the field's own rules decide what a paste
+        // may insert, and a refused paste is heard.
+        const std::optional<std::string> text =
+            m_services.clipboard->boundedText(ClipboardAmountLimit);
+        field->pasteFromClipboard(text ? std::optional<QString>(QString::fromStdString(*text))
+                                       : std::nullopt);
     }
 }
 
@@ -117,6 +126,14 @@ void TForm1::watchEditShortcuts()
     for (QAction* item : {Ausschneiden1, Kopieren1, Einfgen1, Lschen1}) {
         item->installEventFilter(this);
     }
+    // The menu bar takes the focus when a menu is opened by keyboard, while the menu's popup
+    // is open, so no focus change is reported then: the last control of this window that had
+    // the focus before is the one the Edit menu works on.
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && now != menuBar() && now->window() == this) {
+            m_focusBeforeMenu = now;
+        }
+    });
     // The states are worked out when the menu opens or a shortcut comes; in between every
     // item stays enabled, so that the shortcut reaches the item and is judged afresh.
     QObject::connect(Bearbeiten1, &QMenu::aboutToHide, this, [this] {

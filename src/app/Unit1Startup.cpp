@@ -9,6 +9,7 @@
 #include "controls/TAdvEditBtn.h"
 #include "platform/MessageService.h"
 #include "platform/ProgramLocation.h"
+#include "ui/Guard.h"
 #include "ui/TApplication.h"
 
 #include <QColor>
@@ -201,7 +202,18 @@ void TForm1::loadSettings()
     m_store.readRound(m_settings);
     startLog(".");
     m_store.readHighlightChanges(m_settings);
-    applyHighlighting();
+    bool highlighted = false;
+    Guarded(this, [this, &highlighted] {
+        applyHighlighting();
+        highlighted = true;
+    });
+    if (!highlighted) {
+        // Reported above; one unreadable value must not leave the run at 0 % and the later
+        // settings off. The file keeps its text unless the user picks another colour.
+        m_settings.HighlightChanges = std::string(Keys::DefaultHighlightChanges);
+        m_store.noteUnreadableHighlightChanges(m_settings.HighlightChanges);
+        applyHighlighting();
+    }
     startLog(".");
     AdvEdit1->setText(QString::fromStdString(m_store.readKeepVAT(m_settings)));
     startLog(".");

@@ -1,7 +1,9 @@
 // The main window in the tray: hiding and coming back, minimizing, stay on top, and the
 // tray menu's clipboard conversions.
 #include "app/Unit1.h"
+#include "calc/ClipboardAmount.h"
 #include "calc/TrayConversion.h"
+#include "common/Exceptions.h"
 #include "controls/TAdvEdit.h"
 #include "platform/Clipboard.h"
 #include "ui/Guard.h"
@@ -183,13 +185,14 @@ void TForm1::PopupMenu1Popup(QObject*)
 
     double amount = 0.0;
     try {
+        // Read once, and only as much as an amount can be.
         const std::optional<std::string> text =
-            m_services.clipboard->hasText() ? m_services.clipboard->text() : std::nullopt;
+            m_services.clipboard->boundedText(ClipboardAmountLimit);
         if (!text) {
             setConversionCaptions(NoNumberCaption, false);
             return;
         }
-        amount = parseAmount(*text);
+        amount = parseAmount(cleanCopiedAmount(*text));
     } catch (...) {
         setConversionCaptions(NoNumberCaption, false);
         return;
@@ -211,13 +214,21 @@ void TForm1::PopupMenu1Popup(QObject*)
     for (QAction* item : items) {
         item->setEnabled(false);
     }
+    std::array<TrayConversion, 4> conversions;
+    try {
+        for (size_t index = 0; index < items.size(); ++index) {
+            conversions[index] =
+                trayConversion(TrayConversionOrder[index], amount, rate, plain, rateText,
+                               [this](double value) { return FormatAmount(value); });
+        }
+    } catch (const EZeroDivide&) {
+        setConversionCaptions(InvalidRateCaption, false); // -100 %: no net amount exists
+        return;
+    }
     std::array<std::string, 4> results;
     for (size_t index = 0; index < items.size(); ++index) {
-        const TrayConversion conversion =
-            trayConversion(TrayConversionOrder[index], amount, rate, plain, rateText,
-                           [this](double value) { return FormatAmount(value); });
-        items[index]->setText(QString::fromStdString(conversion.caption));
-        results[index] = conversion.result;
+        items[index]->setText(QString::fromStdString(conversions[index].caption));
+        results[index] = conversions[index].result;
     }
     m_grossText = results[0];
     m_netVatText = results[1];

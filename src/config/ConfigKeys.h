@@ -55,6 +55,8 @@ inline constexpr int32_t DefaultX = -1; // -1: no position stored
 inline constexpr int32_t DefaultY = -1;
 inline constexpr int32_t DefaultRound = -1; // no rounding
 inline constexpr std::string_view DefaultVAT = "19";
+// The rate the window starts with when the stored one is not kept: the standard rate.
+inline constexpr std::string_view StartRate = "19";
 inline constexpr std::string_view DefaultHighlightChanges = "255"; // red
 inline constexpr bool DefaultKeepVAT = true;
 inline constexpr bool DefaultForeground = false;

@@ -4,6 +4,7 @@
 #include "common/Utf8.h"
 #include "config/TextEncoding.h"
 #include "platform/FileReplacement.h"
+#include "platform/WriteFailure.h"
 #include "platform/WritePermission.h"
 
 #include <algorithm>
@@ -384,6 +385,7 @@ bool ProfileUpdate::commitUnguarded()
     if (::lstat(m_path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
         char* resolved = ::realpath(m_path.c_str(), nullptr);
         if (!resolved) {
+            m_failure = WriteFailureReason(errno);
             return false;
         }
         target = resolved;
@@ -391,7 +393,16 @@ bool ProfileUpdate::commitUnguarded()
     }
 
     // The replacement needs the folder as well as the file; either marked read-only stops it.
-    if (!MayWriteInFolder(ParentFolder(target)) || !MayWriteFile(target)) {
+    const std::string folder = ParentFolder(target);
+    if (!MayWriteInFolder(folder) || !MayWriteFile(target)) {
+        // The user's read-only mark is kept silently; anything else is a failure to tell.
+        if (!MarkedReadOnly(folder) && !MarkedReadOnly(target)) {
+            struct stat folderInfo {};
+            const bool folderThere = ::stat(folder.c_str(), &folderInfo) == 0;
+            m_failure = WriteFailureReason(!folderThere                   ? ENOENT
+                                           : !S_ISDIR(folderInfo.st_mode) ? ENOTDIR
+                                                                          : EACCES);
+        }
         return false;
     }
     const FolderLock lock(target);
@@ -400,23 +411,37 @@ bool ProfileUpdate::commitUnguarded()
     struct stat info {};
     const LoadResult loaded = LoadFile(target, content, info);
     if (loaded == LoadResult::Unusable) {
+        const int error = errno;
+        struct stat targetInfo {};
+        const bool folderInPlace =
+            ::stat(target.c_str(), &targetInfo) == 0 && S_ISDIR(targetInfo.st_mode);
+        m_failure = WriteFailureReason(folderInPlace ? EISDIR : error);
         return false; // rewriting what we cannot read would lose it
     }
     for (const Pending& write : m_writes) {
         const Location location = Locate(content, write.section, write.key, false);
         content = BuildContent(content, location, write.section, write.keyLine);
     }
-    return ReplaceFile(target, content, loaded == LoadResult::Loaded ? &info : nullptr);
+    if (!ReplaceFile(target, content, loaded == LoadResult::Loaded ? &info : nullptr)) {
+        m_failure = WriteFailureReason(errno);
+        return false;
+    }
+    return true;
 }
 
 bool ProfileUpdate::commit() noexcept
 {
+    m_failure.clear();
     try {
         const bool written = commitUnguarded();
         m_writes.clear();
         return written;
     } catch (...) {
         m_writes.clear();
+        try {
+            m_failure = WriteFailureReason(ENOMEM);
+        } catch (...) {
+        }
         return false; // out of memory: the settings are simply not kept
     }
 }

@@ -60,6 +60,9 @@ public:
     void setInt(std::string_view section, std::string_view key, int32_t value);
     void setBool(std::string_view section, std::string_view key, bool value);
     bool commit() noexcept;
+    // Why the last commit wrote nothing, in German; empty after a write, with nothing to
+    // write, and for the user's read-only mark.
+    const std::string& failure() const { return m_failure; }
 
 private:
     struct Pending {
@@ -72,6 +75,7 @@ private:
 
     std::string m_path;
     std::vector<Pending> m_writes;
+    std::string m_failure;
 };
 
 // Decimal text with a leading '-' when negative.

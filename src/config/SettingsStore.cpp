@@ -27,13 +27,16 @@ bool SettingsStore::plugInsSwitchedOff() const
 void SettingsStore::writeSessionData(const std::string& versionText, const std::tm& now,
                                      const RegionalSettings& regional)
 {
-    WriteProfileString(m_file, Keys::Info, Keys::Version, versionText);
-    WriteProfileString(m_file, Keys::Info, Keys::Programm, Keys::ProgrammValue);
+    // One update: one lock and one replacement of the file instead of four.
+    ProfileUpdate update(m_file);
+    update.set(Keys::Info, Keys::Version, versionText);
+    update.set(Keys::Info, Keys::Programm, Keys::ProgrammValue);
     if (ReadProfileInt(m_file, Keys::Einstellungen, Keys::DontLogTime, Keys::DefaultDontLogTime) ==
         0) {
-        WriteProfileString(m_file, Keys::Info, Keys::LastDate, FormatShortDate(now, regional));
-        WriteProfileString(m_file, Keys::Info, Keys::LastTime, FormatLongTime(now, regional));
+        update.set(Keys::Info, Keys::LastDate, FormatShortDate(now, regional));
+        update.set(Keys::Info, Keys::LastTime, FormatLongTime(now, regional));
     }
+    update.commit();
 }
 
 StoredPosition SettingsStore::windowPosition() const
@@ -68,7 +71,7 @@ std::string SettingsStore::readKeepVAT(AppSettings& settings)
     m_read.rate = true;
     return settings.KeepVAT ? ReadProfileString(m_file, Keys::Calculation, Keys::VAT,
                                                 Keys::DefaultVAT, Keys::VATBufferSize)
-                            : std::string("16"); // not the stored rate's default 19
+                            : std::string(Keys::StartRate);
 }
 
 void SettingsStore::readForeground(AppSettings& settings)
@@ -130,6 +133,7 @@ void SettingsStore::noteSavedByDialog()
     if (!m_read.thousandsSeparators) {
         m_thousandsSeparatorsStored = ThousandsSeparatorsInFile(m_file);
     }
+    m_highlightSubstitute.reset();
     const bool rate = m_read.rate; // the dialog does not show the rate
     m_read = {true, true, true, rate, true, true, true, true};
 }
@@ -145,7 +149,7 @@ bool SettingsStore::write(const AppSettings& settings, std::optional<StoredPosit
     if (m_read.round) {
         update.setInt(Keys::Calculation, Keys::Round, settings.Round);
     }
-    if (m_read.highlightChanges) {
+    if (m_read.highlightChanges && settings.HighlightChanges != m_highlightSubstitute) {
         update.set(Keys::Common, Keys::HighlightChanges, settings.HighlightChanges);
     }
     if (m_read.keepVAT) {
@@ -167,5 +171,7 @@ bool SettingsStore::write(const AppSettings& settings, std::optional<StoredPosit
         (settings.ThousandsSeparators || m_thousandsSeparatorsStored)) {
         update.setBool(Keys::Calculation, Keys::ThousandsSeparators, settings.ThousandsSeparators);
     }
-    return update.commit();
+    const bool written = update.commit();
+    m_writeFailure = update.failure();
+    return written;
 }

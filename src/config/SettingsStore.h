@@ -49,6 +49,12 @@ public:
     void readMinimizeToTray(AppSettings& settings);
     // The settings the Windows version does not know; each is written only once in use.
     void readAdditions(AppSettings& settings);
+    // The stored highlight text could not be read and `substitute` stands in for it this run:
+    // closing keeps the file's text unless the dialog chose another.
+    void noteUnreadableHighlightChanges(std::string substitute)
+    {
+        m_highlightSubstitute = std::move(substitute);
+    }
     // The rate field as start-up left it: a stored rate that start-up never put there is
     // replaced only by a rate the user has since entered.
     void noteRateAfterStart(std::string rate) { m_rateAfterStart = std::move(rate); }
@@ -62,6 +68,9 @@ public:
     // same moment never leaves half of it. Without a position the stored one stays.
     bool write(const AppSettings& settings, std::optional<StoredPosition> position,
                const std::string& rateShown) const;
+    // Why the last write failed, in German; empty when it wrote, had nothing to write or met
+    // the user's read-only mark.
+    const std::string& writeFailure() const { return m_writeFailure; }
 
 private:
     std::string m_file;
@@ -79,4 +88,6 @@ private:
     bool m_commercialRoundingStored = false;
     bool m_thousandsSeparatorsStored = false;
     std::string m_rateAfterStart;
+    std::optional<std::string> m_highlightSubstitute;
+    mutable std::string m_writeFailure;
 };

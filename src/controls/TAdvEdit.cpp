@@ -1,6 +1,7 @@
 // The edit field behind every calculator field.
 #include "controls/TAdvEdit.h"
 
+#include "calc/ClipboardAmount.h"
 #include "controls/TAdvEditAccessible.h"
 
 #include <QAbstractItemView>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QStringListModel>
 #include <QStyle>
@@ -341,10 +343,28 @@ bool TAdvEdit::pasteText(const QString& text)
     return true;
 }
 
+bool TAdvEdit::pasteFromClipboard(const std::optional<QString>& text)
+{
+    const bool pasted = text && pasteText(OnCleanPaste ? OnCleanPaste(*text) : *text);
+    if (!pasted && !isReadOnly() && OnRefused) {
+        OnRefused();
+    }
+    return pasted;
+}
+
+std::optional<QString> TAdvEdit::clipboardText(QClipboard::Mode mode)
+{
+    QString text = QApplication::clipboard()->text(mode);
+    if (static_cast<std::size_t>(text.size()) > ClipboardAmountLimit) {
+        return std::nullopt;
+    }
+    return text;
+}
+
 void TAdvEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Paste)) {
-        pasteText(QApplication::clipboard()->text());
+        pasteFromClipboard(clipboardText(QClipboard::Clipboard));
         event->accept();
         return;
     }
@@ -388,7 +408,7 @@ void TAdvEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     // The X11 selection paste goes through the same check as every other paste.
     if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
-        pasteText(QApplication::clipboard()->text(QClipboard::Selection));
+        pasteFromClipboard(clipboardText(QClipboard::Selection));
         event->accept();
         return;
     }
@@ -415,9 +435,11 @@ void TAdvEdit::contextMenuEvent(QContextMenuEvent* event)
     add(QStringLiteral("&Ausschneiden"), QKeySequence::Cut, editable && hasSelectedText(),
         &QLineEdit::cut);
     add(QStringLiteral("&Kopieren"), QKeySequence::Copy, hasSelectedText(), &QLineEdit::copy);
+    // Whether there is text at all, without fetching it.
+    const QMimeData* offered = QApplication::clipboard()->mimeData();
     add(QStringLiteral("&Einfügen"), QKeySequence::Paste,
-        editable && !QApplication::clipboard()->text().isEmpty(),
-        [this] { pasteText(QApplication::clipboard()->text()); });
+        editable && offered != nullptr && offered->hasText(),
+        [this] { pasteFromClipboard(clipboardText(QClipboard::Clipboard)); });
     add(QStringLiteral("&Löschen"), QKeySequence(), editable && hasSelectedText(),
         [this] { del(); });
     menu->addSeparator();

@@ -2,11 +2,13 @@
 // a highlighted modified mark and an entry history with completion.
 #pragma once
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QCompleter;
 class QStringListModel;
@@ -21,8 +23,12 @@ public:
     // Called for every typed printable character before it is inserted; setting the
     // character to QChar() discards it.
     std::function<void(TAdvEdit& sender, QChar& key)> OnKeyPress;
-    // The short signal that a typed character was refused; the system beep by default.
+    // The short signal that a typed character or a paste was refused; the system beep by
+    // default.
     std::function<void()> OnRefused;
+    // Turns text taken from the clipboard into what the field's rules should see (copied
+    // amounts carry line breaks and no-break spaces); the text as it is when unset.
+    std::function<QString(const QString&)> OnCleanPaste;
 
     // Typed characters outside the set are refused, and so is a paste whose result would
     // hold one. Backspace and editing keys always work.
@@ -62,6 +68,9 @@ public:
     // character; then the field stays as it was. Returns whether it was pasted. Every way
     // text comes in but typing ends here: the clipboard, the completion list, assistive tools.
     bool pasteText(const QString& text);
+    // A paste of clipboard text: cleaned by OnCleanPaste, then pasteText; a refused paste, or
+    // no text (a clipboard too long for any amount), gives the refusal signal.
+    bool pasteFromClipboard(const std::optional<QString>& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -78,6 +87,8 @@ protected:
 
 private:
     bool acceptsAll(const QString& text) const;
+    // The clipboard's text in that mode, or nothing when it is longer than any amount.
+    static std::optional<QString> clipboardText(QClipboard::Mode mode);
     void placeLabel();
     void refreshHighlight();
     void rememberText();

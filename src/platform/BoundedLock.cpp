@@ -1,8 +1,44 @@
 #include "platform/BoundedLock.h"
 
 #include <cerrno>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <thread>
+
+namespace {
+
+std::mutex& GivenUpMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The locks whose wait has run out once in this run.
+std::set<std::string>& GivenUpLocks()
+{
+    static std::set<std::string> keys;
+    return keys;
+}
+
+} // namespace
+
+bool LockExclusiveWaitingOnce(int fd, const std::string& key, std::chrono::milliseconds wait)
+{
+    bool givenUp = false;
+    {
+        const std::lock_guard guard(GivenUpMutex());
+        givenUp = GivenUpLocks().contains(key);
+    }
+    if (LockExclusiveWithin(fd, givenUp ? std::chrono::milliseconds(0) : wait)) {
+        return true;
+    }
+    if (!givenUp) {
+        const std::lock_guard guard(GivenUpMutex());
+        GivenUpLocks().insert(key);
+    }
+    return false;
+}
 
 bool LockExclusiveWithin(int fd, std::chrono::milliseconds wait)
 {

@@ -1,6 +1,7 @@
 // The system clipboard's plain text behind an interface, so tests can make it fail.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,16 @@ public:
     virtual bool hasText() const = 0;
     // The plain text, or no value when the clipboard holds none.
     virtual std::optional<std::string> text() const = 0;
+    // The plain text when it holds at most `limit` characters; no value when there is none
+    // or it is longer. A longer text is let go at once, never copied further.
+    virtual std::optional<std::string> boundedText(std::size_t limit) const
+    {
+        std::optional<std::string> whole = text();
+        if (whole && whole->size() > limit) {
+            return std::nullopt;
+        }
+        return whole;
+    }
     // Replaces the clipboard's content with the text.
     virtual void setText(const std::string& text) = 0;
 };

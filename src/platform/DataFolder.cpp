@@ -32,14 +32,32 @@ std::string PerUserDataFolder(const EnvironmentLookup& environment)
     return base + "fiskalo/";
 }
 
-std::string ChooseDataFolder(const std::string& programFolder, const EnvironmentLookup& environment)
+std::string PackageProgramFolder()
 {
-    if (MayWriteInFolder(programFolder)) {
+    return FISKALO_PACKAGE_PROGRAM_FOLDER;
+}
+
+namespace {
+
+bool SameFolder(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error);
+}
+
+} // namespace
+
+std::string ChooseDataFolder(const std::string& programFolder, const EnvironmentLookup& environment,
+                             const std::string& packageFolder)
+{
+    const bool packaged = SameFolder(programFolder, packageFolder);
+    if (!packaged && MayWriteInFolder(programFolder)) {
         return programFolder;
     }
+    const std::string fallback = packaged ? std::string() : programFolder;
     const std::string perUser = PerUserDataFolder(environment);
     if (perUser.empty()) {
-        return programFolder;
+        return fallback;
     }
     // What has to be created is created only where the user may write (root included).
     std::error_code error;
@@ -48,11 +66,11 @@ std::string ChooseDataFolder(const std::string& programFolder, const Environment
         existing = existing.parent_path();
     }
     if (!MayWriteInFolder(perUser) && !MayWriteInFolder(existing.string())) {
-        return programFolder;
+        return fallback;
     }
     std::filesystem::create_directories(perUser, error);
     if (!MayWriteInFolder(perUser)) {
-        return programFolder;
+        return fallback;
     }
     // Settings left in the program folder (a copy made read-only later, or one a distributor
     // put there) are where the user's own file starts from, so nothing is lost.

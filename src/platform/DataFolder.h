@@ -13,9 +13,15 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 // relative (as the XDG base directory rules say); ends in "/". Empty without an absolute HOME.
 std::string PerUserDataFolder(const EnvironmentLookup& environment);
 
-// The program folder when it may be written (see WritePermission.h), else the per-user
-// folder, created when missing; a kelta.ini in the program folder is copied there when the
-// per-user folder has none yet. When that cannot be created either, the program folder: the
-// files then simply are not kept, as before.
+// The program folder the package installs into ("/usr/lib/fiskalo/").
+std::string PackageProgramFolder();
+
+// The program folder when it may be written (see WritePermission.h) and is not the package's
+// folder, else the per-user folder, created when missing; a kelta.ini in the program folder is
+// copied there when the per-user folder has none yet. When that cannot be created either,
+// the program folder (the files then simply are not kept, as before), except for the package's
+// folder: nothing is written there, whoever runs the program, so removing the package leaves
+// no file of ours behind; the result is then empty and nothing is kept.
 std::string ChooseDataFolder(const std::string& programFolder,
-                             const EnvironmentLookup& environment = std::getenv);
+                             const EnvironmentLookup& environment = std::getenv,
+                             const std::string& packageFolder = PackageProgramFolder());

@@ -87,7 +87,7 @@ FolderLock::FolderLock(const std::string& path) : m_folder(ParentFolder(path))
     held.fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Anyone who may read the folder can hold its lock. Past the wait the file is written
     // without it: the replacement by rename still keeps it whole.
-    if (held.fd >= 0 && !LockExclusiveWithin(held.fd)) {
+    if (held.fd >= 0 && !LockExclusiveWaitingOnce(held.fd, m_folder)) {
         ::close(held.fd);
         held.fd = -1;
     }

@@ -40,7 +40,7 @@ bool AppendLocked(const std::string& path, std::string_view bytes, AppendMode mo
     }
     // A writer holds the lock for one short entry; someone holding it longer costs this
     // entry, never the program's time.
-    if (!LockExclusiveWithin(file.fd)) {
+    if (!LockExclusiveWaitingOnce(file.fd, path)) {
         return false;
     }
     if (mode == AppendMode::EmptyFirst) {

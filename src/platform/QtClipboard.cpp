@@ -30,6 +30,20 @@ std::optional<std::string> QtClipboard::text() const
     return data->text().toStdString();
 }
 
+std::optional<std::string> QtClipboard::boundedText(std::size_t limit) const
+{
+    const QMimeData* data = ClipboardData();
+    if (data == nullptr || !data->hasText()) {
+        return std::nullopt;
+    }
+    // Counted before any conversion: a huge text is dropped here, not copied on.
+    const QString text = data->text();
+    if (static_cast<std::size_t>(text.size()) > limit) {
+        return std::nullopt;
+    }
+    return text.toStdString();
+}
+
 void QtClipboard::setText(const std::string& text)
 {
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));

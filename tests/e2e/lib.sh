@@ -329,7 +329,13 @@ clipboard_is_not() { [ "$(clipboard)" != "$1" ]; }
 
 put_on_clipboard() {
   printf '%s' "$1" | xclip -selection clipboard -i >/dev/null 2>&1
-  wait_for 15 clipboard_is "$1" || e2e_fail "[$1] did not arrive on the clipboard"
+  wait_for 15 clipboard_holds "$1" || e2e_fail "[$1] did not arrive on the clipboard"
+}
+# Byte for byte, a line break at the end included (which $(...) would drop).
+clipboard_holds() {
+  local held
+  held=$(xclip -o -selection clipboard 2>/dev/null; echo .)
+  [ "${held%.}" = "$1" ]
 }
 
 # wait_clipboard_change OLD [SECONDS]: prints the clipboard once it holds something else than

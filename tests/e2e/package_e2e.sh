@@ -2,7 +2,8 @@
 # The Debian package as a user meets it: built with cpack from this build, unpacked into a
 # temporary root, started by an unprivileged user from <root>/usr/bin/fiskalo. Settings and
 # logs go to that user's ~/.local/share/fiskalo/, nothing is written into the program folder,
-# and a copy of the program folder in a writable place keeps everything beside itself.
+# and a copy of the program folder in a writable place keeps everything beside itself. Run by
+# root from /usr/lib/fiskalo, the program writes nothing there either.
 #   package_e2e.sh <fiskalo> <artifact folder> <CPackConfig.cmake>
 source "$(dirname "$0")/lib.sh"
 cpack_config=${3:?usage: $0 <fiskalo> <artifact folder> <CPackConfig.cmake>}
@@ -157,4 +158,39 @@ wait_for_program_end 15
 check "portable: ended cleanly" "$PROGRAM_STATUS" "0"
 check "portable: kelta.ini beside the program" "$(tr -d '\r' <"$portable/kelta.ini" | grep '^VAT=')" "VAT=16"
 check "portable: the user's folder untouched" "$(tr -d '\r' <"$data/kelta.ini" | grep '^VAT=')" "VAT=7,5"
+
+# --- Installed where the package puts it and run by root, who may write anywhere: nothing of
+# ours appears under /usr/lib/fiskalo (removing the package would leave the folder behind).
+# The package's folder is laid over /usr/lib in a private mount namespace, so the machine's own
+# /usr/lib stays as it is; every write into it lands in the overlay's upper folder.
+if [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null; then
+  overlay="$E2E_TMP/overlay"
+  mkdir -p "$overlay/upper" "$overlay/work"
+  cp -a "$program" "$overlay/upper/fiskalo"
+  root_home="$E2E_TMP/root-home"
+  mkdir -p "$root_home/runtime"
+  chmod 700 "$root_home/runtime"
+  installed_before=$(cd "$overlay/upper" && find . -printf '%p %s %T@\n' | sort)
+  HOME="$root_home" XDG_RUNTIME_DIR="$root_home/runtime" unshare -m sh -c \
+    'mount --make-rprivate / && mount -t overlay overlay -o "lowerdir=/usr/lib,upperdir=$1,workdir=$2" /usr/lib && exec /usr/lib/fiskalo/fiskalo /log' \
+    sh "$overlay/upper" "$overlay/work" >>"$E2E_TMP/program-output.txt" 2>&1 &
+  PROGRAM_PID=$!
+  E2E_PIDS+=("$PROGRAM_PID")
+  dismiss_missing_help
+  if wait_window "Fiskalo 2.1"; then
+    type_into_field "$WINDOW" 215 $((menu + 18)) "7"
+    xdotool key alt+F4
+  fi
+  wait_for_program_end 15
+  check "as root: ended cleanly" "$PROGRAM_STATUS" "0"
+  check "as root: nothing new under /usr/lib/fiskalo" \
+    "$(cd "$overlay/upper" && find . -printf '%p %s %T@\n' | sort)" "$installed_before"
+  root_data="$root_home/.local/share/fiskalo"
+  check "as root: kelta.ini in root's own folder" \
+    "$(tr -d '\r' <"$root_data/kelta.ini" 2>/dev/null | grep '^VAT=')" "VAT=7"
+  check_contains "as root: the start log names that folder" \
+    "$(tr -d '\r' <"$root_data/StartLog.txt" 2>/dev/null)" "Datenverzeichnis ist: $root_data/"
+else
+  echo "NOT RUN: the package-as-root check needs root and unshare (CI has both)"
+fi
 e2e_finish

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Thousands separators switched on in kelta.ini: an amount pasted as an invoice writes it
-# ("1.234,56") is read, Ctrl+Enter gives the gross amount grouped; Alt+E in the net field
+# ("1.234,56", also with its "€" or a spreadsheet's line break) is read, Ctrl+Enter gives the
+# gross amount grouped; Alt+E in the net field
 # changes nothing, and a misplaced separator is answered by the "Fehler" box.
 source "$(dirname "$0")/lib.sh"
 
@@ -18,6 +19,20 @@ xdotool key Tab ctrl+Return
 check "gross amount at 19 %, grouped" "$(copy_focused)" "1.469,13"
 check "VAT share" "$(read_field "$main" 215 $((menu + 42)))" "234,57"
 screenshot "$main" thousands-after-gross
+
+# Amounts as they are copied: a spreadsheet cell with its line break, an invoice's amount with
+# its currency sign. Ctrl+V into the net field, Ctrl+Enter in the gross field.
+for copied in $'1234,56\n' '1.234,56 €'; do
+  shown=$(printf '%q' "$copied")
+  click_at "$main" 50 $((menu + 50))
+  put_on_clipboard "$copied"
+  xdotool key ctrl+a ctrl+v
+  # Without its line break or its sign; grouped as it was copied.
+  check "$shown pasted as the amount" "$(copy_focused)" "$(printf '%s' "${copied% €}" | tr -d '\n')"
+  xdotool key Tab ctrl+a 0 ctrl+Return
+  check "$shown: gross amount" "$(copy_focused)" "1.469,13"
+done
+check "no error box for a copied amount" "$(xdotool search --onlyvisible --name '^Fehler$' | wc -l)" "0"
 
 # Alt+E between digits is no exponent: the field keeps what it had.
 click_at "$main" 50 $((menu + 50))

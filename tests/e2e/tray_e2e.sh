@@ -9,7 +9,8 @@ start_session
 start_xembed_tray
 folder="$E2E_TMP/program"
 make_program_folder "$folder"
-printf '[Calculation]\r\nRound=2\r\n[Common]\r\nMinimizeToTray=1\r\n' >"$folder/kelta.ini"
+printf '[Calculation]\r\nRound=2\r\nThousandsSeparators=1\r\n[Common]\r\nMinimizeToTray=1\r\n' \
+  >"$folder/kelta.ini"
 start_main_window "$folder"
 position=$(window_position "$main")
 
@@ -33,10 +34,12 @@ open_tray_menu() {
   return 1
 }
 
-# convert DOWNS: copies 100, opens the tray menu's conversions, moves down DOWNS items and
-# picks; prints the clipboard.
+# convert DOWNS [AMOUNT]: copies AMOUNT (100), opens the tray menu's conversions, moves down
+# DOWNS items and picks; prints the clipboard.
+clipboard_not_holding() { ! clipboard_holds "$1"; }
 convert() {
-  put_on_clipboard 100
+  local amount=${2:-100}
+  put_on_clipboard "$amount"
   open_tray_menu || return 0
   local before
   before=$(other_windows)
@@ -46,7 +49,11 @@ convert() {
   for ((step = 0; step < $1; step++)); do xdotool key Down; done
   [ "$1" -eq 0 ] && screenshot root tray-menu-conversions
   xdotool key Return
-  wait_clipboard_change 100
+  if wait_for 10 clipboard_not_holding "$amount"; then
+    clipboard
+  else
+    echo "FAIL: nothing new arrived on the clipboard within 10 s" >&2
+  fi
 }
 
 # Hide in the tray through the Datei menu.
@@ -60,6 +67,9 @@ check "Brutto" "$(convert 0)" "119,00"
 check "MwSt.-Anteil of the net amount" "$(convert 1)" "19,00"
 check "Netto" "$(convert 2)" "84,03"
 check "MwSt.-Anteil of the gross amount" "$(convert 3)" "15,97"
+# As a spreadsheet cell and an invoice give them (the option for grouped amounts is on).
+check "a spreadsheet cell with its line break: Brutto" "$(convert 0 $'1234,56\n')" "1.469,13"
+check "an invoice's amount with its euro sign: Netto" "$(convert 2 '1.234,56 €')" "1.037,45"
 
 # "&Hauptfenster anzeigen" brings the window back where it was, and the icon goes.
 open_tray_menu && screenshot "$TRAY_MENU" tray-menu

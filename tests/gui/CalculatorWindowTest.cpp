@@ -407,6 +407,68 @@ private slots:
         QVERIFY(form->AdvEditBtn1->isModified());
     }
 
+    void copiedAmountsArePastedAsMeant_data()
+    {
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("pasted"); // the field afterwards; empty: refused
+
+        QTest::newRow("spreadsheet cell") << false << "1234,56\n"
+                                          << "1234,56";
+        QTest::newRow("tab, blank and CR LF") << false << "\t 100\r\n"
+                                              << "100";
+        QTest::newRow("no-break spaces") << false << "\u00A0100\u202F"
+                                         << "100";
+        QTest::newRow("currency without the option") << false << "100 €"
+                                                     << "";
+        QTest::newRow("letters") << false << "abc"
+                                 << "";
+        QTest::newRow("invoice") << true << "1.234,56 €"
+                                 << "1.234,56";
+        QTest::newRow("EUR first") << true << "EUR 1.234,56"
+                                   << "1.234,56";
+        QTest::newRow("blank groups") << true << "1 234,56\r\n"
+                                      << "1.234,56";
+        QTest::newRow("narrow no-break groups") << true << "1\u202F234,56"
+                                                << "1.234,56";
+        QTest::newRow("other currency") << true << "1.234,56 $"
+                                        << "";
+    }
+
+    void copiedAmountsArePastedAsMeant()
+    {
+        QFETCH(bool, grouped);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, pasted);
+        if (grouped) {
+            startGrouped();
+        }
+        fixture->settings.Round = 2;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        int beeps = 0;
+        form->AdvEditBtn1->OnRefused = [&beeps] {
+            ++beeps;
+        };
+        form->AdvEditBtn1->setFocus();
+        form->AdvEditBtn1->selectAll();
+        QApplication::clipboard()->setText(clipboard);
+        QTest::keyClick(form->AdvEditBtn1, Qt::Key_V, Qt::ControlModifier);
+        if (pasted.isEmpty()) {
+            QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("0"));
+            QCOMPARE(beeps, 1); // a refused paste is heard
+            QVERIFY(!form->AdvEditBtn1->isModified());
+            return;
+        }
+        QCOMPARE(form->AdvEditBtn1->text(), pasted);
+        QCOMPARE(beeps, 0);
+        QVERIFY(form->AdvEditBtn1->isModified());
+        form->AdvEditBtn2->setFocus();
+        QTest::keyClick(form->AdvEditBtn2, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(fixture->messages.messages.empty());
+        QVERIFY(form->AdvEditBtn2->text() != QStringLiteral("0"));
+    }
+
     void contextMenuPasteIsCheckedLikeEveryPaste()
     {
         form->AdvEdit1->setText(QStringLiteral("19"));
@@ -460,23 +522,26 @@ private slots:
         QCOMPARE(completer->currentCompletion(), QStringLiteral("1234"));
     }
 
-    void rateMinus100ReachesTheErrorHandlerAndTheProgramGoesOn()
+    void rateMinus100IsReportedAsAnIncorrectRate()
     {
         fixture->settings.Round = 2;
         form->AdvEditBtn2->setText(QStringLiteral("119"));
         form->AdvEdit1->setText(QStringLiteral("-100"));
+        TypeText(form->AdvEditBtn2, "0"); // a mark that a failed command keeps
         QTest::mouseClick(form->AdvEditBtn1->button(), Qt::LeftButton);
 
         QCOMPARE(fixture->messages.messages.size(), size_t(1));
         const RecordedMessage& box = fixture->messages.messages.front();
-        QCOMPARE(box.caption, std::string("Unerwarteter Fehler"));
-        QVERIFY(box.text.find("dem ObjektAdvEditBtn1 (TAdvEditBtn).") != std::string::npos);
+        QCOMPARE(box.caption, std::string("Fehler"));
+        QCOMPARE(QString::fromStdString(box.text), RateInvalid);
         QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("0"));
-        const std::string log = fixture->folder.read("ErrorLog.txt");
-        QVERIFY(log.find("Unerwarteter Fehler: \"") != std::string::npos);
-        QVERIFY(log.ends_with("\" (gemeldet von: AdvEditBtn1 (TAdvEditBtn))\r\n"));
+        QCOMPARE(form->AdvEditBtn3->text(), QStringLiteral("0"));
+        QCOMPARE(form->AdvEdit2->text(), QStringLiteral("0"));
+        QVERIFY(form->AdvEditBtn2->isModified());
+        QVERIFY2(!fixture->folder.exists("ErrorLog.txt"), "no unexpected error");
 
         form->AdvEdit1->setText(QStringLiteral("19"));
+        form->AdvEditBtn2->setText(QStringLiteral("119"));
         QTest::mouseClick(form->AdvEditBtn1->button(), Qt::LeftButton);
         QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("100,00"));
     }

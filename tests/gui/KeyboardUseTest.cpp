@@ -319,6 +319,43 @@ private slots:
         QTest::keyClick(form->Datei1, Qt::Key_Escape);
     }
 
+    void editMenuOpenedByKeyboardWorksOnTheFieldThatHadTheFocus()
+    {
+        form->AdvEditBtn1->setText(QStringLiteral("1234"));
+        form->AdvEditBtn1->setFocus();
+        form->AdvEditBtn1->setSelection(1, 2);
+        QApplication::clipboard()->setText(QStringLiteral("9"));
+        QTest::keyClick(form->AdvEditBtn1, Qt::Key_F10);
+        QTRY_VERIFY(form->Datei1->isVisible());
+        QTest::keyClick(form->Datei1, Qt::Key_Right);
+        QTRY_VERIFY(form->Bearbeiten1->isVisible());
+        QVERIFY(!form->Datei1->isVisible());
+        for (QAction* item :
+             {form->Ausschneiden1, form->Kopieren1, form->Einfgen1, form->Lschen1}) {
+            QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
+        }
+        // "&Ausschneiden" by its access key: the selection of the net field goes.
+        QTest::keyClick(form->Bearbeiten1, Qt::Key_A);
+        QTRY_VERIFY(!form->Bearbeiten1->isVisible());
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("23"));
+        QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("14"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->AdvEditBtn1));
+
+        // Sliding over from "Datei" with the result field focused: only copying is offered.
+        form->AdvEdit2->setText(QStringLiteral("19"));
+        form->AdvEdit2->setFocus();
+        form->AdvEdit2->selectAll();
+        QTest::keyClick(form->AdvEdit2, Qt::Key_F10);
+        QTRY_VERIFY(form->Datei1->isVisible());
+        QTest::keyClick(form->Datei1, Qt::Key_Right);
+        QTRY_VERIFY(form->Bearbeiten1->isVisible());
+        QVERIFY(form->Kopieren1->isEnabled());
+        QVERIFY(form->Einfgen1->isEnabled());
+        QVERIFY(!form->Ausschneiden1->isEnabled());
+        QVERIFY(!form->Lschen1->isEnabled());
+        QTest::keyClick(form->Bearbeiten1, Qt::Key_Escape);
+    }
+
     void menusListsAndBoxesUseTheWindowsFontSize()
     {
         const int size = form->font().pixelSize();

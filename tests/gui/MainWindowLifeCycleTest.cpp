@@ -220,6 +220,22 @@ private slots:
                            "84,0336134453782 [Netto zu 100 (Brutto) bei 19% MwSt.]",
                            "15,9663865546218 [MwSt.-Anteil zu 100 (Brutto) bei 19% MwSt.]"}
             << true << QStringList{"119", "19", "84,0336134453782", "15,9663865546218"};
+        QTest::newRow("a spreadsheet cell with its line break")
+            << "\t100\r\n"
+            << "19" << 2
+            << QStringList{"119,00 [Brutto zu 100 (Netto) bei 19% MwSt.]",
+                           "19,00 [MwSt.-Anteil zu 100 (Netto) bei 19% MwSt.]",
+                           "84,03 [Netto zu 100 (Brutto) bei 19% MwSt.]",
+                           "15,97 [MwSt.-Anteil zu 100 (Brutto) bei 19% MwSt.]"}
+            << true << QStringList{"119,00", "19,00", "84,03", "15,97"};
+        QTest::newRow("no-break spaces from a web page")
+            << "\u00A0100\u202F"
+            << "19" << 2
+            << QStringList{"119,00 [Brutto zu 100 (Netto) bei 19% MwSt.]",
+                           "19,00 [MwSt.-Anteil zu 100 (Netto) bei 19% MwSt.]",
+                           "84,03 [Netto zu 100 (Brutto) bei 19% MwSt.]",
+                           "15,97 [MwSt.-Anteil zu 100 (Brutto) bei 19% MwSt.]"}
+            << true << QStringList{"119,00", "19,00", "84,03", "15,97"};
         QTest::newRow("rate 0") << "100"
                                 << "0" << 2
                                 << QStringList{"100,00 [Brutto zu 100 (Netto) bei 0% MwSt.]",
@@ -237,6 +253,11 @@ private slots:
                                     << "19" << 2 << noNumber << false << none;
         QTest::newRow("abc") << "abc"
                              << "19" << 2 << noNumber << false << none;
+        QTest::newRow("currency without the thousands option")
+            << "100 €"
+            << "19" << 2 << noNumber << false << none;
+        QTest::newRow("two cells") << "100\n200"
+                                   << "19" << 2 << noNumber << false << none;
         QTest::newRow("point in German settings") << "100.5"
                                                   << "19" << 2 << noNumber << false << none;
         QTest::newRow("invalid rate") << "100"
@@ -299,9 +320,22 @@ private slots:
                            "1.234.567,89 [Netto zu 1.469.135,79029 (Brutto) bei 19% MwSt.]",
                            "234.567,90 [MwSt.-Anteil zu 1.469.135,79029 (Brutto) bei 19% MwSt.]"}
             << QStringList{"1.748.271,59", "279.135,80", "1.234.567,89", "234.567,90"};
+        const QStringList invoice{"1.469,13 [Brutto zu 1.234,56 (Netto) bei 19% MwSt.]",
+                                  "234,57 [MwSt.-Anteil zu 1.234,56 (Netto) bei 19% MwSt.]",
+                                  "1.037,45 [Netto zu 1.234,56 (Brutto) bei 19% MwSt.]",
+                                  "197,11 [MwSt.-Anteil zu 1.234,56 (Brutto) bei 19% MwSt.]"};
+        const QStringList invoiceCopied{"1.469,13", "234,57", "1.037,45", "197,11"};
+        QTest::newRow("with its currency sign") << "1.234,56 €" << invoice << invoiceCopied;
+        QTest::newRow("currency letters first, a spreadsheet's line break")
+            << "EUR 1.234,56\r\n"
+            << invoice << invoiceCopied;
+        QTest::newRow("grouped by no-break spaces")
+            << "1\u00A0234,56\u00A0€" << invoice << invoiceCopied;
+        QTest::newRow("grouped by blanks, DIN 5008") << "1 234,56" << invoice << invoiceCopied;
         const QStringList noNumber{NoNumber, NoNumber, NoNumber, NoNumber};
         const QStringList none{"unchanged", "unchanged", "unchanged", "unchanged"};
-        QTest::newRow("with its currency sign") << "1.234,56 €" << noNumber << none;
+        QTest::newRow("a blank group of two") << "12 34,5 €" << noNumber << none;
+        QTest::newRow("a long clipboard") << QString(5000, QLatin1Char('1')) << noNumber << none;
         QTest::newRow("a decimal point by habit") << "12.50" << noNumber << none;
         QTest::newRow("a group of four") << "1.2345" << noNumber << none;
     }
@@ -341,33 +375,23 @@ private slots:
         QCOMPARE(clipboardAfterPicking(form->NettoPart1), std::string("15,97"));
     }
 
-    void rateMinus100StopsTheOpeningAtTheNetAmount()
+    void rateMinus100IsAnInvalidRate()
     {
         SetClipboardText(QStringLiteral("50"));
         form->PopupMenu1Popup(form->PopupMenu1);
-        const QString netBefore = form->Netto1->text();
-        QVERIFY(netBefore.startsWith(QStringLiteral("42,02 [Netto zu 50")));
+        QVERIFY(form->Netto1->text().startsWith(QStringLiteral("42,02 [Netto zu 50")));
 
         SetClipboardText(QStringLiteral("100"));
         form->AdvEdit1->setText(QStringLiteral("-100"));
         form->PopupMenu1->aboutToShow(); // as the tray does when the menu opens
 
-        QCOMPARE(form->Brutto1->text(),
-                 QStringLiteral("0,00 [Brutto zu 100 (Netto) bei -100% MwSt.]"));
-        QCOMPARE(form->BruttoPart1->text(),
-                 QStringLiteral("-100,00 [MwSt.-Anteil zu 100 (Netto) bei -100% MwSt.]"));
-        QCOMPARE(form->Netto1->text(), netBefore);
-        QVERIFY(form->NettoPart1->text().contains(QStringLiteral("[MwSt.-Anteil zu 50 (Brutto)")));
         // None of the four offers a result, and none wipes the clipboard.
         for (QAction* item : conversions()) {
+            QCOMPARE(item->text(), QStringLiteral("- Ungültiger Faktor -"));
             QVERIFY(!item->isEnabled());
             QCOMPARE(clipboardAfterPicking(item), std::string("unchanged"));
         }
-        QCOMPARE(fixture->messages.messages.size(), size_t(1));
-        const RecordedMessage& box = fixture->messages.messages.front();
-        QCOMPARE(box.caption, std::string("Unerwarteter Fehler"));
-        QVERIFY(box.text.find("Gleitkommadivision durch Null") != std::string::npos);
-        QVERIFY(box.text.find("dem ObjektForm1 (TForm1).") != std::string::npos);
+        QVERIFY(fixture->messages.messages.empty());
     }
 
     void failingMenuCommandNamesTheMainWindow()

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <filesystem>
+
 namespace {
 
 const std::string Stamp = "[24.12.2010, 14:05:09] ";
@@ -282,9 +284,9 @@ private slots:
         QTest::addColumn<bool>("highlighting");
 
         QTest::newRow("KeepVAT 0 with VAT 7") << "[Common]\nKeepVAT=0\n[Calculation]\nVAT=7\n"
-                                              << "16" << QPoint(328, 224) << false << true;
+                                              << "19" << QPoint(328, 224) << false << true;
         QTest::newRow("KeepVAT 2 counts as off") << "[Common]\nKeepVAT=2\n"
-                                                 << "16" << QPoint(328, 224) << false << true;
+                                                 << "19" << QPoint(328, 224) << false << true;
         QTest::newRow("VAT abc kept unchecked") << "[Calculation]\nVAT=abc\n"
                                                 << "abc" << QPoint(328, 224) << false << true;
         QTest::newRow("VAT empty") << "[Calculation]\nVAT=\n"
@@ -340,7 +342,7 @@ private slots:
         }
     }
 
-    void unusableHighlightTextStopsTheStartAndIsReported()
+    void unusableHighlightTextIsReportedAndTheStartGoesOn()
     {
         FormFixture fixture;
         fixture.arguments.push_back("/log");
@@ -355,21 +357,86 @@ private slots:
         QVERIFY(box.text.find("dem ObjektForm1 (TForm1).") != std::string::npos);
         QVERIFY(
             fixture.folder.read("ErrorLog.txt").ends_with("(gemeldet von: Form1 (TForm1))\r\n"));
-        QVERIFY(fixture.folder.read("StartLog.txt").ends_with("Lade Einstellungen... .."));
+        const std::string startLog = fixture.folder.read("StartLog.txt");
+        QVERIFY(startLog.find("Lade Einstellungen... ......ok\r\n") != std::string::npos);
+        QVERIFY(startLog.find("Lade PlugIns... PlugIns sind aktiviert\r\n") != std::string::npos);
+        QVERIFY(startLog.ends_with("Startphase abgeschlossen.\r\n"));
 
-        QCOMPARE(form.AdvEdit1->text(), QStringLiteral("0"));
+        // The stored rate and the later settings are in force; the highlight has its default.
+        QCOMPARE(form.AdvEdit1->text(), QStringLiteral("19"));
         QCOMPARE(fixture.settings.Round, 2);
-        QCOMPARE(fixture.settings.HighlightChanges, std::string("NONE"));
-        QVERIFY(!fixture.settings.KeepVAT);
-        QVERIFY(!form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(fixture.settings.KeepVAT);
+        QVERIFY(fixture.settings.Foreground);
+        QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(fixture.settings.HighlightChanges, std::string("255"));
+        for (TAdvEdit* field : {static_cast<TAdvEdit*>(form.AdvEditBtn1),
+                                static_cast<TAdvEdit*>(form.AdvEditBtn2), form.AdvEdit1}) {
+            QCOMPARE(field->modifiedColor(), QColor(255, 0, 0));
+            QVERIFY(field->showModified());
+        }
 
-        form.close(); // the unread settings keep what the file holds
+        form.close(); // the file keeps the user's text; everything read goes back
         const std::string& config = fixture.paths.ConfigFile;
         QCOMPARE(ReadProfileString(config, "Common", "KeepVAT", "", 9), std::string("1"));
         QCOMPARE(ReadProfileString(config, "Common", "Foreground", "", 9), std::string("1"));
-        QCOMPARE(ReadProfileString(config, "Common", "MinimizeToTray", "-", 9), std::string("-"));
+        QCOMPARE(ReadProfileString(config, "Common", "MinimizeToTray", "-", 9), std::string("0"));
+        QCOMPARE(ReadProfileString(config, "Calculation", "VAT", "", 9), std::string("19"));
         QCOMPARE(ReadProfileString(config, "Common", "HighlightChanges", "", 99),
                  std::string("NONE"));
+    }
+
+    void failedSaveAtClosingIsSaid_data()
+    {
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder gone") << "folder gone"
+                                     << "Der Ordner existiert nicht mehr.";
+        QTest::newRow("file replaced by a folder") << "file is a folder"
+                                                   << "An Stelle der Datei steht ein Ordner.";
+    }
+
+    void failedSaveAtClosingIsSaid()
+    {
+        QFETCH(QString, spoil);
+        QFETCH(QString, reason);
+        TemporaryFolder data;
+        FormFixture fixture;
+        const std::string folder = data.path() + "data/";
+        std::filesystem::create_directory(folder);
+        fixture.dataFolder = folder;
+        TForm1& form = fixture.start();
+        const std::string config = folder + "kelta.ini";
+        QCOMPARE(fixture.paths.ConfigFile, config);
+        QVERIFY(std::filesystem::is_regular_file(config)); // written at the start
+        QVERIFY(fixture.messages.messages.empty());
+
+        std::filesystem::remove_all(folder);
+        if (spoil == QStringLiteral("file is a folder")) {
+            std::filesystem::create_directories(config);
+        }
+        form.close();
+
+        QCOMPARE(fixture.messages.messages.size(), size_t(1));
+        const RecordedMessage& box = fixture.messages.messages.front();
+        QCOMPARE(box.caption, std::string("Fehler"));
+        QVERIFY2(box.text.find("\"" + config + "\"") != std::string::npos, box.text.c_str());
+        QVERIFY2(box.text.find(reason.toStdString()) != std::string::npos, box.text.c_str());
+    }
+
+    void readOnlyMarkedFileStaysSilentAtClosing()
+    {
+        FormFixture fixture;
+        const std::string file = "[Calculation]\r\nVAT=7\r\n";
+        fixture.folder.write("kelta.ini", file);
+        const std::string config = fixture.folder.file("kelta.ini");
+        std::filesystem::permissions(config, std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
+        TForm1& form = fixture.start();
+        form.AdvEdit1->setText(QStringLiteral("7,5"));
+        form.close();
+        QVERIFY(fixture.messages.messages.empty());
+        QCOMPARE(fixture.folder.read("kelta.ini"), file);
     }
 
     void closingWritesTheRateOnlyWhileKept()

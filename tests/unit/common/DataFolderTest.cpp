@@ -21,12 +21,15 @@ protected:
         variables["HOME"] = (fs::path(root.path()) / "home").string();
     }
 
-    std::string choose()
+    std::string choose(const std::string& packageFolder = "/nonexistent/package/")
     {
-        return ChooseDataFolder(program, [this](const char* name) -> const char* {
-            const auto found = variables.find(name);
-            return found == variables.end() ? nullptr : found->second.c_str();
-        });
+        return ChooseDataFolder(
+            program,
+            [this](const char* name) -> const char* {
+                const auto found = variables.find(name);
+                return found == variables.end() ? nullptr : found->second.c_str();
+            },
+            packageFolder);
     }
 
     void lockProgramFolder()
@@ -65,6 +68,22 @@ TEST_F(DataFolderTest, SettingsBesideTheProgramAreCopiedOnce)
     EXPECT_EQ(choose(), folder);
     EXPECT_EQ(root.read("home/.local/share/fiskalo/kelta.ini"), "[Calculation]\r\nVAT=16\r\n");
     EXPECT_EQ(root.read("program/kelta.ini"), "[Calculation]\r\nVAT=7\r\n");
+}
+
+// Installed from the package, the program folder is never written, even where it could be
+// (root): removing the package must find nothing of ours in it.
+TEST_F(DataFolderTest, ThePackagesFolderIsNeverWrittenEvenWhenWritable)
+{
+    root.write("program/kelta.ini", "[Calculation]\r\nVAT=7\r\n");
+    ASSERT_EQ(choose(), program); // a writable portable folder keeps everything
+    // The same folder as the package's, named another way.
+    const std::string packageFolder = root.path() + "./program";
+    EXPECT_EQ(choose(packageFolder), root.file("home/.local/share/fiskalo/"));
+    EXPECT_EQ(root.read("home/.local/share/fiskalo/kelta.ini"), "[Calculation]\r\nVAT=7\r\n");
+
+    // Without any user folder nothing is kept rather than written beside the program.
+    variables.erase("HOME");
+    EXPECT_EQ(choose(packageFolder), "");
 }
 
 TEST_F(DataFolderTest, XdgDataHomeWinsWhenAbsolute)

@@ -3,12 +3,14 @@
 #include "config/AppSettings.h"
 #include "config/ConfigKeys.h"
 #include "config/ProfileFile.h"
+#include "platform/BoundedLock.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fcntl.h>
+#include <future>
 #include <ostream>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -422,6 +424,30 @@ TEST_F(ProfileWriteTest, ALockHeldForGoodDoesNotStopTheWrite)
     EXPECT_TRUE(WriteProfileString(m_path, "A", "k", "2"));
     ::close(holder);
     EXPECT_EQ(readBytes(m_path), "[A]\r\nk=2\r\n");
+}
+
+// A lock that someone keeps costs the run one wait: after it has run out once, later writes
+// go on at once, as a write does after the wait.
+TEST_F(ProfileWriteTest, AfterOneWaitRanOutTheLockIsNotWaitedForAgain)
+{
+    const std::string folder = pathOf("");
+    const int holder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int writer = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const std::string key = folder + "lock-under-test";
+    EXPECT_FALSE(LockExclusiveWaitingOnce(writer, key, std::chrono::milliseconds(50)));
+    // Had it waited again, this would take an hour: the generous limit below would fail.
+    auto second = std::async(std::launch::async, [&] {
+        return LockExclusiveWaitingOnce(writer, key, std::chrono::hours(1));
+    });
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_FALSE(second.get());
+    // Once the holder lets go, the lock is taken again.
+    ::close(holder);
+    EXPECT_TRUE(LockExclusiveWaitingOnce(writer, key, std::chrono::hours(1)));
+    ::close(writer);
 }
 
 // Writes of different keys from two programs at once: none is lost.

@@ -77,7 +77,7 @@ TEST_F(SettingsStoreTest, ReadsEachKeyOrItsDefault)
          "[Calculation]\r\nVAT=7\r\n[Common]\r\nKeepVAT=0\r\n",
          [](const AppSettings& s, const std::string& rate) {
              EXPECT_FALSE(s.KeepVAT);
-             EXPECT_EQ(rate, "16");
+             EXPECT_EQ(rate, "19"); // the standard rate, not the stored 7
          }},
         {"a switch is on only at 1", "[Common]\r\nForeground=yes\r\nMinimizeToTray=2\r\n",
          [](const AppSettings& s, const std::string&) {

@@ -1,0 +1,116 @@
+// Cleaning copied amounts: whitespace at the ends, and for the bookkeeper's option currency
+// marks and blank-grouped thousands.
+#include "calc/ClipboardAmount.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::string_view NoBreakSpace = "\xC2\xA0";           // U+00A0
+constexpr std::string_view NarrowNoBreakSpace = "\xE2\x80\xAF"; // U+202F
+constexpr std::string_view EuroSign = "\xE2\x82\xAC";           // U+20AC
+constexpr std::string_view EuroLetters = "EUR";
+
+// The length of the blank at the start of the text, 0 when there is none.
+std::size_t LeadingSpace(std::string_view text, bool withLineBreaks)
+{
+    if (text.empty()) {
+        return 0;
+    }
+    const char first = text.front();
+    if (first == ' ' || (withLineBreaks && (first == '\t' || first == '\r' || first == '\n'))) {
+        return 1;
+    }
+    for (const std::string_view wide : {NoBreakSpace, NarrowNoBreakSpace}) {
+        if (text.starts_with(wide)) {
+            return wide.size();
+        }
+    }
+    return 0;
+}
+
+std::size_t TrailingSpace(std::string_view text, bool withLineBreaks)
+{
+    if (text.empty()) {
+        return 0;
+    }
+    const char last = text.back();
+    if (last == ' ' || (withLineBreaks && (last == '\t' || last == '\r' || last == '\n'))) {
+        return 1;
+    }
+    for (const std::string_view wide : {NoBreakSpace, NarrowNoBreakSpace}) {
+        if (text.ends_with(wide)) {
+            return wide.size();
+        }
+    }
+    return 0;
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (const std::size_t length = LeadingSpace(text, true)) {
+        text.remove_prefix(length);
+    }
+    while (const std::size_t length = TrailingSpace(text, true)) {
+        text.remove_suffix(length);
+    }
+    return text;
+}
+
+// One currency mark at either end, and the whitespace beside it.
+std::string_view WithoutCurrency(std::string_view text)
+{
+    for (const std::string_view mark : {EuroSign, EuroLetters}) {
+        if (text.starts_with(mark)) {
+            text = Trimmed(text.substr(mark.size()));
+            break;
+        }
+    }
+    for (const std::string_view mark : {EuroSign, EuroLetters}) {
+        if (text.ends_with(mark)) {
+            text = Trimmed(text.substr(0, text.size() - mark.size()));
+            break;
+        }
+    }
+    return text;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Blank groups between two digits written with the region's separator.
+std::string RegroupBlanks(std::string_view text, char groupSeparator)
+{
+    std::string regrouped;
+    regrouped.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t blank = LeadingSpace(text.substr(i), false);
+        if (blank != 0 && !regrouped.empty() && IsDigit(regrouped.back()) &&
+            i + blank < text.size() && IsDigit(text[i + blank])) {
+            regrouped += groupSeparator;
+            i += blank;
+            continue;
+        }
+        regrouped += text[i];
+        ++i;
+    }
+    return regrouped;
+}
+
+} // namespace
+
+std::string CleanClipboardAmount(std::string_view text, const ClipboardCleaning& cleaning)
+{
+    text = Trimmed(text);
+    if (!cleaning.bookkeeping) {
+        return std::string(text);
+    }
+    text = WithoutCurrency(text);
+    if (cleaning.groupSeparator == '\0') {
+        return std::string(text);
+    }
+    return RegroupBlanks(text, cleaning.groupSeparator);
+}
