@@ -7,6 +7,7 @@
 #include "controls/TAdvEditBtn.h"
 #include "controls/TShader.h"
 #include "platform/MessageService.h"
+#include "tape/TapeWindow.h"
 #include "ui/Guard.h"
 #include "ui/TApplication.h"
 #include "update/Orvexupdate.h"
@@ -59,6 +60,8 @@ TForm1::~TForm1()
     if (TApplication* application = TApplication::instance()) {
         application->setOnException(nullptr);
     }
+    // The tape window follows the tape, a member that goes before the window's children.
+    delete m_tapeWindow;
 }
 
 void TForm1::createControls()

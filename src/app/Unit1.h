@@ -7,6 +7,7 @@
 #include "plugins/PluginHost.h"
 #include "plugins/QtPluginMenu.h"
 #include "plugins/Unit_dll_liste.h"
+#include "tape/CalculationTape.h"
 #include "ui/FormServices.h"
 
 #include <QMainWindow>
@@ -26,6 +27,7 @@ class TAdvEdit;
 class TAdvEditBtn;
 class TOrvexUpdate;
 class TShader;
+class TapeWindow;
 
 class TForm1 final : public QMainWindow {
     Q_OBJECT
@@ -54,6 +56,7 @@ public:
     QAction* Kopieren1 = nullptr;
     QAction* Einfgen1 = nullptr;
     QAction* Lschen1 = nullptr;
+    QAction* Rechenstreifen1 = nullptr; // the calculation tape, always enabled
     QMenu* addin1 = nullptr; // "PlugIns", hidden until a library is loaded
     QMenu* Hilfe1 = nullptr;
     QAction* Inhalt1 = nullptr;
@@ -121,6 +124,11 @@ public:
     void Einfgen1Click(QObject* sender);
     void Lschen1Click(QObject* sender);
 
+    // The calculation tape: every completed calculation of the run.
+    void Rechenstreifen1Click(QObject* sender);
+    const CalculationTape& tape() const { return m_tape; }
+    TapeWindow* tapeWindow() const { return m_tapeWindow; }
+
     // Asks the window manager to put the frame, not the client area, at the stored position.
     void placeFrameBeforeShowing();
 
@@ -163,7 +171,7 @@ private:
     // The field the Edit menu works on: the focused one, or while the menu bar holds the
     // focus, the one that had it before.
     TAdvEdit* focusedCalculatorField() const;
-    void copyConversion(const std::string& text);
+    void copyConversion(const std::string& text, const TapeRow& row);
     void setConversionCaptions(const std::string& caption, bool enabled);
 
     // The start-up sequence, one step each, in the order FormCreate runs them.
@@ -206,6 +214,9 @@ private:
     void showError(const std::string& text);
     void applyDecimalSeparatorFilter(const TAdvEdit& field, QChar& key) const;
     void clearModifiedMarks();
+    // Adds a completed calculation to the tape, stamped with the time of day.
+    void recordOnTape(std::string net, std::string rate, std::string share, std::string gross,
+                      const char* computed);
 
     AppSettings& m_settings;
     ProgramPaths& m_paths;
@@ -228,6 +239,11 @@ private:
     std::string m_netVatText;
     std::string m_netText;
     std::string m_grossVatText;
+    // The tape rows a tray conversion adds: the clipboard amount taken as net or as gross.
+    TapeRow m_netConversionRow;
+    TapeRow m_grossConversionRow;
+    CalculationTape m_tape;
+    TapeWindow* m_tapeWindow = nullptr; // made at its first opening
     int m_helpContext = 0;
     // Where the window's frame must stand once the window manager has framed it.
     QPoint m_startPosition;

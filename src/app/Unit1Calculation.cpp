@@ -133,6 +133,8 @@ void TForm1::AdvEditBtn2ClickBtn(QObject*)
     SetText(AdvEditBtn2, FormatAmount(gross));
     SetText(AdvEditBtn3, FormatAmount(share));
     clearModifiedMarks();
+    recordOnTape(FormatAmount(*net), plainText(*rate), FormatAmount(share), FormatAmount(gross),
+                 TapeComputed::Gross);
 }
 
 void TForm1::AdvEditBtn1ClickBtn(QObject*)
@@ -159,6 +161,8 @@ void TForm1::AdvEditBtn1ClickBtn(QObject*)
     SetText(AdvEditBtn1, FormatAmount(net));
     SetText(AdvEditBtn3, FormatAmount(share));
     clearModifiedMarks();
+    recordOnTape(FormatAmount(net), plainText(*rate), FormatAmount(share), FormatAmount(*gross),
+                 TapeComputed::Net);
 }
 
 void TForm1::AdvEditBtn3ClickBtn(QObject*)
@@ -188,6 +192,8 @@ void TForm1::AdvEditBtn3ClickBtn(QObject*)
     SetText(AdvEditBtn3, FormatAmount(share));
     SetText(AdvEdit2, FormatAmount(rate));
     clearModifiedMarks();
+    recordOnTape(FormatAmount(*net), FormatAmount(rate), FormatAmount(share), FormatAmount(*gross),
+                 TapeComputed::Rate);
 }
 
 void TForm1::clearModifiedMarks()

@@ -3,6 +3,7 @@
 #include "controls/TAdvEdit.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/MessageService.h"
+#include "tape/TapeWindow.h"
 #include "ui/Guard.h"
 
 #include <QGuiApplication>
@@ -17,6 +18,9 @@ void TForm1::FormClose()
 {
     // The plug-ins are closed and released even when the settings cannot be written.
     Guarded(this, [this] { writeSettings(); });
+    if (m_tapeWindow) {
+        m_tapeWindow->close(); // keeps its place for the next run
+    }
     Guarded(this, [this] { closePlugIns(); });
 }
 

@@ -65,6 +65,10 @@ void TForm1::createMenu()
                        QKeySequence(Qt::CTRL | Qt::Key_V));
     Lschen1 = AddItem(Bearbeiten1, "Lschen1", QStringLiteral("&Löschen"), {},
                       QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    Bearbeiten1->addSeparator();
+    Rechenstreifen1 = AddItem(Bearbeiten1, "Rechenstreifen1", QStringLiteral("&Rechenstreifen..."),
+                              QStringLiteral("Zeigt alle Berechnungen dieser Sitzung"),
+                              QKeySequence(Qt::CTRL | Qt::Key_R));
 
     addin1 = AddMenu(bar, "addin1", QStringLiteral("PlugIns"), QString());
     addin1->menuAction()->setVisible(false);
@@ -95,6 +99,7 @@ void TForm1::connectMenuHandlers()
     command(Kopieren1, &TForm1::Kopieren1Click);
     command(Einfgen1, &TForm1::Einfgen1Click);
     command(Lschen1, &TForm1::Lschen1Click);
+    command(Rechenstreifen1, &TForm1::Rechenstreifen1Click);
     command(Inhalt1, &TForm1::Inhalt1Click);
     command(UpdatePrfungundSupportInternet1, &TForm1::UpdatePrfungundSupportInternet1Click);
     command(berdasProgramm1, &TForm1::berdasProgramm1Click);

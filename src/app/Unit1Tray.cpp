@@ -234,6 +234,12 @@ void TForm1::PopupMenu1Popup(QObject*)
     m_netVatText = results[1];
     m_netText = results[2];
     m_grossVatText = results[3];
+    const std::string shownAmount = FormatAmount(amount);
+    const std::string shownRate = plainText(rate);
+    m_netConversionRow = {{}, shownAmount, shownRate, results[1], results[0],
+                          TapeComputed::Clipboard};
+    m_grossConversionRow = {{}, results[2], shownRate, results[3], shownAmount,
+                            TapeComputed::Clipboard};
     for (QAction* item : items) {
         item->setEnabled(true);
     }
@@ -241,28 +247,29 @@ void TForm1::PopupMenu1Popup(QObject*)
 
 void TForm1::Brutto1Click(QObject*)
 {
-    copyConversion(m_grossText);
+    copyConversion(m_grossText, m_netConversionRow);
 }
 
 void TForm1::BruttoPart1Click(QObject*)
 {
-    copyConversion(m_netVatText);
+    copyConversion(m_netVatText, m_netConversionRow);
 }
 
 void TForm1::Netto1Click(QObject*)
 {
-    copyConversion(m_netText);
+    copyConversion(m_netText, m_grossConversionRow);
 }
 
 void TForm1::NettoPart1Click(QObject*)
 {
-    copyConversion(m_grossVatText);
+    copyConversion(m_grossVatText, m_grossConversionRow);
 }
 
-void TForm1::copyConversion(const std::string& text)
+void TForm1::copyConversion(const std::string& text, const TapeRow& row)
 {
     // An empty text would only wipe what the user had on the clipboard.
     if (!text.empty()) {
         m_services.clipboard->setText(text);
+        recordOnTape(row.net, row.rate, row.share, row.gross, TapeComputed::Clipboard);
     }
 }

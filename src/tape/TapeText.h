@@ -1,0 +1,21 @@
+// The tape as text for other programs: tab-separated for the clipboard, CSV for a file.
+#pragma once
+
+#include "tape/CalculationTape.h"
+
+#include <string>
+#include <vector>
+
+// The column titles, in the order of TapeRow's fields.
+const std::vector<std::string>& tapeColumnTitles();
+// The fields of a row in column order.
+std::vector<std::string> tapeFields(const TapeRow& row);
+
+// A header line and one line per row, fields separated by tabs and lines by "\n", as
+// spreadsheets take a paste. Tabs and line breaks inside a field become blanks.
+std::string tapeAsTabText(const std::vector<const TapeRow*>& rows);
+
+// A file as German spreadsheets open it: UTF-8 with a byte-order mark, a header line, ';'
+// between fields, CR LF line ends, and fields holding ';', '"' or a line break quoted with
+// '"' (a '"' inside doubled).
+std::string tapeAsCsv(const std::vector<const TapeRow*>& rows);

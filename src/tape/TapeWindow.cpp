@@ -1,0 +1,299 @@
+#include "tape/TapeWindow.h"
+
+#include "config/ProfileFile.h"
+#include "platform/Clipboard.h"
+#include "platform/FileReplacement.h"
+#include "platform/MessageService.h"
+#include "tape/TapeTableModel.h"
+#include "tape/TapeText.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <sys/stat.h>
+
+namespace {
+
+// Our own section: readers of kelta.ini that do not know it pass it by.
+constexpr std::string_view PlaceSection = "Rechenstreifen";
+
+QString germanCount(std::size_t count)
+{
+    return QLocale(QLocale::German, QLocale::Germany).toString(static_cast<qulonglong>(count));
+}
+
+} // namespace
+
+TapeWindow::TapeWindow(CalculationTape& tape, TapeWindowServices services, QWidget* parent)
+    : QDialog(parent), m_tape(tape), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("Rechenstreifen"));
+    setWindowTitle(QStringLiteral("Rechenstreifen"));
+    setModal(false);
+    setSizeGripEnabled(true);
+
+    m_model = new TapeTableModel(m_tape, this);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("TapeTable"));
+    m_table->setAccessibleName(QStringLiteral("Rechenstreifen"));
+    m_table->setModel(m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the buttons; the arrow keys move between cells.
+    m_table->setTabKeyNavigation(false);
+    m_table->verticalHeader()->setVisible(false);
+    // Widths fit for amounts up to millions; measured contents would cost a pass over every
+    // row at each new calculation.
+    m_table->horizontalHeader()->setDefaultSectionSize(96);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->installEventFilter(this);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("TapeStatus"));
+
+    auto* copy = new QPushButton(QStringLiteral("&Kopieren"), this);
+    auto* save = new QPushButton(QStringLiteral("&Speichern unter..."), this);
+    auto* clear = new QPushButton(QStringLiteral("&Leeren"), this);
+    auto* close = new QPushButton(QStringLiteral("S&chließen"), this);
+    for (QPushButton* button : {copy, save, clear, close}) {
+        button->setAutoDefault(false); // Return in the table presses nothing
+    }
+    copy->setObjectName(QStringLiteral("CopyButton"));
+    save->setObjectName(QStringLiteral("SaveButton"));
+    clear->setObjectName(QStringLiteral("ClearButton"));
+    close->setObjectName(QStringLiteral("CloseButton"));
+    connect(copy, &QPushButton::clicked, this, &TapeWindow::copyRows);
+    connect(save, &QPushButton::clicked, this, &TapeWindow::saveAs);
+    connect(clear, &QPushButton::clicked, this, &TapeWindow::clearTape);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(copy);
+    buttons->addWidget(save);
+    buttons->addWidget(clear);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_table);
+    layout->addWidget(m_status);
+    layout->addLayout(buttons);
+
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        updateStatus();
+        m_table->scrollToBottom();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TapeWindow::updateStatus);
+    updateStatus();
+    resize(640, 320);
+}
+
+TapeWindow::~TapeWindow() = default;
+
+void TapeWindow::showTape()
+{
+    if (!m_placeRestored) {
+        m_placeRestored = true;
+        restorePlace();
+    }
+    show();
+    raise();
+    activateWindow();
+    m_table->setFocus(Qt::OtherFocusReason);
+    if (!m_table->currentIndex().isValid() && m_model->rowCount() > 0) {
+        // The newest calculation is where a reader starts, without selecting it.
+        m_table->selectionModel()->setCurrentIndex(m_model->index(m_model->rowCount() - 1, 0),
+                                                   QItemSelectionModel::NoUpdate);
+    }
+}
+
+std::vector<const TapeRow*> TapeWindow::chosenRows() const
+{
+    std::set<int> selected;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedIndexes()) {
+        selected.insert(index.row());
+    }
+    std::vector<const TapeRow*> rows;
+    const auto& all = m_tape.rows();
+    if (selected.empty()) {
+        for (const TapeRow& row : all) {
+            rows.push_back(&row);
+        }
+        return rows;
+    }
+    for (const int row : selected) {
+        if (row >= 0 && static_cast<std::size_t>(row) < all.size()) {
+            rows.push_back(&all[static_cast<std::size_t>(row)]);
+        }
+    }
+    return rows;
+}
+
+void TapeWindow::copyRows()
+{
+    m_services.clipboard->setText(tapeAsTabText(chosenRows()));
+}
+
+void TapeWindow::saveAs()
+{
+    const QString path = m_services.chooseSaveFile ? m_services.chooseSaveFile(this) : QString();
+    if (path.isEmpty()) {
+        return;
+    }
+    const std::string target = QFile::encodeName(path).toStdString();
+    std::vector<const TapeRow*> rows;
+    for (const TapeRow& row : m_tape.rows()) {
+        rows.push_back(&row);
+    }
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        m_services.messages->showMessage("Fehler",
+                                         "Die Datei \"" + path.toStdString() +
+                                             "\" konnte nicht gespeichert werden: an dieser Stelle "
+                                             "liegt keine gewöhnliche Datei.",
+                                         MessageIcon::Error);
+        return;
+    }
+    errno = 0;
+    // Written beside the target and renamed over it: never half a file.
+    if (!ReplaceFile(target, tapeAsCsv(rows), exists ? &existing : nullptr)) {
+        const int failure = errno;
+        m_services.messages->showMessage("Fehler",
+                                         "Die Datei \"" + path.toStdString() +
+                                             "\" konnte nicht gespeichert werden (" +
+                                             (failure != 0 ? std::string(std::strerror(failure))
+                                                           : std::string("Schreibfehler")) +
+                                             ").",
+                                         MessageIcon::Error);
+    }
+}
+
+void TapeWindow::clearTape()
+{
+    if (m_tape.rows().empty()) {
+        return;
+    }
+    if (m_services.askYesNo &&
+        !m_services.askYesNo(this, QStringLiteral("Alle Zeilen des Rechenstreifens löschen?"))) {
+        return;
+    }
+    m_tape.clear();
+}
+
+void TapeWindow::updateStatus()
+{
+    QString text = m_tape.rows().size() == 1
+                       ? QStringLiteral("1 Berechnung")
+                       : QStringLiteral("%1 Berechnungen").arg(germanCount(m_tape.rows().size()));
+    if (m_tape.droppedRows() > 0) {
+        text += QStringLiteral("; die ältesten %1 wurden entfernt, der Rechenstreifen hält "
+                               "höchstens %2 Zeilen.")
+                    .arg(germanCount(m_tape.droppedRows()), germanCount(m_tape.maxRows()));
+    }
+    m_status->setText(text);
+}
+
+bool TapeWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl+C copies rows as the button does, not the current cell alone; no shortcut of the
+    // main window's Edit menu may take the key first.
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (watched == m_table && key && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            copyRows();
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TapeWindow::hideEvent(QHideEvent* event)
+{
+    storePlace();
+    QDialog::hideEvent(event);
+}
+
+void TapeWindow::restorePlace()
+{
+    if (m_services.configFile.empty()) {
+        return;
+    }
+    const std::string& file = m_services.configFile;
+    const int width = ReadProfileInt(file, PlaceSection, "Width", 0);
+    const int height = ReadProfileInt(file, PlaceSection, "Height", 0);
+    const int left = ReadProfileInt(file, PlaceSection, "Left", 0);
+    const int top = ReadProfileInt(file, PlaceSection, "Top", 0);
+    const QSize size(std::clamp(width, 320, 4000), std::clamp(height, 200, 4000));
+    if (width > 0 && height > 0) {
+        resize(size);
+    }
+    const QRect wanted(QPoint(left, top), size);
+    // Only a place where the window can be seen: a screen may have gone since.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (width > 0 && screen->availableGeometry().intersects(wanted)) {
+            move(wanted.topLeft());
+            return;
+        }
+    }
+    if (parentWidget()) {
+        // Beside the main window the first time.
+        const QRect main = parentWidget()->frameGeometry();
+        move(main.right() + 8, main.top());
+    }
+}
+
+void TapeWindow::storePlace() const
+{
+    if (m_services.configFile.empty()) {
+        return;
+    }
+    ProfileUpdate update(m_services.configFile);
+    update.setInt(PlaceSection, "Left", x());
+    update.setInt(PlaceSection, "Top", y());
+    update.setInt(PlaceSection, "Width", width());
+    update.setInt(PlaceSection, "Height", height());
+    update.commit(); // a place not kept is no loss worth a message
+}
+
+QString ChooseCsvFile(QWidget* parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Rechenstreifen speichern unter"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("CSV-Dateien (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(QStringLiteral("Rechenstreifen.csv"));
+    // Asks before replacing a file (on by default; said here because it matters).
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+bool AskYesNo(QWidget* parent, const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Rechenstreifen"), question,
+                    QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
