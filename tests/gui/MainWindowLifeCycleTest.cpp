@@ -124,8 +124,10 @@ private slots:
         QCOMPARE(
             Items(form->Datei1),
             (QStringList{"&Einstellungen", "-", "In den &Systemtray minimieren", "-", "&Beenden"}));
+        // The four edit items first, as designed; the tape after a separator.
         QCOMPARE(Items(form->Bearbeiten1),
-                 (QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen"}));
+                 (QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen", "-",
+                              "&Rechenstreifen..."}));
         QCOMPARE(Items(form->Hilfe1),
                  (QStringList{"&Hilfe zum Hauptfenster", "-", "&Update-Prüfung (via Internet)", "-",
                               "Über d&as Programm"}));
