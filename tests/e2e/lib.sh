@@ -14,6 +14,12 @@ E2E_CHECKS=0
 
 e2e_cleanup() {
   local pid
+  # A failed run keeps what the program printed (a sanitizer's report among it).
+  if [ "${E2E_FAILURES:-0}" -gt 0 ] && [ -s "$E2E_TMP/program-output.txt" ]; then
+    cp "$E2E_TMP/program-output.txt" "$E2E_ARTIFACTS/$(basename "$0" .sh)-program-output.txt"
+    echo "--- the program's output (last 40 lines) ---" >&2
+    tail -n 40 "$E2E_TMP/program-output.txt" >&2
+  fi
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   chmod -R u+w "$E2E_TMP" 2>/dev/null || true

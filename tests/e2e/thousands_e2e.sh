@@ -11,8 +11,9 @@ make_program_folder "$folder"
 printf '[Calculation]\r\nRound=2\r\nVAT=19\r\nThousandsSeparators=1\r\n' >"$folder/kelta.ini"
 start_main_window "$folder"
 
-# The net field has the focus at start: paste, then Ctrl+Enter in the gross field.
+# Paste into the net field, then Ctrl+Enter in the gross field.
 put_on_clipboard "1.234,56"
+click_at "$main" 50 $((menu + 50))
 xdotool key ctrl+a ctrl+v
 check "the pasted grouped amount stands in the net field" "$(copy_focused)" "1.234,56"
 xdotool key Tab ctrl+Return
