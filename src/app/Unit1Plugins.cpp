@@ -2,7 +2,6 @@
 // "PlugIns" menu's clicks and the release at closing.
 #include "app/Unit1.h"
 #include "help/HelpViewer.h"
-#include "plugins/PluginRecovery.h"
 #include "plugins/QtPluginMenu.h"
 #include "plugins/Unit_dll_liste.h"
 #include "ui/DialogLaunch.h"
@@ -39,8 +38,10 @@ void TForm1::loadPlugIns()
 
     m_pluginMenu = std::make_unique<QtPluginMenu>(*addin1, [this](QAction* entry) {
         Guarded(this, [this, entry] { PlugInMenuClick(entry); });
+        askAboutPluginFailures();
     });
-    PrepareForPlugIns({m_plugIns, *m_services.messages, *m_services.logs, m_paths.ConfigFile});
+    PrepareForPlugIns(
+        {m_plugIns, *m_services.messages, *m_services.logs, m_paths.ConfigFile, m_pluginFailures});
     // Without a known program folder nothing is loaded, least of all from the current one.
     if (!m_paths.ProgramFolder.empty()) {
         m_plugIns.LoadPlugIns(m_paths.ProgramFolder, m_paths.ConfigFile, m_services.userFolder);
@@ -60,6 +61,7 @@ bool TForm1::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) {
         Guarded(this, [this] { FormActivate(); });
+        askAboutPluginFailures();
     }
     return QMainWindow::event(event);
 }
@@ -93,6 +95,15 @@ void TForm1::PlugInMenuClick(QAction* sender)
     }
     DialogLaunch::unlogged(std::move(dialog),
                            [](QDialog& list) { static_cast<TDLLList&>(list).fill(); });
+}
+
+void TForm1::askAboutPluginFailures()
+{
+    if (!m_pluginFailures.pending.empty()) {
+        Guarded(this, [this] {
+            AskAboutPluginFailures(*m_services.messages, m_paths.ConfigFile, m_pluginFailures);
+        });
+    }
 }
 
 void TForm1::closePlugIns()
