@@ -169,6 +169,9 @@
 #define FISKALO_PROGRAMM_ART 1      /* _InformProgrammArt: the kind of host program */
 #define FISKALO_PLUGIN_GENERATION 1 /* first argument of _InformPlugInRevision */
 #define FISKALO_PLUGIN_REVISION 2   /* second argument of _InformPlugInRevision */
+#define FISKALO_PROGRAMM_NAME "Fiskalo"        /* _InformProgrammName */
+#define FISKALO_PROGRAMM_INTERNAL_NAME "KELTA" /* _InformProgrammInternalName */
+#define FISKALO_PROGRAMM_VERSION "2.1" /* _InformProgrammVersion: fixed, whatever the release */
 
 #ifdef __cplusplus
 #define FISKALO_PLUGIN_EXTERN_C extern "C"

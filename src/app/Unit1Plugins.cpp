@@ -2,6 +2,7 @@
 // "PlugIns" menu's clicks and the release at closing.
 #include "app/Unit1.h"
 #include "help/HelpViewer.h"
+#include "plugins/HostProfile.h"
 #include "plugins/QtPluginMenu.h"
 #include "plugins/Unit_dll_liste.h"
 #include "ui/DialogLaunch.h"
@@ -10,19 +11,6 @@
 #include <QAction>
 #include <QEvent>
 #include <QMenu>
-
-namespace {
-
-// What the libraries are told about their host; the version is a fixed text on purpose.
-constexpr int32_t FullVersion = 1;
-constexpr std::string_view ProgrammName = "Fiskalo";
-constexpr std::string_view ProgrammInternalName = "KELTA";
-constexpr std::string_view ProgrammVersion = "2.1";
-constexpr int32_t ProgrammArt = 1;
-constexpr int32_t RevisionFirst = 1;
-constexpr int32_t RevisionSecond = 2;
-
-} // namespace
 
 void* TForm1::pluginWindow()
 {
@@ -46,12 +34,9 @@ void TForm1::loadPlugIns()
     if (!m_paths.ProgramFolder.empty()) {
         m_plugIns.LoadPlugIns(m_paths.ProgramFolder, m_paths.ConfigFile, m_services.userFolder);
     }
-    m_plugIns.InformFullVersion(FullVersion);
-    m_plugIns.InformProgrammName(ProgrammName);
-    m_plugIns.InformProgrammInternalName(ProgrammInternalName);
-    m_plugIns.InformProgrammVersion(ProgrammVersion);
-    m_plugIns.InformProgrammArt(ProgrammArt);
-    m_plugIns.InformPlugInRevision(RevisionFirst, RevisionSecond);
+    for (const InformStep& step : InformSteps()) {
+        step.call(m_plugIns);
+    }
     m_plugIns.BuildPlugInMenu(*m_pluginMenu);
     m_plugIns.DoCreate(pluginWindow(), 0);
     startLog("ok\r\n");

@@ -6,6 +6,7 @@
 #include "platform/ExportedNames.h"
 #include "platform/LoadedObjects.h"
 #include "plugins/CheckChannel.h"
+#include "plugins/HostProfile.h"
 #include "plugins/PluginContract.h"
 #include "plugins/PluginHost.h"
 #include "plugins/PluginText.h"
@@ -283,18 +284,10 @@ int Run::run()
     try {
         line(
             text("  Aufrufe in der Reihenfolge des Programms:", "  Calls in the program's order:"));
-        announce("_InformFullVersion", "1");
-        guarded([&] { host.InformFullVersion(1); });
-        announce("_InformProgrammName", "\"Fiskalo\"");
-        guarded([&] { host.InformProgrammName("Fiskalo"); });
-        announce("_InformProgrammInternalName", "\"KELTA\"");
-        guarded([&] { host.InformProgrammInternalName("KELTA"); });
-        announce("_InformProgrammVersion", "\"2.1\"");
-        guarded([&] { host.InformProgrammVersion("2.1"); });
-        announce("_InformProgrammArt", "1");
-        guarded([&] { host.InformProgrammArt(1); });
-        announce("_InformPlugInRevision", "1, 2");
-        guarded([&] { host.InformPlugInRevision(1, 2); });
+        for (const InformStep& step : InformSteps()) {
+            announce(step.entryPoint, step.arguments);
+            guarded([&] { step.call(host); });
+        }
         announce("_GetDLLMenu", text("Beschriftung, Hinweis", "caption, hint"));
         guarded([&] { host.BuildPlugInMenu(menu); });
         announce("_DoCreate", windowArguments);

@@ -7,6 +7,7 @@
 #include "platform/ExportedNames.h"
 #include "platform/FatalSignals.h"
 #include "plugins/CheckChannel.h"
+#include "plugins/HostProfile.h"
 #include "plugins/PluginCallRun.h"
 #include "plugins/PluginContract.h"
 
@@ -123,35 +124,38 @@ std::string PluginChecker::callName(const std::string& call) const
 bool PluginChecker::checkFileName(const std::string& path)
 {
     const std::string name = FileNameOf(path);
-    const std::string where =
-        text("Das Programm lädt PLUGIN??.DLL (PLUGIN, zwei Zeichen, .DLL) aus seinem "
-             "Programmordner und jede *.DLL aus dessen Unterordner PLUGINS/ und aus "
-             "~/.local/share/fiskalo/PLUGINS/; Groß- und Kleinschreibung zählen nicht",
-             "The program loads PLUGIN??.DLL (PLUGIN, two characters, .DLL) from its program "
-             "folder and any *.DLL from its subfolder PLUGINS/ and from "
-             "~/.local/share/fiskalo/PLUGINS/; letter case does not matter");
-    switch (ClassifyPluginFileName(name)) {
-    case PluginFileName::ProgramFolder:
-    case PluginFileName::PluginsFolder:
-        return true;
-    case PluginFileName::MeantForProgramFolder:
-        if (equalsIgnoringAsciiCase(FolderNameOf(path), "PLUGINS")) {
-            return true;
-        }
+    const std::vector<PluginFolder> folders = FoldersLoading(name);
+    if (folders.empty()) {
         problem("\"" + name +
-                text("\" wird im Programmordner nie geladen, nur aus einem Ordner PLUGINS/. ",
-                     "\" is never loaded from the program folder, only from a PLUGINS/ "
-                     "folder. ") +
-                where + ".");
+                text("\": eine Datei dieses Namens lädt das Programm nie. Das Programm lädt "
+                     "PLUGIN??.DLL (PLUGIN, zwei Zeichen, .DLL) aus seinem Programmordner und "
+                     "jede *.DLL aus dessen Unterordner PLUGINS/ und aus "
+                     "~/.local/share/fiskalo/PLUGINS/; Groß- und Kleinschreibung zählen nicht.",
+                     "\": the program never loads a file of this name. The program loads "
+                     "PLUGIN??.DLL (PLUGIN, two characters, .DLL) from its program folder and "
+                     "any *.DLL from its subfolder PLUGINS/ and from "
+                     "~/.local/share/fiskalo/PLUGINS/; letter case does not matter."));
         return false;
-    case PluginFileName::Never:
-        break;
     }
-    problem("\"" + name +
-            text("\": eine Datei dieses Namens lädt das Programm nie. ",
-                 "\": the program never loads a file of this name. ") +
-            where + ".");
-    return false;
+    // Judged by the name alone: where the file lies now (a build folder) is not where it goes.
+    std::string where;
+    for (const PluginFolder folder : folders) {
+        where += where.empty() ? "" : ", ";
+        switch (folder) {
+        case PluginFolder::Program:
+            where += text("dem Programmordner", "the program folder");
+            break;
+        case PluginFolder::ProgramsOwn:
+            where += text("dessen Unterordner PLUGINS/", "its subfolder PLUGINS/");
+            break;
+        case PluginFolder::UsersOwn:
+            where += "~/.local/share/fiskalo/PLUGINS/";
+            break;
+        }
+    }
+    say(std::string(text("  Das Programm lädt \"", "  The program loads \"")) + name +
+        text("\" aus: ", "\" from: ") + where);
+    return true;
 }
 
 bool PluginChecker::checkExports(const std::string& path)

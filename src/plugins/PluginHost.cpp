@@ -15,19 +15,9 @@
 
 namespace {
 
-constexpr std::string_view ProgramFolderPattern = "PLUGIN??.DLL";
-constexpr std::string_view PluginsFolderName = "PLUGINS";
-constexpr std::string_view DllSuffix = ".DLL";
-
 // _DoCanClose answers in one byte; read a whole register and keep its lowest byte, so
 // a library that returns a wider integer is judged by that byte alone.
 using DoCanCloseWide = std::intptr_t (*)(void*, int32_t, const char*);
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() &&
-           asciiUppered(text.substr(text.size() - suffix.size())) == asciiUppered(suffix);
-}
 
 // Every entry of the folder (files, folders, links alike) in load order; none when the
 // folder cannot be read.
@@ -124,16 +114,16 @@ void PluginHost::LoadPlugIns(const std::string& programFolder, const std::string
     // Both folders of the program load in full; only the user's folder yields to a name
     // one of them already holds.
     std::vector<std::string> taken;
-    loadMatching(programFolder, ProgramFolderPattern, false, {}, taken);
-    loadPluginsFolder(programFolder, {}, taken);
+    loadMatching(programFolder, PluginFolder::Program, {}, taken);
+    loadPluginsFolder(programFolder, PluginFolder::ProgramsOwn, {}, taken);
     std::error_code error;
     if (!userFolder.empty() && !std::filesystem::equivalent(userFolder, programFolder, error)) {
         const std::vector<std::string> shadowing = taken;
-        loadPluginsFolder(userFolder, shadowing, taken);
+        loadPluginsFolder(userFolder, PluginFolder::UsersOwn, shadowing, taken);
     }
 }
 
-void PluginHost::loadPluginsFolder(const std::string& parent,
+void PluginHost::loadPluginsFolder(const std::string& parent, PluginFolder kind,
                                    const std::vector<std::string>& shadowing,
                                    std::vector<std::string>& taken)
 {
@@ -148,8 +138,7 @@ void PluginHost::loadPluginsFolder(const std::string& parent,
         }
     }
     if (!spellings.empty()) {
-        loadMatching(parent + *std::ranges::min_element(spellings) + "/", DllSuffix, true,
-                     shadowing, taken);
+        loadMatching(parent + *std::ranges::min_element(spellings) + "/", kind, shadowing, taken);
     }
 }
 
@@ -168,13 +157,13 @@ bool PluginHost::loadPlugInFile(const std::string& path, const std::string& conf
     return true;
 }
 
-void PluginHost::loadMatching(const std::string& folder, std::string_view pattern, bool anyDll,
+void PluginHost::loadMatching(const std::string& folder, PluginFolder kind,
                               const std::vector<std::string>& shadowing,
                               std::vector<std::string>& taken)
 {
     std::vector<std::string> names;
     for (const std::string& name : FolderEntries(folder)) {
-        if (anyDll ? EndsWithIgnoringCase(name, pattern) : MatchesPluginPattern(name, pattern)) {
+        if (FolderLoads(kind, name)) {
             names.push_back(name);
         }
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/DynamicLibrary.h"
+#include "plugins/HostProfile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -178,9 +179,10 @@ private:
 
     // Loads the matching files of folder, except those whose upper-cased name is in
     // shadowing; adds the names it found to taken.
-    void loadMatching(const std::string& folder, std::string_view pattern, bool anyDll,
+    void loadMatching(const std::string& folder, PluginFolder kind,
                       const std::vector<std::string>& shadowing, std::vector<std::string>& taken);
-    void loadPluginsFolder(const std::string& parent, const std::vector<std::string>& shadowing,
+    void loadPluginsFolder(const std::string& parent, PluginFolder kind,
+                           const std::vector<std::string>& shadowing,
                            std::vector<std::string>& taken);
     void* lookUp(std::size_t index, const char* name) const;
     template <typename Function, typename... Arguments>

@@ -106,6 +106,7 @@ TABLE
 cp "$plugins/NONE.DLL" "$tmp/libsumme.so"
 cp "$plugins/NONE.DLL" "$tmp/PLUGIN123.DLL"
 mkdir -p "$tmp/PLUGINS" && cp "$plugins/NONE.DLL" "$tmp/PLUGINS/PLUGIN123.DLL"
+cp "$plugins/NONE.DLL" "$tmp/PLUGIN42.DLL"
 while IFS='|' read -r file expected words; do
   run "$file"
   check "$(basename "$file"): exit status" "$status" "$expected"
@@ -117,8 +118,9 @@ $plugins/NEARMISS.DLL|0|exports "_DoLicense", which is no entry point; the neare
 $plugins/NEARMISS.DLL|0|exports "_GetDLLMenue", which is no entry point; the nearest one is "_GetDLLMenu"
 $plugins/NEARMISS.DLL|0|exports "_DoMenuClicked", which is no entry point; the nearest one is "_DoMenuClick"
 $tmp/libsumme.so|1|ERROR: $tmp/libsumme.so: "libsumme.so": the program never loads a file of this name. The program loads PLUGIN??.DLL
-$tmp/PLUGIN123.DLL|1|"PLUGIN123.DLL" is never loaded from the program folder, only from a PLUGINS/ folder.
-$tmp/PLUGINS/PLUGIN123.DLL|0|  OK
+$tmp/PLUGIN123.DLL|0|The program loads "PLUGIN123.DLL" from: its subfolder PLUGINS/, ~/.local/share/fiskalo/PLUGINS/
+$tmp/PLUGINS/PLUGIN123.DLL|0|The program loads "PLUGIN123.DLL" from: its subfolder PLUGINS/, ~/.local/share/fiskalo/PLUGINS/
+$tmp/PLUGIN42.DLL|0|The program loads "PLUGIN42.DLL" from: the program folder, its subfolder PLUGINS/, ~/.local/share/fiskalo/PLUGINS/
 $tmp/missing.DLL|1|ERROR: $tmp/missing.DLL: no such file
 $plugins/LEFTOVER.DLL|1|a window of the plug-in is still alive after _DoClose (QWidget "Vergessen"): delete it in _DoClose
 TABLE
