@@ -42,11 +42,6 @@ std::string FileNameOf(const std::string& path)
     return std::filesystem::path(path).filename().string();
 }
 
-std::string FolderNameOf(const std::string& path)
-{
-    return std::filesystem::path(path).parent_path().filename().string();
-}
-
 int ChildTerminateFd = -1;
 
 // The child process: a fresh application, crashes reported on the pipe.
@@ -189,7 +184,8 @@ bool PluginChecker::checkExports(const std::string& path)
             entries += (entries.empty() ? "" : ", ") + std::string(name.meant);
             exportedNames += (exportedNames.empty() ? "\"" : "\", \"") + name.exported;
         }
-        warning(std::string(text("exportiert ", "exports ")) + entries +
+        // The author meant these entry points, and the program will never call them.
+        problem(std::string(text("exportiert ", "exports ")) + entries +
                 text(" unter C++-Namen (", " under C++ names (") + exportedNames +
                 text("\"), die das Programm nie findet: extern \"C\" deklarieren (das tut "
                      "FISKALO_PLUGIN_EXPORT, wenn fiskalo_plugin.h eingebunden ist)",
@@ -197,10 +193,18 @@ bool PluginChecker::checkExports(const std::string& path)
                      "(FISKALO_PLUGIN_EXPORT does, with fiskalo_plugin.h included)"));
     }
     for (const MisspeltName& near : NearEntryPoints(*names)) {
-        warning(std::string(text("exportiert \"", "exports \"")) + near.exported +
-                text("\", keinen Einsprungpunkt; der nächste ist \"",
-                     "\", which is no entry point; the nearest one is \"") +
-                std::string(near.meant) + "\"");
+        const std::string words = std::string(text("exportiert \"", "exports \"")) + near.exported +
+                                  text("\", keinen Einsprungpunkt; der nächste ist \"",
+                                       "\", which is no entry point; the nearest one is \"") +
+                                  std::string(near.meant) + "\"";
+        // Beside the right name it may be a helper of its own; in its place it is a typo the
+        // program never calls.
+        if (std::ranges::binary_search(*names, std::string(near.meant))) {
+            warning(words);
+        } else {
+            problem(words + text(": so benennen, wie es das Programm aufruft",
+                                 ": name it as the program calls it"));
+        }
     }
     if (exported == 0 && mangled.empty()) {
         warning(text("exportiert keinen Einsprungpunkt: das Programm lädt die Datei, ruft "
@@ -224,6 +228,9 @@ bool PluginChecker::check(const std::string& path)
         problem(text("keine solche Datei", "no such file"));
     } else if (std::filesystem::is_directory(status)) {
         problem(text("ist ein Ordner, keine Datei", "is a folder, not a file"));
+    } else if (!std::filesystem::is_regular_file(status)) {
+        // A named pipe or a device would block the reading of its symbols for good.
+        problem(text("ist keine gewöhnliche Datei", "is not a regular file"));
     } else if (checkExports(path)) {
         // A wrong name fails the file, but the calls still tell what else is wrong.
         checkFileName(path);

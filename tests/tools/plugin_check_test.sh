@@ -107,16 +107,18 @@ cp "$plugins/NONE.DLL" "$tmp/libsumme.so"
 cp "$plugins/NONE.DLL" "$tmp/PLUGIN123.DLL"
 mkdir -p "$tmp/PLUGINS" && cp "$plugins/NONE.DLL" "$tmp/PLUGINS/PLUGIN123.DLL"
 cp "$plugins/NONE.DLL" "$tmp/PLUGIN42.DLL"
+mkfifo "$tmp/PLUGIN77.DLL" # a named pipe must not hang the checker
 while IFS='|' read -r file expected words; do
   run "$file"
   check "$(basename "$file"): exit status" "$status" "$expected"
   check_contains "$(basename "$file"): in words" "$report" "$words"
 done <<TABLE
 $plugins/NONE.DLL|0|WARNING: $plugins/NONE.DLL: exports none of the entry points: the program loads it but never calls it. Put FISKALO_PLUGIN_EXPORT in front of each definition
-$plugins/MANGLED.DLL|0|exports _GetDLLMenu, _DoMenuClick under C++ names ("_Z11_GetDLLMenuPcS_", "_Z12_DoMenuClickPvPKc"), which the program never finds: declare them extern "C"
-$plugins/NEARMISS.DLL|0|exports "_DoLicense", which is no entry point; the nearest one is "_DoLicence"
-$plugins/NEARMISS.DLL|0|exports "_GetDLLMenue", which is no entry point; the nearest one is "_GetDLLMenu"
-$plugins/NEARMISS.DLL|0|exports "_DoMenuClicked", which is no entry point; the nearest one is "_DoMenuClick"
+$plugins/MANGLED.DLL|1|ERROR: $plugins/MANGLED.DLL: exports _GetDLLMenu, _DoMenuClick under C++ names ("_Z11_GetDLLMenuPcS_", "_Z12_DoMenuClickPvPKc"), which the program never finds: declare them extern "C"
+$plugins/NEARMISS.DLL|1|ERROR: $plugins/NEARMISS.DLL: exports "_DoLicense", which is no entry point; the nearest one is "_DoLicence": name it as the program calls it
+$plugins/NEARMISS.DLL|1|exports "_GetDLLMenue", which is no entry point; the nearest one is "_GetDLLMenu"
+$plugins/NEARMISS.DLL|1|exports "_DoMenuClicked", which is no entry point; the nearest one is "_DoMenuClick"
+$tmp/PLUGIN77.DLL|1|ERROR: $tmp/PLUGIN77.DLL: is not a regular file
 $tmp/libsumme.so|1|ERROR: $tmp/libsumme.so: "libsumme.so": the program never loads a file of this name. The program loads PLUGIN??.DLL
 $tmp/PLUGIN123.DLL|0|The program loads "PLUGIN123.DLL" from: its subfolder PLUGINS/, ~/.local/share/fiskalo/PLUGINS/
 $tmp/PLUGINS/PLUGIN123.DLL|0|The program loads "PLUGIN123.DLL" from: its subfolder PLUGINS/, ~/.local/share/fiskalo/PLUGINS/
