@@ -257,13 +257,30 @@ void PluginChecker::runCalls(const std::string& path)
     bool reported = false; // an exception or time-out already says why the child ended
     int crashSignal = 0;
     std::string crashAddress;
+    const auto remaining = [&] {
+        return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            m_limits.ended - (Clock::now() - since)),
+                        std::chrono::milliseconds(0));
+    };
+    // Read in short slices, so a child that ended while a helper it forked keeps the pipe
+    // open is noticed (ending the child's group ends the helper too).
+    constexpr std::chrono::milliseconds Slice(200);
+    bool endSeen = false;
     for (;;) {
         std::string line;
-        const auto left = m_limits.ended - (Clock::now() - since);
-        const ChildProcess::Read read = child.readLine(
-            line, std::max(std::chrono::duration_cast<std::chrono::milliseconds>(left),
-                           std::chrono::milliseconds(0)));
+        const auto left = remaining();
+        const ChildProcess::Read read = child.readLine(line, std::min(left, Slice));
         if (read == ChildProcess::Read::TimedOut) {
+            if (child.ended()) {
+                if (endSeen) {
+                    break; // the pipe is held by something outside the group
+                }
+                endSeen = true;
+                continue;
+            }
+            if (left > Slice) {
+                continue;
+            }
             child.kill();
             problem(call.empty() || call[0] == '@'
                         ? std::string(text("die Prüfung endete nicht innerhalb von ",
@@ -331,7 +348,24 @@ void PluginChecker::runCalls(const std::string& path)
             break;
         }
     }
-    const ChildEnd end = child.wait();
+    // A child that closed its pipe and goes on (it closed every descriptor) is ended at
+    // the limit like one that never returns.
+    std::optional<ChildEnd> waited = child.waitFor(remaining());
+    if (!waited) {
+        child.kill();
+        if (!reported) {
+            problem(std::string(text("der Prozess endete nicht innerhalb von ",
+                                     "the process did not end within ")) +
+                    Seconds(m_limits.ended, m_german) + " " + callName(call) +
+                    text(", nachdem er seine Meldungen geschlossen hatte, und wurde beendet: "
+                         "das Programm hinge",
+                         " after it closed its reports, and was ended: the program would "
+                         "hang"));
+            reported = true;
+        }
+        waited = child.wait();
+    }
+    const ChildEnd end = *waited;
     if (reported || (finished && !end.signalled)) {
         return; // the child said why it failed, if it did
     }

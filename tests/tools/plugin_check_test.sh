@@ -100,6 +100,31 @@ _DoMenuClick|sleep:1500||0|_DoMenuClick took 1.
 _DoMenuClick|sleep:1500||0|s: the program's window freezes meanwhile
 _DoShowAbout|sleep:20000|--time-limit 2|1|_DoShowAbout did not return within 2.0 s and was ended: the program would hang
 _DoClose|exit||1|the process ended in _DoClose with exit status 3 (a plug-in must never end the program)
+_DoCreate|closefds|--time-limit 2|1|the process did not end within 2.0 s in _DoCreate after it closed its reports, and was ended
+TABLE
+
+# --- A helper the plug-in forks, or a child that closed its reports, keeps no one waiting
+# and leaves no process behind: HOW|OPTIONS|EXIT STATUS|WORDS
+while IFS='|' read -r how options expected words; do
+  pid_file="$tmp/helper-$how.pid"
+  started=$SECONDS
+  # shellcheck disable=SC2086
+  report=$(FISKALO_TEST_BROKEN_CALL=_DoCreate FISKALO_TEST_BROKEN_HOW=$how FISKALO_TEST_PID_FILE=$pid_file \
+           LANG=C LC_ALL=C timeout 60 "$checker" $options "$plugins/BROKEN.DLL" 2>/dev/null)
+  status=$?
+  check "$how: exit status" "$status" "$expected"
+  check_contains "$how: in words" "$report" "$words"
+  check "$how: within the limit" "$([ $((SECONDS - started)) -le 10 ] && echo yes)" "yes"
+  if [ "$how" = fork ]; then
+    helper=$(cat "$pid_file" 2>/dev/null)
+    check "fork: the helper was started" "$([ -n "$helper" ] && echo yes)" "yes"
+    # Killed, it may stay a zombie until whoever adopted it reaps it: that runs nothing.
+    check "fork: no helper left behind" \
+      "$([ -n "$helper" ] && [ -e "/proc/$helper" ] && ! grep -q ') Z ' "/proc/$helper/stat" && echo left || echo none)" "none"
+  fi
+done <<'TABLE'
+fork|--time-limit 5|0|  OK
+closefds|--time-limit 2|1|the process did not end within 2.0 s
 TABLE
 
 # --- Mistakes seen in the file itself, and a window left behind: FILE|EXIT STATUS|WORDS
