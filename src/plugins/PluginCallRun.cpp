@@ -17,7 +17,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -41,8 +40,8 @@ struct EscapedException {
 
 class Run final {
 public:
-    Run(const std::string& path, bool german, CheckChannel& channel)
-        : m_path(path), m_german(german), m_channel(channel)
+    Run(const std::string& path, bool german, CheckChannel& channel, std::string configFile)
+        : m_path(path), m_configFile(std::move(configFile)), m_german(german), m_channel(channel)
     {}
 
     int run();
@@ -68,6 +67,7 @@ private:
     void reportTexts();
 
     std::string m_path;
+    std::string m_configFile;
     bool m_german;
     CheckChannel& m_channel;
     bool m_ok = true;
@@ -236,8 +236,7 @@ int Run::run()
             }
         }
     }
-    QTemporaryDir scratch; // kelta.ini for the plug-in to write into, thrown away afterwards
-    const std::string config = scratch.filePath(QStringLiteral("kelta.ini")).toStdString();
+    const std::string& config = m_configFile;
     PluginHost host(&m_loader);
     host.setTextObserver([this](const char* entryPoint, std::string_view buffer) {
         m_texts.push_back({entryPoint, std::string(buffer)});
@@ -345,8 +344,9 @@ int Run::run()
     return m_ok ? 0 : 1;
 }
 
-int RunPluginCalls(const std::string& path, bool german, CheckChannel& channel)
+int RunPluginCalls(const std::string& path, bool german, CheckChannel& channel,
+                   const std::string& configFile)
 {
-    Run run(path, german, channel);
+    Run run(path, german, channel, configFile);
     return run.run();
 }

@@ -12,6 +12,7 @@
 #include "plugins/PluginContract.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <csignal>
@@ -45,8 +46,11 @@ std::string FileNameOf(const std::string& path)
 int ChildTerminateFd = -1;
 
 // The child process: a fresh application, crashes reported on the pipe.
-int RunChild(const std::string& path, bool german, int fd)
+int RunChild(const std::string& path, bool german, int fd, const std::string& scratch)
 {
+    // Whatever the plug-in or Qt puts into a temporary folder lands in the scratch folder,
+    // which the parent removes however the child ends.
+    ::setenv("TMPDIR", scratch.c_str(), 1);
     // The plug-in's own output must not mix with the report on standard output.
     dup2(STDERR_FILENO, STDOUT_FILENO);
     // No display: the hidden window needs none, and nothing a plug-in starts shows up on
@@ -66,7 +70,7 @@ int RunChild(const std::string& path, bool german, int fd)
     static char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     CheckChannel channel(fd);
-    const int result = RunPluginCalls(path, german, channel);
+    const int result = RunPluginCalls(path, german, channel, scratch + "/kelta.ini");
     channel.send(CheckEvent::Verdict, std::to_string(result));
     return result;
 }
@@ -245,7 +249,15 @@ void PluginChecker::runCalls(const std::string& path)
     m_out.flush();
     std::fflush(nullptr); // nothing buffered may be written twice by the child
     const bool german = m_german;
-    ChildProcess child([&path, german](int fd) { return RunChild(path, german, fd); });
+    // Made and removed here, not in the child: a child that crashes or is ended leaves it.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        problem(text("kann keinen temporären Ordner anlegen", "cannot create a temporary folder"));
+        return;
+    }
+    const std::string scratchPath = scratch.path().toStdString();
+    ChildProcess child(
+        [&path, german, &scratchPath](int fd) { return RunChild(path, german, fd, scratchPath); });
     if (!child.started()) {
         problem(text("kann keinen Prozess für die Prüfung starten",
                      "cannot start a process for the check"));

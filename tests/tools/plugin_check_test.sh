@@ -127,6 +127,20 @@ fork|--time-limit 5|0|  OK
 closefds|--time-limit 2|1|the process did not end within 2.0 s
 TABLE
 
+# --- No temporary folder is left behind, however the check ends: HOW|OPTIONS
+mkdir -p "$tmp/tmpdir"
+while IFS='|' read -r how options; do
+  # shellcheck disable=SC2086
+  FISKALO_TEST_BROKEN_CALL=_DoMenuClick FISKALO_TEST_BROKEN_HOW=$how TMPDIR="$tmp/tmpdir" \
+    LANG=C LC_ALL=C timeout 60 "$checker" $options "$plugins/BROKEN.DLL" >/dev/null 2>&1
+  check "$how: \$TMPDIR is empty afterwards" "$(ls -A "$tmp/tmpdir")" ""
+done <<'TABLE'
+none|
+crash|
+sleep:20000|--time-limit 2
+exit|
+TABLE
+
 # --- Mistakes seen in the file itself, and a window left behind: FILE|EXIT STATUS|WORDS
 cp "$plugins/NONE.DLL" "$tmp/libsumme.so"
 cp "$plugins/NONE.DLL" "$tmp/PLUGIN123.DLL"
