@@ -57,6 +57,7 @@ private:
         m_channel.send(CheckEvent::Problem, reason);
         m_ok = false;
     }
+    void warning(const std::string& reason) { m_channel.send(CheckEvent::Warning, reason); }
     void announce(std::string_view entry, const std::string& arguments);
     // Runs one host operation; an escaping exception ends the run.
     template <typename Operation> void guarded(Operation operation);
@@ -93,15 +94,20 @@ public:
                 m_channel.send(CheckEvent::Line, "      " + std::string(m_label) + " \"" +
                                                      dialog->windowTitle().toStdString() + "\"");
                 dialog->reject();
+                ++m_closed;
             }
         });
         m_timer.start();
     }
 
+    // How many modal windows it has closed so far.
+    int closed() const { return m_closed; }
+
 private:
     CheckChannel& m_channel;
     const char* m_label;
     QTimer m_timer;
+    int m_closed = 0;
 };
 
 std::string FileName(const std::string& path)
@@ -307,13 +313,23 @@ int Run::run()
         guarded([&] { host.showAbout(0); });
 
         bool consented = false;
+        bool asked = false; // a modal question, closed like any modal window
         for (int question = 1; question <= MaxCloseQuestions && !consented; ++question) {
             announce("_DoCanClose", windowArguments);
+            const int closedBefore = watchdog.closed();
             guarded([&] { consented = host.DoCanClose(&window, 0); });
+            asked = asked || watchdog.closed() > closedBefore;
             line(std::string("      ") + text("Antwort: ", "answer: ") +
                  (consented ? text("darf schließen", "may close") : text("verweigert", "refuses")));
         }
-        if (!consented) {
+        if (asked) {
+            // Asking the user ("Notizen speichern?") is allowed; the refusal followed the
+            // answer the checker gave by closing the question.
+            warning(text("fragt beim Schließen nach (ein modales Fenster in _DoCanClose); die "
+                         "Prüfung hat es jedes Mal geschlossen",
+                         "asks when the window closes (a modal window in _DoCanClose); the "
+                         "check closed it each time"));
+        } else if (!consented) {
             problem(text("verweigert das Schließen auch beim dritten Mal: das Programm ließe "
                          "sich nicht beenden",
                          "refuses to close three times in a row: the program could not be "

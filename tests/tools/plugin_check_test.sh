@@ -127,6 +127,14 @@ fork|--time-limit 5|0|  OK
 closefds|--time-limit 2|1|the process did not end within 2.0 s
 TABLE
 
+# --- A _DoCanClose that asks the user is legal: a warning, not a failure
+report=$(FISKALO_TEST_ASK_ON_CLOSE=1 LANG=C LC_ALL=C timeout 60 "$checker" "$plugins/MODAL.DLL" 2>/dev/null)
+status=$?
+check "asking _DoCanClose: exit status" "$status" "0"
+check_contains "asking _DoCanClose: the question is closed" "$report" 'closed: "Notizen"'
+check_contains "asking _DoCanClose: in words" "$report" \
+  "WARNING: $plugins/MODAL.DLL: asks when the window closes (a modal window in _DoCanClose); the check closed it each time"
+
 # --- No temporary folder is left behind, however the check ends: HOW|OPTIONS
 mkdir -p "$tmp/tmpdir"
 while IFS='|' read -r how options; do
