@@ -135,6 +135,37 @@ check_contains "asking _DoCanClose: the question is closed" "$report" 'closed: "
 check_contains "asking _DoCanClose: in words" "$report" \
   "WARNING: $plugins/MODAL.DLL: asks when the window closes (a modal window in _DoCanClose); the check closed it each time"
 
+# --- --folders: every folder the program searches, every file, and why one does not load
+prog="$tmp/prog"
+mkdir -p "$prog/PLUGINS" "$tmp/home/.local/share/fiskalo/PLUGINS"
+cp "$plugins/NONE.DLL" "$prog/PLUGIN01.DLL"
+cp "$plugins/NONE.DLL" "$prog/libskonto.so"
+echo "no library" >"$prog/PLUGIN02.DLL"
+cp "$plugins/NONE.DLL" "$prog/PLUGINS/PLUGIN01.DLL"
+cp "$plugins/NONE.DLL" "$prog/PLUGINS/Aus.DLL"
+cp "$plugins/NONE.DLL" "$prog/PLUGINS/Offen.DLL" && chmod 664 "$prog/PLUGINS/Offen.DLL"
+cp "$plugins/NONE.DLL" "$tmp/home/.local/share/fiskalo/PLUGINS/plugin01.dll"
+cp "$plugins/NONE.DLL" "$tmp/home/.local/share/fiskalo/PLUGINS/Eigen.DLL"
+printf '[Fiskalo.AbgeschaltetePlugIns]\r\nAnzahl=1\r\nDatei1=%s\r\n' "$prog/PLUGINS/Aus.DLL" >"$prog/kelta.ini"
+report=$(HOME="$tmp/home" XDG_DATA_HOME="" LANG=C LC_ALL=C timeout 60 "$checker" --folders "$prog" 2>/dev/null)
+status=$?
+check "--folders: exit status" "$status" "0"
+while IFS= read -r words; do
+  check_contains "--folders: $words" "$report" "$words"
+done <<TABLE
+Folder $prog/
+  libskonto.so: not loaded: a name no rule loads
+  PLUGIN01.DLL: loaded
+  PLUGIN02.DLL: not loaded: does not load: $prog/PLUGIN02.DLL: file too short
+Folder $prog/PLUGINS/
+  Aus.DLL: not loaded: switched off
+  Offen.DLL: not loaded: $prog/PLUGINS/Offen.DLL ist für andere beschreibbar; abhelfen mit: chmod go-w $prog/PLUGINS/Offen.DLL
+  PLUGIN01.DLL: loaded
+Folder $tmp/home/.local/share/fiskalo/PLUGINS/
+  Eigen.DLL: loaded
+  plugin01.dll: not loaded: shadowed by $prog/PLUGIN01.DLL
+TABLE
+
 # --- No temporary folder is left behind, however the check ends: HOW|OPTIONS
 mkdir -p "$tmp/tmpdir"
 while IFS='|' read -r how options; do
