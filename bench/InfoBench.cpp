@@ -26,6 +26,10 @@ public:
     {
         return ConfirmAnswer::Closed;
     }
+    ConfirmAnswer askYesNo(const std::string&, const std::string&) override
+    {
+        return ConfirmAnswer::Closed;
+    }
 };
 
 // The table is only loaded here: nothing is opened or copied.

@@ -64,12 +64,22 @@
  *   for the Windows code page still shows its umlauts.
  * - Every call comes from the host's single user-interface thread, one call at a time.
  *   Do not call back into the host from another thread.
- * - The host catches nothing around your calls: never let a C++ exception leave an entry
- *   point, and do not crash; both take the whole program down. While a call runs, the
- *   program keeps a small marker file in its data folder; when a run dies inside your call,
- *   the next start names your file and the call in ErrorLog.txt and asks the user whether
- *   to switch off just your plug-in (the user can switch it on again under "PlugIns >
- *   Installierte PlugIns...", in the About cell of its row).
+ * - Never let a C++ exception leave an entry point, and do not crash. An exception that
+ *   leaves one is passed on unchanged to the program's error handler, which shows
+ *   "Unerwarteter Fehler" and lets the program go on (the calls after yours in that round
+ *   are not made); ErrorLog.txt names your file, the call and the exception's message, and
+ *   the user is asked whether to switch off just your plug-in from the next start. A crash
+ *   ends the program: while a call runs, the program keeps a small marker file in its data
+ *   folder; when a run crashes inside your call, or in your own code after it returned (a
+ *   timer or thread of yours, found by the address of the crashing code), the next start
+ *   names your file and the call in ErrorLog.txt and asks the user whether to switch off
+ *   just your plug-in. A run ended from outside while your call ran (logout, SIGTERM, the
+ *   display lost) is not held against you. A switched-off file that you rebuild or update
+ *   loads again at the next start; the user can also switch it on again under "PlugIns >
+ *   Installierte PlugIns...", in the About cell of its row.
+ * - The program loads a plug-in file or folder only when it belongs to the user or to
+ *   root and no one else may write it (links resolved); a refused one is named in
+ *   ErrorLog.txt with the command that fixes it.
  * - Return quickly: the program's window freezes while a call runs.
  *
  * TEXTS
@@ -159,6 +169,9 @@
 #define FISKALO_PROGRAMM_ART 1      /* _InformProgrammArt: the kind of host program */
 #define FISKALO_PLUGIN_GENERATION 1 /* first argument of _InformPlugInRevision */
 #define FISKALO_PLUGIN_REVISION 2   /* second argument of _InformPlugInRevision */
+#define FISKALO_PROGRAMM_NAME "Fiskalo"        /* _InformProgrammName */
+#define FISKALO_PROGRAMM_INTERNAL_NAME "KELTA" /* _InformProgrammInternalName */
+#define FISKALO_PROGRAMM_VERSION "2.1" /* _InformProgrammVersion: fixed, whatever the release */
 
 #ifdef __cplusplus
 #define FISKALO_PLUGIN_EXTERN_C extern "C"

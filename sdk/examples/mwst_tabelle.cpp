@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -18,17 +19,62 @@ void Answer(char* buffer, int size, const char* text)
     std::snprintf(buffer, static_cast<size_t>(size), "%s", text);
 }
 
-// The net amount typed in the main window's field "Netto-Betrag"; nothing when the field is
+// The decimal separator the program uses: the first character of "Dezimaltrennzeichen" in
+// section [Einstellungen] of the configuration file the program passes (kelta.ini), else the
+// system's. The file is read with a bound, as any file a plug-in did not write itself.
+QChar DecimalSeparator(const char* configFile)
+{
+    QChar separator = QLocale::system().decimalPoint().front();
+    std::FILE* file = configFile != nullptr ? std::fopen(configFile, "rb") : nullptr;
+    if (file == nullptr) {
+        return separator;
+    }
+    std::string line;
+    bool inSection = false;
+    char buffer[1024];
+    for (int lines = 0; lines < 10000 && std::fgets(buffer, sizeof buffer, file) != nullptr;
+         ++lines) {
+        line = buffer;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.pop_back();
+        }
+        if (!line.empty() && line[0] == '[') {
+            inSection = line == "[Einstellungen]";
+        } else if (inSection && line.compare(0, 20, "Dezimaltrennzeichen=") == 0 &&
+                   line.size() > 20) {
+            separator = QLatin1Char(line[20]);
+            break;
+        }
+    }
+    std::fclose(file);
+    return separator;
+}
+
+// The net amount typed in the main window's field "Netto-Betrag", read with the program's
+// decimal separator (the other of "," and "." groups thousands); nothing when the field is
 // empty or holds no number, so the table never shows an amount the user did not enter.
-std::optional<double> NetAmount(QMainWindow* window)
+std::optional<double> NetAmount(QMainWindow* window, QChar separator)
 {
     const auto* field = window != nullptr ? window->findChild<QLineEdit*>("AdvEditBtn1") : nullptr;
     if (field == nullptr) {
         return std::nullopt;
     }
+    QString text = field->text().trimmed();
+    if (separator == QLatin1Char(',')) {
+        text.remove(QLatin1Char('.'));
+    } else if (separator == QLatin1Char('.')) {
+        text.remove(QLatin1Char(','));
+    }
+    text.replace(separator, QLatin1Char('.'));
     bool ok = false;
-    const double value = QLocale(QLocale::German).toDouble(field->text().trimmed(), &ok);
+    const double value = QLocale::c().toDouble(text, &ok);
     return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+// An amount with two decimals and the program's decimal separator.
+QString Amount(double value, QChar separator)
+{
+    return QString::number(value, 'f', 2).replace(QLatin1Char('.'), separator);
 }
 
 } // namespace
@@ -39,12 +85,12 @@ FISKALO_PLUGIN_EXPORT void _GetDLLMenu(char* caption, char* hint)
     Answer(hint, FISKALO_MENU_TEXT_SIZE, "Brutto-Beträge zum Netto-Betrag bei 7 % und 19 %");
 }
 
-FISKALO_PLUGIN_EXPORT void _DoMenuClick(void* window, const char*)
+FISKALO_PLUGIN_EXPORT void _DoMenuClick(void* window, const char* configFile)
 {
     // A plug-in built against the host's Qt may use the window as what it is.
     auto* mainWindow = static_cast<QMainWindow*>(window);
-    const QLocale german(QLocale::German);
-    const std::optional<double> amount = NetAmount(mainWindow);
+    const QChar separator = DecimalSeparator(configFile);
+    const std::optional<double> amount = NetAmount(mainWindow, separator);
     if (!amount) {
         QMessageBox::information(mainWindow, QStringLiteral("MwSt-Tabelle"),
                                  QStringLiteral("Bitte zuerst einen Netto-Betrag in das Feld "
@@ -52,12 +98,11 @@ FISKALO_PLUGIN_EXPORT void _DoMenuClick(void* window, const char*)
         return;
     }
     const double net = *amount;
-    QString text = QStringLiteral("Netto: %1\n").arg(german.toString(net, 'f', 2));
-    for (const double rate : {7.0, 19.0}) {
-        text +=
-            QStringLiteral("\n%1 %: brutto %2, MwSt %3")
-                .arg(german.toString(rate, 'f', 0), german.toString(net * (1 + rate / 100), 'f', 2),
-                     german.toString(net * rate / 100, 'f', 2));
+    QString text = QStringLiteral("Netto: %1\n").arg(Amount(net, separator));
+    for (const int rate : {7, 19}) {
+        text += QStringLiteral("\n%1 %: brutto %2, MwSt %3")
+                    .arg(QString::number(rate), Amount(net * (1 + rate / 100.0), separator),
+                         Amount(net * rate / 100.0, separator));
     }
     QMessageBox::information(mainWindow, QStringLiteral("MwSt-Tabelle"), text);
 }

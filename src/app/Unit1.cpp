@@ -51,6 +51,7 @@ TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services
     move(DesignLeft, DesignTop);
     m_startPosition = pos();
     Guarded(this, [this] { FormCreate(); });
+    askAboutPluginFailures();
     m_store.noteRateAfterStart(AdvEdit1->text().toStdString());
 }
 

@@ -5,6 +5,7 @@
 #include "common/ErrorTexts.h"
 #include "config/SettingsStore.h"
 #include "plugins/PluginHost.h"
+#include "plugins/PluginRecovery.h"
 #include "plugins/QtPluginMenu.h"
 #include "plugins/Unit_dll_liste.h"
 #include "tape/CalculationTape.h"
@@ -194,6 +195,8 @@ private:
     void FormClose();
     void writeSettings();
     void closePlugIns();
+    // After a guarded event that called plug-ins: the question about any that failed in it.
+    void askAboutPluginFailures();
     // The main window as plug-ins receive it.
     void* pluginWindow();
 
@@ -251,4 +254,5 @@ private:
     PluginHost m_plugIns{m_services.libraries};
     std::unique_ptr<QtPluginMenu> m_pluginMenu;
     TDLLListState m_dllListState;
+    PluginFailures m_pluginFailures;
 };

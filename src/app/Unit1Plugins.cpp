@@ -2,7 +2,7 @@
 // "PlugIns" menu's clicks and the release at closing.
 #include "app/Unit1.h"
 #include "help/HelpViewer.h"
-#include "plugins/PluginRecovery.h"
+#include "plugins/HostProfile.h"
 #include "plugins/QtPluginMenu.h"
 #include "plugins/Unit_dll_liste.h"
 #include "ui/DialogLaunch.h"
@@ -11,19 +11,6 @@
 #include <QAction>
 #include <QEvent>
 #include <QMenu>
-
-namespace {
-
-// What the libraries are told about their host; the version is a fixed text on purpose.
-constexpr int32_t FullVersion = 1;
-constexpr std::string_view ProgrammName = "Fiskalo";
-constexpr std::string_view ProgrammInternalName = "KELTA";
-constexpr std::string_view ProgrammVersion = "2.1";
-constexpr int32_t ProgrammArt = 1;
-constexpr int32_t RevisionFirst = 1;
-constexpr int32_t RevisionSecond = 2;
-
-} // namespace
 
 void* TForm1::pluginWindow()
 {
@@ -39,18 +26,17 @@ void TForm1::loadPlugIns()
 
     m_pluginMenu = std::make_unique<QtPluginMenu>(*addin1, [this](QAction* entry) {
         Guarded(this, [this, entry] { PlugInMenuClick(entry); });
+        askAboutPluginFailures();
     });
-    PrepareForPlugIns({m_plugIns, *m_services.messages, *m_services.logs, m_paths.ConfigFile});
+    PrepareForPlugIns(
+        {m_plugIns, *m_services.messages, *m_services.logs, m_paths.ConfigFile, m_pluginFailures});
     // Without a known program folder nothing is loaded, least of all from the current one.
     if (!m_paths.ProgramFolder.empty()) {
         m_plugIns.LoadPlugIns(m_paths.ProgramFolder, m_paths.ConfigFile, m_services.userFolder);
     }
-    m_plugIns.InformFullVersion(FullVersion);
-    m_plugIns.InformProgrammName(ProgrammName);
-    m_plugIns.InformProgrammInternalName(ProgrammInternalName);
-    m_plugIns.InformProgrammVersion(ProgrammVersion);
-    m_plugIns.InformProgrammArt(ProgrammArt);
-    m_plugIns.InformPlugInRevision(RevisionFirst, RevisionSecond);
+    for (const InformStep& step : InformSteps()) {
+        step.call(m_plugIns);
+    }
     m_plugIns.BuildPlugInMenu(*m_pluginMenu);
     m_plugIns.DoCreate(pluginWindow(), 0);
     startLog("ok\r\n");
@@ -60,6 +46,7 @@ bool TForm1::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) {
         Guarded(this, [this] { FormActivate(); });
+        askAboutPluginFailures();
     }
     return QMainWindow::event(event);
 }
@@ -93,6 +80,15 @@ void TForm1::PlugInMenuClick(QAction* sender)
     }
     DialogLaunch::unlogged(std::move(dialog),
                            [](QDialog& list) { static_cast<TDLLList&>(list).fill(); });
+}
+
+void TForm1::askAboutPluginFailures()
+{
+    if (!m_pluginFailures.pending.empty()) {
+        Guarded(this, [this] {
+            AskAboutPluginFailures(*m_services.messages, m_paths.ConfigFile, m_pluginFailures);
+        });
+    }
 }
 
 void TForm1::closePlugIns()

@@ -94,21 +94,22 @@ void TForm1::determinePaths()
     startLog("Bestimme Pfadnamen...\r\n", true);
     // The folder of the running program, not of argument 0, so a start through PATH works.
     m_paths.ProgramFolder = m_services.programFolder;
-    startLog("Programmverzeichnis ist: " + m_paths.ProgramFolder + "\r\n");
+    startLog("Programmverzeichnis ist: " + WithoutControlCharacters(m_paths.ProgramFolder) +
+             "\r\n");
     // An installed program keeps its settings in the user's own folder (see DataFolder.h).
     const std::string& dataFolder =
         m_services.dataFolder.empty() ? m_paths.ProgramFolder : m_services.dataFolder;
     if (dataFolder != m_paths.ProgramFolder) {
-        startLog("Datenverzeichnis ist: " + dataFolder + "\r\n");
+        startLog("Datenverzeichnis ist: " + WithoutControlCharacters(dataFolder) + "\r\n");
     }
     // Without a known folder nothing is taken from the current one.
     m_paths.HelpFile = m_paths.ProgramFolder.empty() ? "" : m_paths.ProgramFolder + "kelta.chm";
-    startLog("-> Hilfedatei: " + m_paths.HelpFile + " (" + Presence(m_paths.HelpFile) +
-             "vorhanden)\r\n");
+    startLog("-> Hilfedatei: " + WithoutControlCharacters(m_paths.HelpFile) + " (" +
+             Presence(m_paths.HelpFile) + "vorhanden)\r\n");
     m_paths.ConfigFile = dataFolder.empty() ? "" : dataFolder + "kelta.ini";
     m_store.setFile(m_paths.ConfigFile);
-    startLog("-> Konfigurationsdatei: " + m_paths.ConfigFile + " (" + Presence(m_paths.ConfigFile) +
-             "vorhanden)\r\n");
+    startLog("-> Konfigurationsdatei: " + WithoutControlCharacters(m_paths.ConfigFile) + " (" +
+             Presence(m_paths.ConfigFile) + "vorhanden)\r\n");
     startLog("ok\r\n");
 }
 

@@ -10,7 +10,37 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 
+bool IsControl(char character)
+{
+    return static_cast<unsigned char>(character) < 0x20 || character == '\x7F';
+}
+
+// The start log's own line ends (CR LF) stay; any other control character becomes a blank.
+std::string WithLineEndsOnly(std::string_view text)
+{
+    std::string clean(text);
+    for (std::size_t at = 0; at < clean.size(); ++at) {
+        if (clean[at] == '\r' && at + 1 < clean.size() && clean[at + 1] == '\n') {
+            ++at;
+        } else if (IsControl(clean[at])) {
+            clean[at] = ' ';
+        }
+    }
+    return clean;
+}
+
 } // namespace
+
+std::string WithoutControlCharacters(std::string_view text)
+{
+    std::string clean(text);
+    for (char& character : clean) {
+        if (IsControl(character)) {
+            character = ' ';
+        }
+    }
+    return clean;
+}
 
 LogFiles::LogFiles(std::string folder, RegionalSettings regional,
                    std::shared_ptr<const Clock> clock)
@@ -32,7 +62,7 @@ void LogFiles::StartLog(std::string_view text, int startNew, int stamped)
 {
     const std::string path = m_folder + "StartLog.txt";
     std::string entry = stamped != 0 ? timeStamp() : std::string();
-    entry += text;
+    entry += WithLineEndsOnly(text);
     const auto mode = startNew == 1 && FileExists(path) ? AppendMode::EmptyFirst : AppendMode::Keep;
     // Without a known folder nothing is written, never into the current one.
     const bool written =
@@ -53,7 +83,7 @@ bool LogFiles::ErrorLog(std::string_view text)
     m_errorLogFresh = false;
     // The text is cut rather than the line end, so every entry stays one line.
     std::string entry = timeStamp();
-    entry += text;
+    entry += WithoutControlCharacters(text);
     std::string line(CutToCharacters(entry, MaxEntryCharacters - LineEnd.size()));
     line += LineEnd;
     return AppendLocked(path, line, mode);

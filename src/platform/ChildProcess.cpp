@@ -17,6 +17,7 @@ ChildProcess::ChildProcess(const std::function<int(int reportFd)>& body)
     }
     m_pid = fork();
     if (m_pid == 0) {
+        setpgid(0, 0);
         close(fds[0]);
         int status = 1;
         try {
@@ -32,6 +33,8 @@ ChildProcess::ChildProcess(const std::function<int(int reportFd)>& body)
         close(fds[0]);
         return;
     }
+    setpgid(m_pid, m_pid); // also here: the child may not have run yet
+    m_group = m_pid;
     m_fd = fds[0];
 }
 
@@ -40,6 +43,8 @@ ChildProcess::~ChildProcess()
     if (m_pid > 0) {
         kill();
         wait();
+    } else if (m_group > 0) {
+        ::kill(-m_group, SIGKILL);
     }
     if (m_fd >= 0) {
         close(m_fd);
@@ -95,29 +100,78 @@ ChildProcess::Read ChildProcess::readLine(std::string& line, std::chrono::millis
 
 void ChildProcess::kill()
 {
+    if (m_group > 0) {
+        ::kill(-m_group, SIGKILL);
+    }
     if (m_pid > 0) {
         ::kill(m_pid, SIGKILL);
     }
 }
 
-ChildEnd ChildProcess::wait()
+void ChildProcess::reaped(int status)
 {
-    ChildEnd end;
-    if (m_pid <= 0) {
-        end.exitStatus = 1;
-        return end;
-    }
-    int status = 0;
-    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-    }
     m_pid = -1;
+    ChildEnd end;
     if (WIFSIGNALED(status)) {
         end.signalled = true;
         end.signal = WTERMSIG(status);
     } else {
         end.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
     }
-    return end;
+    m_end = end;
+    // A helper the child forked must not outlive the check.
+    if (m_group > 0) {
+        ::kill(-m_group, SIGKILL);
+    }
+}
+
+bool ChildProcess::ended()
+{
+    if (m_end) {
+        return true;
+    }
+    if (m_pid <= 0) {
+        return false;
+    }
+    int status = 0;
+    pid_t done = 0;
+    while ((done = waitpid(m_pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (done == m_pid) {
+        reaped(status);
+        return true;
+    }
+    return false;
+}
+
+ChildEnd ChildProcess::wait()
+{
+    if (m_end) {
+        return *m_end;
+    }
+    if (m_pid <= 0) {
+        ChildEnd end;
+        end.exitStatus = 1;
+        return end;
+    }
+    int status = 0;
+    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    reaped(status);
+    return *m_end;
+}
+
+std::optional<ChildEnd> ChildProcess::waitFor(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!ended()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return std::nullopt;
+        }
+        // No descriptor tells a child's end without a signal handler; a short nap is enough.
+        usleep(10 * 1000);
+    }
+    return m_end;
 }
 
 std::string SignalName(int signal)

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -21,7 +22,8 @@ public:
     // A line longer than this is cut; the rest of it is dropped.
     static constexpr std::size_t MaxLineBytes = 64 * 1024;
 
-    // Forks; the child runs body with the pipe's writing end and _exits with its result.
+    // Forks; the child runs body with the pipe's writing end and _exits with its result. The
+    // child leads a process group of its own, so whatever it starts ends with it.
     // The parent must not have started threads (forking copies only the calling one).
     explicit ChildProcess(const std::function<int(int reportFd)>& body);
     // Kills and reaps a child that still runs.
@@ -35,12 +37,22 @@ public:
     // The next line without its line end, waiting at most limit.
     Read readLine(std::string& line, std::chrono::milliseconds limit);
 
+    // Kills the child and every process of its group.
     void kill();
+    // True once the child has ended (it is reaped then; wait() answers at once). Whatever
+    // else of its group still runs (a helper it forked) is killed.
+    bool ended();
     // Waits for the end (after the pipe closed or kill()).
     ChildEnd wait();
+    // Waits at most limit; nothing when the child still runs then.
+    std::optional<ChildEnd> waitFor(std::chrono::milliseconds limit);
 
 private:
+    void reaped(int status);
+
     pid_t m_pid = -1;
+    pid_t m_group = -1;
+    std::optional<ChildEnd> m_end;
     int m_fd = -1;
     std::string m_pending;
     bool m_closed = false;

@@ -1,7 +1,10 @@
 // Loading shared libraries, looking up their exported names and releasing them.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The operating system's dynamic-library facility behind an interface, so the plug-in
 // host can be tested with a fake.
@@ -20,6 +23,9 @@ public:
     virtual std::string modulePath(Handle library) = 0;
     // Why the last load failed, in the loader's words; empty when it did not say.
     virtual std::string loadError() const { return {}; }
+    // The address ranges [first, second) the loaded module occupies; empty when unknown.
+    using AddressRanges = std::vector<std::pair<std::uintptr_t, std::uintptr_t>>;
+    virtual AddressRanges addressRanges(Handle) { return {}; }
 };
 
 // dlopen with RTLD_NOW | RTLD_LOCAL: unresolved symbols fail the load instead of a later
@@ -31,6 +37,7 @@ public:
     void release(Handle library) override;
     std::string modulePath(Handle library) override;
     std::string loadError() const override { return m_lastError; }
+    AddressRanges addressRanges(Handle library) override;
 
     // Why the last load failed, as the dynamic loader said it; empty after a success.
     const std::string& lastError() const { return m_lastError; }

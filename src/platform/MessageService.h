@@ -17,4 +17,7 @@ public:
     // The modal question with "&Ja" (default), "&Nein" and "&Ignorieren" in this order,
     // centred on the screen. Esc and the close box answer Closed, which goes on like "&Ja".
     virtual ConfirmAnswer confirm(const std::string& caption, const std::string& text) = 0;
+    // The same question with "&Ja" (default) and "&Nein" only, where ignoring means nothing.
+    // Esc and the close box answer Closed, which callers take as "&Nein".
+    virtual ConfirmAnswer askYesNo(const std::string& caption, const std::string& text) = 0;
 };

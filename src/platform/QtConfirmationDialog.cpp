@@ -11,7 +11,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-ConfirmationDialog::ConfirmationDialog(const QString& caption, const QString& text, QWidget* parent)
+ConfirmationDialog::ConfirmationDialog(const QString& caption, const QString& text, QWidget* parent,
+                                       Buttons buttons)
     : QDialog(parent), m_text(text)
 {
     setObjectName(QStringLiteral("ConfirmationDialog"));
@@ -40,7 +41,9 @@ ConfirmationDialog::ConfirmationDialog(const QString& caption, const QString& te
     m_buttonRow->addStretch(1);
     m_yes = addAnswerButton(QStringLiteral("&Ja"), "Yes", ConfirmAnswer::Yes);
     m_no = addAnswerButton(QStringLiteral("&Nein"), "No", ConfirmAnswer::No);
-    m_ignore = addAnswerButton(QStringLiteral("&Ignorieren"), "Ignore", ConfirmAnswer::Ignore);
+    if (buttons == Buttons::YesNoIgnore) {
+        m_ignore = addAnswerButton(QStringLiteral("&Ignorieren"), "Ignore", ConfirmAnswer::Ignore);
+    }
     m_buttonRow->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
@@ -74,9 +77,11 @@ QPushButton* ConfirmationDialog::addAnswerButton(const QString& text, const char
 void ConfirmationDialog::copyToClipboard() const
 {
     const QString rule = QStringLiteral("---------------------------\n");
-    const QString buttons = QStringList{m_yes->text(), m_no->text(), m_ignore->text()}
-                                .join(QStringLiteral("   "))
-                                .remove(QLatin1Char('&'));
+    QStringList texts{m_yes->text(), m_no->text()};
+    if (m_ignore != nullptr) {
+        texts.append(m_ignore->text());
+    }
+    const QString buttons = texts.join(QStringLiteral("   ")).remove(QLatin1Char('&'));
     QGuiApplication::clipboard()->setText(rule + windowTitle() + QLatin1Char('\n') + rule + m_text +
                                           QLatin1Char('\n') + rule + buttons + QLatin1Char('\n') +
                                           rule);

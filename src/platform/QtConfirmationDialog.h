@@ -12,13 +12,17 @@ class ConfirmationDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    ConfirmationDialog(const QString& caption, const QString& text, QWidget* parent = nullptr);
+    enum class Buttons { YesNoIgnore, YesNo };
+
+    ConfirmationDialog(const QString& caption, const QString& text, QWidget* parent = nullptr,
+                       Buttons buttons = Buttons::YesNoIgnore);
 
     // Closed until a button is pressed: Esc and the close box leave it so.
     ConfirmAnswer answer() const { return m_answer; }
 
     QPushButton* yesButton() const { return m_yes; }
     QPushButton* noButton() const { return m_no; }
+    // Null for a question with "&Ja" and "&Nein" only.
     QPushButton* ignoreButton() const { return m_ignore; }
 
 protected:

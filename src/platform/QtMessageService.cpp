@@ -71,3 +71,11 @@ ConfirmAnswer QtMessageService::confirm(const std::string& caption, const std::s
     dialog.exec();
     return dialog.answer();
 }
+
+ConfirmAnswer QtMessageService::askYesNo(const std::string& caption, const std::string& text)
+{
+    ConfirmationDialog dialog(QString::fromStdString(caption), DisplayText(text), nullptr,
+                              ConfirmationDialog::Buttons::YesNo);
+    dialog.exec();
+    return dialog.answer();
+}

@@ -8,4 +8,5 @@ public:
     void showMessage(const std::string& caption, const std::string& text,
                      MessageIcon icon) override;
     ConfirmAnswer confirm(const std::string& caption, const std::string& text) override;
+    ConfirmAnswer askYesNo(const std::string& caption, const std::string& text) override;
 };

@@ -1,14 +1,16 @@
 // Writing, clearing and collecting the plug-in call markers.
 #include "plugins/PluginCallMarker.h"
 
+#include "platform/RegularFile.h"
+#include "platform/RunEndSigns.h"
 #include "plugins/PluginHost.h"
 
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 constexpr std::string_view MarkerPrefix = "PlugInAufruf-";
 constexpr std::string_view MarkerSuffix = ".txt";
 // A marker is a few short lines; anything larger is no marker of ours.
-constexpr std::uintmax_t MaxMarkerBytes = 16 * 1024;
+constexpr std::size_t MaxMarkerBytes = 16 * 1024;
 
 struct Marker {
     ProcessIdentity process;
@@ -24,53 +26,134 @@ struct Marker {
 };
 
 // The whole text as a number, or false.
-template <typename Number> bool ParseWhole(const std::string& text, Number& number)
+template <typename Number> bool ParseWhole(std::string_view text, Number& number)
 {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, number);
     return error == std::errc() && stop == end && !text.empty();
 }
 
-std::optional<Marker> ReadMarker(const std::filesystem::path& path)
+std::optional<std::string> UnescapeMarkerValue(std::string_view value)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > MaxMarkerBytes) {
-        return std::nullopt;
-    }
-    std::ifstream file(path);
-    Marker marker;
-    bool hasPid = false;
-    std::string line;
-    while (std::getline(file, line)) {
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos) {
+    std::string text;
+    for (std::size_t at = 0; at < value.size(); ++at) {
+        if (value[at] != '\\') {
+            text.push_back(value[at]);
             continue;
         }
-        const std::string key = line.substr(0, equals);
-        const std::string value = line.substr(equals + 1);
-        if (key == "pid") {
-            if (!ParseWhole(value, marker.process.pid)) {
-                return std::nullopt;
-            }
-            hasPid = true;
-        } else if (key == "start") {
-            if (!ParseWhole(value, marker.process.startTicks)) {
-                return std::nullopt;
-            }
-        } else if (key == "file") {
-            marker.call.pluginPath = value;
-        } else if (key == "call") {
-            marker.call.entryPoint = value;
+        if (++at == value.size()) {
+            return std::nullopt;
+        }
+        switch (value[at]) {
+        case '\\':
+            text.push_back('\\');
+            break;
+        case 'n':
+            text.push_back('\n');
+            break;
+        case 'r':
+            text.push_back('\r');
+            break;
+        default:
+            return std::nullopt;
         }
     }
-    if (!hasPid || marker.call.pluginPath.empty()) {
+    return text;
+}
+
+// "absturz:11", "signal:15" or "exit", as the signal handlers write them.
+bool ParseEnd(std::string_view value, DeadPluginCall& call)
+{
+    const auto numbered = [&](std::string_view prefix, RunEnd end) {
+        if (!value.starts_with(prefix)) {
+            return false;
+        }
+        call.end = end;
+        return ParseWhole(value.substr(prefix.size()), call.signal) && call.signal > 0;
+    };
+    if (value == RunEndSigns::ExitValue) {
+        call.end = RunEnd::Ended;
+        return true;
+    }
+    return numbered(RunEndSigns::CrashValue, RunEnd::Crash) ||
+           numbered(RunEndSigns::SignalValue, RunEnd::Ended);
+}
+
+std::optional<Marker> ParseMarker(const std::string& text)
+{
+    Marker marker;
+    std::set<std::string, std::less<>> seen;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t stop = text.find('\n', start);
+        if (stop == std::string::npos) {
+            stop = text.size();
+        }
+        const std::string_view line = std::string_view(text).substr(start, stop - start);
+        start = stop + 1;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view key = line.substr(0, equals);
+        // A key twice means the file is not what we wrote: trust none of it.
+        if (!seen.emplace(key).second) {
+            return std::nullopt;
+        }
+        const std::optional<std::string> value = UnescapeMarkerValue(line.substr(equals + 1));
+        if (!value) {
+            return std::nullopt;
+        }
+        bool valid = true;
+        if (key == "pid") {
+            valid = ParseWhole(*value, marker.process.pid);
+        } else if (key == "start") {
+            valid = ParseWhole(*value, marker.process.startTicks);
+        } else if (key == "file") {
+            marker.call.pluginPath = *value;
+        } else if (key == "call") {
+            marker.call.entryPoint = *value;
+        } else if (key == RunEndSigns::EndKey) {
+            valid = ParseEnd(*value, marker.call);
+        }
+        if (!valid) {
+            return std::nullopt;
+        }
+    }
+    if (!seen.contains("pid") || marker.call.pluginPath.empty()) {
         return std::nullopt;
     }
     return marker;
 }
 
+std::string FileLines(const std::string& pluginPath)
+{
+    return "file=" + EscapeMarkerValue(pluginPath) + "\n";
+}
+
 } // namespace
+
+std::string EscapeMarkerValue(std::string_view value)
+{
+    std::string text;
+    text.reserve(value.size());
+    for (const char character : value) {
+        switch (character) {
+        case '\\':
+            text += "\\\\";
+            break;
+        case '\n':
+            text += "\\n";
+            break;
+        case '\r':
+            text += "\\r";
+            break;
+        default:
+            text.push_back(character);
+        }
+    }
+    return text;
+}
 
 PluginCallMarker::PluginCallMarker(std::string folder, ProcessIdentity self)
     : m_path(std::move(folder) + std::string(MarkerPrefix) + std::to_string(self.pid) +
@@ -81,22 +164,29 @@ PluginCallMarker::PluginCallMarker(std::string folder, ProcessIdentity self)
 PluginCallMarker::~PluginCallMarker()
 {
     if (!m_calls.empty()) {
-        std::error_code error;
-        std::filesystem::remove(m_path, error);
+        RunEndSigns::setCurrentCall(-1);
+        RemoveEntry(m_path);
     }
+}
+
+std::string PluginCallMarker::header() const
+{
+    return "pid=" + std::to_string(m_self.pid) + "\nstart=" + std::to_string(m_self.startTicks) +
+           "\n";
 }
 
 void PluginCallMarker::write() const
 {
-    std::ofstream file(m_path, std::ios::trunc);
-    file << "pid=" << m_self.pid << "\nstart=" << m_self.startTicks
-         << "\nfile=" << m_calls.back().first << "\ncall=" << m_calls.back().second << "\n";
+    // Not written (a link or a named pipe took its name): the call runs all the same.
+    ReplaceRegularFile(m_path, header() + FileLines(m_calls.back().pluginPath) +
+                                   "call=" + EscapeMarkerValue(m_calls.back().entryPoint) + "\n");
 }
 
-void PluginCallMarker::begin(const std::string& pluginPath, std::string_view entryPoint)
+void PluginCallMarker::begin(const std::string& pluginPath, std::string_view entryPoint, int slot)
 {
-    m_calls.emplace_back(pluginPath, std::string(entryPoint));
+    m_calls.push_back({pluginPath, std::string(entryPoint), slot});
     write();
+    RunEndSigns::setCurrentCall(slot);
 }
 
 void PluginCallMarker::end()
@@ -106,21 +196,31 @@ void PluginCallMarker::end()
     }
     m_calls.pop_back();
     if (m_calls.empty()) {
-        std::error_code error;
-        std::filesystem::remove(m_path, error);
+        RunEndSigns::setCurrentCall(-1);
+        RemoveEntry(m_path);
     } else {
         write();
+        RunEndSigns::setCurrentCall(m_calls.back().slot);
     }
 }
 
 void MarkPluginCalls(PluginHost& host, const std::string& folder)
 {
     auto marker = std::make_shared<PluginCallMarker>(folder, CurrentProcess());
+    RunEndSigns::install(marker->path(), marker->header());
     host.setCallObserver([marker, &host](std::size_t index, const char* entryPoint, bool starting) {
         if (starting) {
-            marker->begin(host.plugInPath(index), entryPoint);
+            marker->begin(host.plugInPath(index), entryPoint, static_cast<int>(index));
         } else {
             marker->end();
+        }
+    });
+    host.setLoadObserver([&host](std::size_t index, bool loaded) {
+        if (loaded) {
+            RunEndSigns::remember(static_cast<int>(index), host.plugInAddressRanges(index),
+                                  FileLines(host.plugInPath(index)));
+        } else {
+            RunEndSigns::forget(static_cast<int>(index));
         }
     });
 }
@@ -134,11 +234,16 @@ CollectDeadPluginCalls(const std::string& folder,
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
-        if (!name.starts_with(MarkerPrefix) || !name.ends_with(MarkerSuffix) ||
-            !entry->is_regular_file(error)) {
+        if (!name.starts_with(MarkerPrefix) || !name.ends_with(MarkerSuffix)) {
             continue;
         }
-        const auto marker = ReadMarker(entry->path());
+        const std::string path = entry->path().string();
+        if (IsOtherThanRegularFile(path)) {
+            RemoveEntry(path); // a link or pipe in a marker's place would mislead the writer
+            continue;
+        }
+        const std::optional<std::string> text = ReadRegularFile(path, MaxMarkerBytes);
+        const std::optional<Marker> marker = text ? ParseMarker(*text) : std::nullopt;
         if (marker && runs(marker->process)) {
             continue; // another copy of the program, in a call right now
         }
@@ -147,8 +252,7 @@ CollectDeadPluginCalls(const std::string& folder,
         if (marker) {
             found.emplace_back(written, marker->call);
         }
-        std::error_code removeError;
-        std::filesystem::remove(entry->path(), removeError);
+        RemoveEntry(path);
     }
     std::ranges::sort(found,
                       [](const auto& left, const auto& right) { return left.first < right.first; });

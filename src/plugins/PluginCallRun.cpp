@@ -6,6 +6,7 @@
 #include "platform/ExportedNames.h"
 #include "platform/LoadedObjects.h"
 #include "plugins/CheckChannel.h"
+#include "plugins/HostProfile.h"
 #include "plugins/PluginContract.h"
 #include "plugins/PluginHost.h"
 #include "plugins/PluginText.h"
@@ -16,7 +17,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -40,8 +40,8 @@ struct EscapedException {
 
 class Run final {
 public:
-    Run(const std::string& path, bool german, CheckChannel& channel)
-        : m_path(path), m_german(german), m_channel(channel)
+    Run(const std::string& path, bool german, CheckChannel& channel, std::string configFile)
+        : m_path(path), m_configFile(std::move(configFile)), m_german(german), m_channel(channel)
     {}
 
     int run();
@@ -57,6 +57,7 @@ private:
         m_channel.send(CheckEvent::Problem, reason);
         m_ok = false;
     }
+    void warning(const std::string& reason) { m_channel.send(CheckEvent::Warning, reason); }
     void announce(std::string_view entry, const std::string& arguments);
     // Runs one host operation; an escaping exception ends the run.
     template <typename Operation> void guarded(Operation operation);
@@ -67,6 +68,7 @@ private:
     void reportTexts();
 
     std::string m_path;
+    std::string m_configFile;
     bool m_german;
     CheckChannel& m_channel;
     bool m_ok = true;
@@ -92,15 +94,20 @@ public:
                 m_channel.send(CheckEvent::Line, "      " + std::string(m_label) + " \"" +
                                                      dialog->windowTitle().toStdString() + "\"");
                 dialog->reject();
+                ++m_closed;
             }
         });
         m_timer.start();
     }
 
+    // How many modal windows it has closed so far.
+    int closed() const { return m_closed; }
+
 private:
     CheckChannel& m_channel;
     const char* m_label;
     QTimer m_timer;
+    int m_closed = 0;
 };
 
 std::string FileName(const std::string& path)
@@ -235,8 +242,7 @@ int Run::run()
             }
         }
     }
-    QTemporaryDir scratch; // kelta.ini for the plug-in to write into, thrown away afterwards
-    const std::string config = scratch.filePath(QStringLiteral("kelta.ini")).toStdString();
+    const std::string& config = m_configFile;
     PluginHost host(&m_loader);
     host.setTextObserver([this](const char* entryPoint, std::string_view buffer) {
         m_texts.push_back({entryPoint, std::string(buffer)});
@@ -283,18 +289,10 @@ int Run::run()
     try {
         line(
             text("  Aufrufe in der Reihenfolge des Programms:", "  Calls in the program's order:"));
-        announce("_InformFullVersion", "1");
-        guarded([&] { host.InformFullVersion(1); });
-        announce("_InformProgrammName", "\"Fiskalo\"");
-        guarded([&] { host.InformProgrammName("Fiskalo"); });
-        announce("_InformProgrammInternalName", "\"KELTA\"");
-        guarded([&] { host.InformProgrammInternalName("KELTA"); });
-        announce("_InformProgrammVersion", "\"2.1\"");
-        guarded([&] { host.InformProgrammVersion("2.1"); });
-        announce("_InformProgrammArt", "1");
-        guarded([&] { host.InformProgrammArt(1); });
-        announce("_InformPlugInRevision", "1, 2");
-        guarded([&] { host.InformPlugInRevision(1, 2); });
+        for (const InformStep& step : InformSteps()) {
+            announce(step.entryPoint, step.arguments);
+            guarded([&] { step.call(host); });
+        }
         announce("_GetDLLMenu", text("Beschriftung, Hinweis", "caption, hint"));
         guarded([&] { host.BuildPlugInMenu(menu); });
         announce("_DoCreate", windowArguments);
@@ -315,13 +313,23 @@ int Run::run()
         guarded([&] { host.showAbout(0); });
 
         bool consented = false;
+        bool asked = false; // a modal question, closed like any modal window
         for (int question = 1; question <= MaxCloseQuestions && !consented; ++question) {
             announce("_DoCanClose", windowArguments);
+            const int closedBefore = watchdog.closed();
             guarded([&] { consented = host.DoCanClose(&window, 0); });
+            asked = asked || watchdog.closed() > closedBefore;
             line(std::string("      ") + text("Antwort: ", "answer: ") +
                  (consented ? text("darf schließen", "may close") : text("verweigert", "refuses")));
         }
-        if (!consented) {
+        if (asked) {
+            // Asking the user ("Notizen speichern?") is allowed; the refusal followed the
+            // answer the checker gave by closing the question.
+            warning(text("fragt beim Schließen nach (ein modales Fenster in _DoCanClose); die "
+                         "Prüfung hat es jedes Mal geschlossen",
+                         "asks when the window closes (a modal window in _DoCanClose); the "
+                         "check closed it each time"));
+        } else if (!consented) {
             problem(text("verweigert das Schließen auch beim dritten Mal: das Programm ließe "
                          "sich nicht beenden",
                          "refuses to close three times in a row: the program could not be "
@@ -352,8 +360,9 @@ int Run::run()
     return m_ok ? 0 : 1;
 }
 
-int RunPluginCalls(const std::string& path, bool german, CheckChannel& channel)
+int RunPluginCalls(const std::string& path, bool german, CheckChannel& channel,
+                   const std::string& configFile)
 {
-    Run run(path, german, channel);
+    Run run(path, german, channel, configFile);
     return run.run();
 }

@@ -7,6 +7,8 @@
 
 class CheckChannel;
 
-// Runs the calls; german picks the report's language. Returns 0 when the file passed.
+// Runs the calls; german picks the report's language; configFile is the kelta.ini the
+// plug-in is given (in a scratch folder the caller removes). Returns 0 when the file passed.
 // Needs a QApplication.
-int RunPluginCalls(const std::string& path, bool german, CheckChannel& channel);
+int RunPluginCalls(const std::string& path, bool german, CheckChannel& channel,
+                   const std::string& configFile);

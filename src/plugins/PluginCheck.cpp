@@ -7,10 +7,12 @@
 #include "platform/ExportedNames.h"
 #include "platform/FatalSignals.h"
 #include "plugins/CheckChannel.h"
+#include "plugins/HostProfile.h"
 #include "plugins/PluginCallRun.h"
 #include "plugins/PluginContract.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <csignal>
@@ -41,16 +43,14 @@ std::string FileNameOf(const std::string& path)
     return std::filesystem::path(path).filename().string();
 }
 
-std::string FolderNameOf(const std::string& path)
-{
-    return std::filesystem::path(path).parent_path().filename().string();
-}
-
 int ChildTerminateFd = -1;
 
 // The child process: a fresh application, crashes reported on the pipe.
-int RunChild(const std::string& path, bool german, int fd)
+int RunChild(const std::string& path, bool german, int fd, const std::string& scratch)
 {
+    // Whatever the plug-in or Qt puts into a temporary folder lands in the scratch folder,
+    // which the parent removes however the child ends.
+    ::setenv("TMPDIR", scratch.c_str(), 1);
     // The plug-in's own output must not mix with the report on standard output.
     dup2(STDERR_FILENO, STDOUT_FILENO);
     // No display: the hidden window needs none, and nothing a plug-in starts shows up on
@@ -70,7 +70,7 @@ int RunChild(const std::string& path, bool german, int fd)
     static char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     CheckChannel channel(fd);
-    const int result = RunPluginCalls(path, german, channel);
+    const int result = RunPluginCalls(path, german, channel, scratch + "/kelta.ini");
     channel.send(CheckEvent::Verdict, std::to_string(result));
     return result;
 }
@@ -123,35 +123,38 @@ std::string PluginChecker::callName(const std::string& call) const
 bool PluginChecker::checkFileName(const std::string& path)
 {
     const std::string name = FileNameOf(path);
-    const std::string where =
-        text("Das Programm lädt PLUGIN??.DLL (PLUGIN, zwei Zeichen, .DLL) aus seinem "
-             "Programmordner und jede *.DLL aus dessen Unterordner PLUGINS/ und aus "
-             "~/.local/share/fiskalo/PLUGINS/; Groß- und Kleinschreibung zählen nicht",
-             "The program loads PLUGIN??.DLL (PLUGIN, two characters, .DLL) from its program "
-             "folder and any *.DLL from its subfolder PLUGINS/ and from "
-             "~/.local/share/fiskalo/PLUGINS/; letter case does not matter");
-    switch (ClassifyPluginFileName(name)) {
-    case PluginFileName::ProgramFolder:
-    case PluginFileName::PluginsFolder:
-        return true;
-    case PluginFileName::MeantForProgramFolder:
-        if (equalsIgnoringAsciiCase(FolderNameOf(path), "PLUGINS")) {
-            return true;
-        }
+    const std::vector<PluginFolder> folders = FoldersLoading(name);
+    if (folders.empty()) {
         problem("\"" + name +
-                text("\" wird im Programmordner nie geladen, nur aus einem Ordner PLUGINS/. ",
-                     "\" is never loaded from the program folder, only from a PLUGINS/ "
-                     "folder. ") +
-                where + ".");
+                text("\": eine Datei dieses Namens lädt das Programm nie. Das Programm lädt "
+                     "PLUGIN??.DLL (PLUGIN, zwei Zeichen, .DLL) aus seinem Programmordner und "
+                     "jede *.DLL aus dessen Unterordner PLUGINS/ und aus "
+                     "~/.local/share/fiskalo/PLUGINS/; Groß- und Kleinschreibung zählen nicht.",
+                     "\": the program never loads a file of this name. The program loads "
+                     "PLUGIN??.DLL (PLUGIN, two characters, .DLL) from its program folder and "
+                     "any *.DLL from its subfolder PLUGINS/ and from "
+                     "~/.local/share/fiskalo/PLUGINS/; letter case does not matter."));
         return false;
-    case PluginFileName::Never:
-        break;
     }
-    problem("\"" + name +
-            text("\": eine Datei dieses Namens lädt das Programm nie. ",
-                 "\": the program never loads a file of this name. ") +
-            where + ".");
-    return false;
+    // Judged by the name alone: where the file lies now (a build folder) is not where it goes.
+    std::string where;
+    for (const PluginFolder folder : folders) {
+        where += where.empty() ? "" : ", ";
+        switch (folder) {
+        case PluginFolder::Program:
+            where += text("dem Programmordner", "the program folder");
+            break;
+        case PluginFolder::ProgramsOwn:
+            where += text("dessen Unterordner PLUGINS/", "its subfolder PLUGINS/");
+            break;
+        case PluginFolder::UsersOwn:
+            where += "~/.local/share/fiskalo/PLUGINS/";
+            break;
+        }
+    }
+    say(std::string(text("  Das Programm lädt \"", "  The program loads \"")) + name +
+        text("\" aus: ", "\" from: ") + where);
+    return true;
 }
 
 bool PluginChecker::checkExports(const std::string& path)
@@ -185,7 +188,8 @@ bool PluginChecker::checkExports(const std::string& path)
             entries += (entries.empty() ? "" : ", ") + std::string(name.meant);
             exportedNames += (exportedNames.empty() ? "\"" : "\", \"") + name.exported;
         }
-        warning(std::string(text("exportiert ", "exports ")) + entries +
+        // The author meant these entry points, and the program will never call them.
+        problem(std::string(text("exportiert ", "exports ")) + entries +
                 text(" unter C++-Namen (", " under C++ names (") + exportedNames +
                 text("\"), die das Programm nie findet: extern \"C\" deklarieren (das tut "
                      "FISKALO_PLUGIN_EXPORT, wenn fiskalo_plugin.h eingebunden ist)",
@@ -193,10 +197,18 @@ bool PluginChecker::checkExports(const std::string& path)
                      "(FISKALO_PLUGIN_EXPORT does, with fiskalo_plugin.h included)"));
     }
     for (const MisspeltName& near : NearEntryPoints(*names)) {
-        warning(std::string(text("exportiert \"", "exports \"")) + near.exported +
-                text("\", keinen Einsprungpunkt; der nächste ist \"",
-                     "\", which is no entry point; the nearest one is \"") +
-                std::string(near.meant) + "\"");
+        const std::string words = std::string(text("exportiert \"", "exports \"")) + near.exported +
+                                  text("\", keinen Einsprungpunkt; der nächste ist \"",
+                                       "\", which is no entry point; the nearest one is \"") +
+                                  std::string(near.meant) + "\"";
+        // Beside the right name it may be a helper of its own; in its place it is a typo the
+        // program never calls.
+        if (std::ranges::binary_search(*names, std::string(near.meant))) {
+            warning(words);
+        } else {
+            problem(words + text(": so benennen, wie es das Programm aufruft",
+                                 ": name it as the program calls it"));
+        }
     }
     if (exported == 0 && mangled.empty()) {
         warning(text("exportiert keinen Einsprungpunkt: das Programm lädt die Datei, ruft "
@@ -220,6 +232,9 @@ bool PluginChecker::check(const std::string& path)
         problem(text("keine solche Datei", "no such file"));
     } else if (std::filesystem::is_directory(status)) {
         problem(text("ist ein Ordner, keine Datei", "is a folder, not a file"));
+    } else if (!std::filesystem::is_regular_file(status)) {
+        // A named pipe or a device would block the reading of its symbols for good.
+        problem(text("ist keine gewöhnliche Datei", "is not a regular file"));
     } else if (checkExports(path)) {
         // A wrong name fails the file, but the calls still tell what else is wrong.
         checkFileName(path);
@@ -234,7 +249,15 @@ void PluginChecker::runCalls(const std::string& path)
     m_out.flush();
     std::fflush(nullptr); // nothing buffered may be written twice by the child
     const bool german = m_german;
-    ChildProcess child([&path, german](int fd) { return RunChild(path, german, fd); });
+    // Made and removed here, not in the child: a child that crashes or is ended leaves it.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        problem(text("kann keinen temporären Ordner anlegen", "cannot create a temporary folder"));
+        return;
+    }
+    const std::string scratchPath = scratch.path().toStdString();
+    ChildProcess child(
+        [&path, german, &scratchPath](int fd) { return RunChild(path, german, fd, scratchPath); });
     if (!child.started()) {
         problem(text("kann keinen Prozess für die Prüfung starten",
                      "cannot start a process for the check"));
@@ -246,13 +269,30 @@ void PluginChecker::runCalls(const std::string& path)
     bool reported = false; // an exception or time-out already says why the child ended
     int crashSignal = 0;
     std::string crashAddress;
+    const auto remaining = [&] {
+        return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            m_limits.ended - (Clock::now() - since)),
+                        std::chrono::milliseconds(0));
+    };
+    // Read in short slices, so a child that ended while a helper it forked keeps the pipe
+    // open is noticed (ending the child's group ends the helper too).
+    constexpr std::chrono::milliseconds Slice(200);
+    bool endSeen = false;
     for (;;) {
         std::string line;
-        const auto left = m_limits.ended - (Clock::now() - since);
-        const ChildProcess::Read read = child.readLine(
-            line, std::max(std::chrono::duration_cast<std::chrono::milliseconds>(left),
-                           std::chrono::milliseconds(0)));
+        const auto left = remaining();
+        const ChildProcess::Read read = child.readLine(line, std::min(left, Slice));
         if (read == ChildProcess::Read::TimedOut) {
+            if (child.ended()) {
+                if (endSeen) {
+                    break; // the pipe is held by something outside the group
+                }
+                endSeen = true;
+                continue;
+            }
+            if (left > Slice) {
+                continue;
+            }
             child.kill();
             problem(call.empty() || call[0] == '@'
                         ? std::string(text("die Prüfung endete nicht innerhalb von ",
@@ -320,7 +360,24 @@ void PluginChecker::runCalls(const std::string& path)
             break;
         }
     }
-    const ChildEnd end = child.wait();
+    // A child that closed its pipe and goes on (it closed every descriptor) is ended at
+    // the limit like one that never returns.
+    std::optional<ChildEnd> waited = child.waitFor(remaining());
+    if (!waited) {
+        child.kill();
+        if (!reported) {
+            problem(std::string(text("der Prozess endete nicht innerhalb von ",
+                                     "the process did not end within ")) +
+                    Seconds(m_limits.ended, m_german) + " " + callName(call) +
+                    text(", nachdem er seine Meldungen geschlossen hatte, und wurde beendet: "
+                         "das Programm hinge",
+                         " after it closed its reports, and was ended: the program would "
+                         "hang"));
+            reported = true;
+        }
+        waited = child.wait();
+    }
+    const ChildEnd end = *waited;
     if (reported || (finished && !end.signalled)) {
         return; // the child said why it failed, if it did
     }

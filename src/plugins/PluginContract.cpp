@@ -2,6 +2,7 @@
 #include "plugins/PluginContract.h"
 
 #include "common/Ascii.h"
+#include "plugins/HostProfile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -130,18 +131,12 @@ std::vector<MisspeltName> MangledEntryPoints(const std::vector<std::string>& exp
 
 PluginFileName ClassifyPluginFileName(std::string_view fileName)
 {
-    const std::string upper = asciiUppered(fileName);
-    if (!upper.ends_with(".DLL")) {
+    if (FoldersLoading(fileName).empty()) {
         return PluginFileName::Never;
     }
-    // "PLUGIN", two characters, ".DLL"; a character may take several bytes in UTF-8.
-    if (upper.starts_with("PLUGIN")) {
-        const std::string_view middle =
-            std::string_view(fileName).substr(6, fileName.size() - 6 - 4);
-        const auto characters = std::ranges::count_if(
-            middle, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-        return characters == 2 ? PluginFileName::ProgramFolder
-                               : PluginFileName::MeantForProgramFolder;
+    if (FolderLoads(PluginFolder::Program, fileName)) {
+        return PluginFileName::ProgramFolder;
     }
-    return PluginFileName::PluginsFolder;
+    return asciiUppered(fileName).starts_with("PLUGIN") ? PluginFileName::MeantForProgramFolder
+                                                        : PluginFileName::PluginsFolder;
 }

@@ -3,6 +3,7 @@
 #include "plugins/PluginHost.h"
 
 #include "common/Ascii.h"
+#include "common/ErrorTexts.h"
 #include "common/Utf8.h"
 #include "fiskalo_plugin.h"
 #include "plugins/PluginText.h"
@@ -14,19 +15,9 @@
 
 namespace {
 
-constexpr std::string_view ProgramFolderPattern = "PLUGIN??.DLL";
-constexpr std::string_view PluginsFolderName = "PLUGINS";
-constexpr std::string_view DllSuffix = ".DLL";
-
 // _DoCanClose answers in one byte; read a whole register and keep its lowest byte, so
 // a library that returns a wider integer is judged by that byte alone.
 using DoCanCloseWide = std::intptr_t (*)(void*, int32_t, const char*);
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() &&
-           asciiUppered(text.substr(text.size() - suffix.size())) == asciiUppered(suffix);
-}
 
 // Every entry of the folder (files, folders, links alike) in load order; none when the
 // folder cannot be read.
@@ -84,10 +75,27 @@ PluginHost::PluginHost(LibraryLoader* loader) : m_loader(loader) {}
 PluginHost::~PluginHost()
 {
     if (m_loader != nullptr) {
-        for (const Library& library : m_libraries) {
-            m_loader->release(library.handle);
-        }
+        releaseAll();
     }
+}
+
+void PluginHost::added(LibraryLoader::Handle handle, std::string fileName, std::string path)
+{
+    m_libraries.push_back({handle, std::move(fileName), std::move(path)});
+    if (m_loadObserver) {
+        m_loadObserver(m_libraries.size() - 1, true);
+    }
+}
+
+void PluginHost::releaseAll()
+{
+    for (std::size_t index = 0; index < m_libraries.size(); ++index) {
+        if (m_loadObserver) {
+            m_loadObserver(index, false);
+        }
+        m_loader->release(m_libraries[index].handle);
+    }
+    m_libraries.clear();
 }
 
 void PluginHost::LoadPlugIns(const std::string& programFolder, const std::string& configFile,
@@ -103,16 +111,21 @@ void PluginHost::LoadPlugIns(const std::string& programFolder, const std::string
         return;
     }
     m_libraries.reserve(MaxPlugIns);
+    // Both folders of the program load in full; only the user's folder yields to a name
+    // one of them already holds.
     std::vector<std::string> taken;
-    loadMatching(programFolder, ProgramFolderPattern, false, taken);
-    loadPluginsFolder(programFolder, taken);
+    loadMatching(programFolder, PluginFolder::Program, {}, taken);
+    loadPluginsFolder(programFolder, PluginFolder::ProgramsOwn, {}, taken);
     std::error_code error;
     if (!userFolder.empty() && !std::filesystem::equivalent(userFolder, programFolder, error)) {
-        loadPluginsFolder(userFolder, taken);
+        const std::vector<std::string> shadowing = taken;
+        loadPluginsFolder(userFolder, PluginFolder::UsersOwn, shadowing, taken);
     }
 }
 
-void PluginHost::loadPluginsFolder(const std::string& parent, std::vector<std::string>& taken)
+void PluginHost::loadPluginsFolder(const std::string& parent, PluginFolder kind,
+                                   const std::vector<std::string>& shadowing,
+                                   std::vector<std::string>& taken)
 {
     // Letter case is ignored for the folder as for the files; of several spellings the
     // first in byte order is searched, so "PLUGINS" wins where it exists.
@@ -125,7 +138,7 @@ void PluginHost::loadPluginsFolder(const std::string& parent, std::vector<std::s
         }
     }
     if (!spellings.empty()) {
-        loadMatching(parent + *std::ranges::min_element(spellings) + "/", DllSuffix, true, taken);
+        loadMatching(parent + *std::ranges::min_element(spellings) + "/", kind, shadowing, taken);
     }
 }
 
@@ -140,25 +153,40 @@ bool PluginHost::loadPlugInFile(const std::string& path, const std::string& conf
         return false;
     }
     const std::size_t slash = path.find_last_of('/');
-    m_libraries.push_back(
-        {handle, slash == std::string::npos ? path : path.substr(slash + 1), path});
+    added(handle, slash == std::string::npos ? path : path.substr(slash + 1), path);
     return true;
 }
 
-void PluginHost::loadMatching(const std::string& folder, std::string_view pattern, bool anyDll,
+void PluginHost::loadMatching(const std::string& folder, PluginFolder kind,
+                              const std::vector<std::string>& shadowing,
                               std::vector<std::string>& taken)
 {
-    std::vector<std::string> found;
+    std::vector<std::string> names;
     for (const std::string& name : FolderEntries(folder)) {
-        const bool matches =
-            anyDll ? EndsWithIgnoringCase(name, pattern) : MatchesPluginPattern(name, pattern);
-        if (!matches) {
-            continue;
+        if (FolderLoads(kind, name)) {
+            names.push_back(name);
         }
+    }
+    std::vector<std::string> found;
+    for (const std::string& name : names) {
+        found.push_back(asciiUppered(name));
+    }
+    // Judged only where something would load, so a folder without plug-ins is never named.
+    const auto refused = [this](const std::string& path) {
+        const std::string reason = m_trustCheck ? m_trustCheck(path) : std::string();
+        if (!reason.empty() && m_loadFailureObserver) {
+            m_loadFailureObserver(path, reason);
+        }
+        return !reason.empty();
+    };
+    if (names.empty() || refused(folder)) {
+        taken.insert(taken.end(), found.begin(), found.end());
+        return;
+    }
+    for (const std::string& name : names) {
         const std::string upper = asciiUppered(name);
-        found.push_back(upper);
-        if (std::ranges::find(taken, upper) != taken.end()) {
-            continue; // the same name in the program folder wins
+        if (std::ranges::find(shadowing, upper) != shadowing.end()) {
+            continue; // the same name in a folder of the program wins
         }
         const std::string path = folder + name;
         if (std::ranges::find(m_switchedOff, path) != m_switchedOff.end()) {
@@ -168,8 +196,11 @@ void PluginHost::loadMatching(const std::string& folder, std::string_view patter
         if (m_libraries.size() >= MaxPlugIns) {
             continue; // past the limit the search runs on but loads nothing
         }
+        if (refused(path)) {
+            continue;
+        }
         if (LibraryLoader::Handle handle = m_loader->load(path)) {
-            m_libraries.push_back({handle, name, path});
+            added(handle, name, path);
         } else if (m_loadFailureObserver) {
             m_loadFailureObserver(path, m_loader->loadError());
         }
@@ -202,6 +233,39 @@ private:
     const char* m_entryPoint;
 };
 
+template <typename Call>
+auto PluginHost::callInto(std::size_t index, const char* entryPoint, Call&& call)
+    -> decltype(call())
+{
+    const CallScope scope(*this, index, entryPoint);
+    try {
+        return call();
+    } catch (const std::exception& failure) {
+        reportFailure(index, entryPoint, failure.what());
+        throw;
+    } catch (...) {
+        reportFailure(index, entryPoint, nullptr);
+        throw;
+    }
+}
+
+void PluginHost::reportFailure(std::size_t index, const char* entryPoint, const char* message) const
+{
+    if (!m_failureObserver) {
+        return;
+    }
+    try {
+        // The text comes from the library: bounded, and read as any other text of it.
+        std::string text = message == nullptr
+                               ? std::string(UnknownFailureText)
+                               : std::string(message, strnlen(message, InfoTextSize - 1));
+        text.push_back('\0');
+        m_failureObserver(index, entryPoint, PluginText(text));
+    } catch (...) {
+        // Reporting must not replace the library's exception with one of ours.
+    }
+}
+
 void* PluginHost::lookUp(std::size_t index, const char* name) const
 {
     // Looked up at every call: nothing is cached.
@@ -216,8 +280,7 @@ void PluginHost::notifyAll(const char* name, Arguments... arguments)
     }
     for (std::size_t index = 0; index < m_libraries.size(); ++index) {
         if (void* address = lookUp(index, name)) {
-            const CallScope scope(*this, index, name);
-            reinterpret_cast<Function>(address)(arguments...);
+            callInto(index, name, [&] { reinterpret_cast<Function>(address)(arguments...); });
         }
     }
 }
@@ -280,10 +343,9 @@ void PluginHost::BuildPlugInMenu(PluginMenu& menu)
         // Cleared first: a library that writes nothing leaves empty texts, not garbage.
         std::ranges::fill(caption, '\0');
         std::ranges::fill(hint, '\0');
-        {
-            const CallScope scope(*this, index, "_GetDLLMenu");
+        callInto(index, "_GetDLLMenu", [&] {
             reinterpret_cast<FiskaloGetDLLMenu>(address)(caption.data(), hint.data());
-        }
+        });
         if (m_textObserver) {
             m_textObserver("_GetDLLMenu", std::string_view(caption.data(), caption.size()));
             m_textObserver("_GetDLLMenu", std::string_view(hint.data(), hint.size()));
@@ -324,11 +386,9 @@ bool PluginHost::DoCanClose(void* window, int32_t value)
     }
     for (std::size_t index = 0; index < m_libraries.size(); ++index) {
         if (void* address = lookUp(index, "_DoCanClose")) {
-            std::intptr_t answer = 0;
-            {
-                const CallScope scope(*this, index, "_DoCanClose");
-                answer = reinterpret_cast<DoCanCloseWide>(address)(window, value, ConfigFile());
-            }
+            const std::intptr_t answer = callInto(index, "_DoCanClose", [&] {
+                return reinterpret_cast<DoCanCloseWide>(address)(window, value, ConfigFile());
+            });
             if ((answer & 0xFF) == 0) {
                 return false; // the rest are not asked
             }
@@ -348,8 +408,8 @@ void PluginHost::PlugInMenuClick(int32_t tag, void* window)
         return;
     }
     if (void* address = lookUp(static_cast<std::size_t>(tag), "_DoMenuClick")) {
-        const CallScope scope(*this, static_cast<std::size_t>(tag), "_DoMenuClick");
-        reinterpret_cast<FiskaloDoMenuClick>(address)(window, ConfigFile());
+        callInto(static_cast<std::size_t>(tag), "_DoMenuClick",
+                 [&] { reinterpret_cast<FiskaloDoMenuClick>(address)(window, ConfigFile()); });
     }
 }
 
@@ -372,10 +432,7 @@ void PluginHost::UnloadPlugIns()
     if (m_disabled) {
         return;
     }
-    for (const Library& library : m_libraries) {
-        m_loader->release(library.handle);
-    }
-    m_libraries.clear();
+    releaseAll();
     m_informTexts.clear();
 }
 
@@ -384,10 +441,7 @@ std::string PluginHost::askText(std::size_t index, const char* name, std::vector
     std::ranges::fill(buffer, '\0');
     std::ranges::copy(NoInformation, buffer.begin());
     if (void* address = lookUp(index, name)) {
-        {
-            const CallScope scope(*this, index, name);
-            reinterpret_cast<FiskaloInfoText>(address)(buffer.data());
-        }
+        callInto(index, name, [&] { reinterpret_cast<FiskaloInfoText>(address)(buffer.data()); });
         if (m_textObserver) {
             m_textObserver(name, std::string_view(buffer.data(), buffer.size()));
         }
@@ -432,7 +486,7 @@ void PluginHost::showAbout(std::size_t index)
         return;
     }
     if (void* address = lookUp(index, "_DoShowAbout")) {
-        const CallScope scope(*this, index, "_DoShowAbout");
-        reinterpret_cast<FiskaloDoShowAbout>(address)(ConfigFile());
+        callInto(index, "_DoShowAbout",
+                 [&] { reinterpret_cast<FiskaloDoShowAbout>(address)(ConfigFile()); });
     }
 }

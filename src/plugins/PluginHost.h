@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/DynamicLibrary.h"
+#include "plugins/HostProfile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -72,7 +73,8 @@ public:
     // the host and passed to the libraries until UnloadPlugIns.
     // userFolder (ending in "/", may be empty): its subfolder "PLUGINS" is searched last, so
     // a user adds plug-ins without writing into the program folder; a file of the same name
-    // in the program folder or its "PLUGINS" wins.
+    // in the program folder or its "PLUGINS" wins. The program folder and its "PLUGINS"
+    // both load in full, even where they hold the same name.
     void LoadPlugIns(const std::string& programFolder, const std::string& configFile,
                      const std::string& userFolder = {});
 
@@ -89,11 +91,33 @@ public:
         m_loadFailureObserver = std::move(observer);
     }
 
+    // Judges a folder (ending in "/") or a file before anything is loaded from it: empty
+    // when it may be trusted, otherwise the reason, which goes to the load-failure observer
+    // with the refused path. Without one everything is trusted.
+    using TrustCheck = std::function<std::string(const std::string& path)>;
+    void setTrustCheck(TrustCheck check) { m_trustCheck = std::move(check); }
+
     // Told right before every call into a library (starting) and right after it returned or
     // left by an exception.
     using CallObserver =
         std::function<void(std::size_t index, const char* entryPoint, bool starting)>;
     void setCallObserver(CallObserver observer) { m_callObserver = std::move(observer); }
+
+    // Told when an exception leaves a call into a library, before it goes on to the caller:
+    // the library's index, the entry point and the exception's message (UTF-8, bounded).
+    using FailureObserver =
+        std::function<void(std::size_t index, const char* entryPoint, const std::string& message)>;
+    void setFailureObserver(FailureObserver observer) { m_failureObserver = std::move(observer); }
+
+    // Told right after the library at index has loaded (true) and right before it is
+    // released (false).
+    using LoadObserver = std::function<void(std::size_t index, bool loaded)>;
+    void setLoadObserver(LoadObserver observer) { m_loadObserver = std::move(observer); }
+    // The memory the library at index occupies, as the loader reports it.
+    LibraryLoader::AddressRanges plugInAddressRanges(std::size_t index) const
+    {
+        return m_loader->addressRanges(m_libraries.at(index).handle);
+    }
 
     // Loads the one library at path as LoadPlugIns loads each file it finds (plug-in checker).
     // False when it does not load.
@@ -147,16 +171,26 @@ private:
     };
     class CallScope;
 
-    // Loads the matching files of folder, except those whose upper-cased name is in taken;
-    // adds the names it found to taken.
-    void loadMatching(const std::string& folder, std::string_view pattern, bool anyDll,
-                      std::vector<std::string>& taken);
-    void loadPluginsFolder(const std::string& parent, std::vector<std::string>& taken);
+    // Runs call as the call of entryPoint in the library at index: observed while it runs,
+    // an escaping exception reported and passed on unchanged.
+    template <typename Call>
+    auto callInto(std::size_t index, const char* entryPoint, Call&& call) -> decltype(call());
+    void reportFailure(std::size_t index, const char* entryPoint, const char* message) const;
+
+    // Loads the matching files of folder, except those whose upper-cased name is in
+    // shadowing; adds the names it found to taken.
+    void loadMatching(const std::string& folder, PluginFolder kind,
+                      const std::vector<std::string>& shadowing, std::vector<std::string>& taken);
+    void loadPluginsFolder(const std::string& parent, PluginFolder kind,
+                           const std::vector<std::string>& shadowing,
+                           std::vector<std::string>& taken);
     void* lookUp(std::size_t index, const char* name) const;
     template <typename Function, typename... Arguments>
     void notifyAll(const char* name, Arguments... arguments);
     std::string askText(std::size_t index, const char* name, std::vector<char>& buffer);
     const char* keep(std::string_view text);
+    void added(LibraryLoader::Handle handle, std::string fileName, std::string path);
+    void releaseAll();
 
     LibraryLoader* m_loader;
     bool m_disabled = false;
@@ -167,6 +201,9 @@ private:
     TextObserver m_textObserver;
     LoadFailureObserver m_loadFailureObserver;
     CallObserver m_callObserver;
+    FailureObserver m_failureObserver;
+    LoadObserver m_loadObserver;
+    TrustCheck m_trustCheck;
     std::vector<std::string> m_switchedOff;
     std::vector<std::string> m_switchedOffFound;
 };

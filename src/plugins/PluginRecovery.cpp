@@ -2,19 +2,94 @@
 #include "plugins/PluginRecovery.h"
 
 #include "common/Common.h"
+#include "platform/FileTrust.h"
 #include "platform/MessageService.h"
 #include "plugins/PluginCallMarker.h"
 #include "plugins/PluginHost.h"
 #include "plugins/SwitchedOffPlugIns.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* QuestionCaption = "PlugIn abgestürzt";
+constexpr const char* FailureCaption = "Fehler im PlugIn";
+constexpr const char* UnknownEndCaption = "PlugIn hing oder wurde beendet";
+constexpr const char* SwitchOffQuestion =
+    "Soll dieses PlugIn abgeschaltet werden? Die übrigen PlugIns bleiben eingeschaltet; unter "
+    "\"PlugIns > Installierte PlugIns...\" lässt es sich wieder einschalten.";
+
+// Switches the plug-in off from the next start when the user says "Ja".
+void OfferToSwitchOff(MessageService& messages, const std::string& configFile,
+                      const std::string& caption, const std::string& text,
+                      const std::string& pluginPath)
+{
+    if (messages.askYesNo(caption, text) == ConfirmAnswer::Yes &&
+        !SwitchOffPlugIn(configFile, pluginPath)) {
+        messages.showMessage(
+            "Fehler",
+            "Das PlugIn konnte nicht abgeschaltet werden, weil die Konfigurationsdatei\n" +
+                configFile + "\nnicht geschrieben werden kann.",
+            MessageIcon::Warning);
+    }
+}
 
 std::string FolderOf(const std::string& file)
 {
     const std::size_t slash = file.find_last_of('/');
     return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+std::string CallText(const DeadPluginCall& dead)
+{
+    return dead.entryPoint.empty() ? std::string("außerhalb eines Aufrufs")
+                                   : "beim Aufruf " + dead.entryPoint;
+}
+
+// The error-log line and, where the plug-in may be to blame, the question.
+void reportDeadRun(const PluginRecoveryContext& context, const DeadPluginCall& dead)
+{
+    const std::string signal = std::to_string(dead.signal);
+    const std::string answers = "\n\n\"Ja\" schaltet es ab, \"Nein\" lädt es wie bisher.";
+    std::string caption;
+    std::string question;
+    switch (dead.end) {
+    case RunEnd::Ended:
+        // Logout, kill, a lost display: nothing the plug-in did.
+        context.logs.ErrorLog("Der letzte Programmlauf wurde von außen beendet (" +
+                              (dead.signal > 0 ? "Signal " + signal : std::string("exit")) +
+                              "), während das PlugIn " + dead.pluginPath + " lief (" +
+                              CallText(dead) + ").");
+        return;
+    case RunEnd::Crash:
+        context.logs.ErrorLog("Der letzte Programmlauf wurde im PlugIn " + dead.pluginPath + " " +
+                              CallText(dead) + " beendet (Absturz, Signal " + signal + ").");
+        caption = QuestionCaption;
+        question = dead.entryPoint.empty()
+                       ? "Fiskalo ist beim letzten Mal im PlugIn\n" + dead.pluginPath +
+                             "\nabgestürzt, außerhalb eines Aufrufs (in einem Zeitgeber oder "
+                             "Thread des PlugIns).\n\n"
+                       : "Fiskalo ist beim letzten Mal abgestürzt, während das "
+                         "PlugIn\n" +
+                             dead.pluginPath + "\nlief (Aufruf " + dead.entryPoint + ").\n\n";
+        break;
+    case RunEnd::Unknown:
+        context.logs.ErrorLog("Der letzte Programmlauf endete ohne Rückmeldung, während das "
+                              "PlugIn " +
+                              dead.pluginPath + " lief (" + CallText(dead) +
+                              "); das Programm hing oder wurde beendet.");
+        caption = UnknownEndCaption;
+        question = "Fiskalo wurde beim letzten Mal nicht ordentlich beendet, während das "
+                   "PlugIn\n" +
+                   dead.pluginPath + "\nlief (" + CallText(dead) +
+                   "). Das Programm hing oder wurde beendet.\n\n";
+        break;
+    }
+    if (context.host.PlugInsDisabled()) {
+        return; // nothing loads anyway; the log keeps the news
+    }
+    OfferToSwitchOff(context.messages, context.configFile, caption,
+                     question + SwitchOffQuestion + answers, dead.pluginPath);
 }
 
 } // namespace
@@ -23,47 +98,65 @@ void PrepareForPlugIns(const PluginRecoveryContext& context)
 {
     const std::string folder = FolderOf(context.configFile);
     for (const DeadPluginCall& dead : CollectDeadPluginCalls(folder)) {
-        context.logs.ErrorLog("Der letzte Programmlauf wurde im PlugIn " + dead.pluginPath +
-                              " beim Aufruf " + dead.entryPoint + " beendet (Absturz).");
-        if (context.host.PlugInsDisabled()) {
-            continue; // nothing loads anyway; the log keeps the news
-        }
-        const ConfirmAnswer answer = context.messages.confirm(
-            QuestionCaption,
-            "Fiskalo wurde beim letzten Mal unerwartet beendet, während das PlugIn\n" +
-                dead.pluginPath + "\nlief (Aufruf " + dead.entryPoint +
-                ").\n\nSoll dieses PlugIn abgeschaltet werden? Die übrigen PlugIns bleiben "
-                "eingeschaltet; unter \"PlugIns > Installierte PlugIns...\" lässt es sich "
-                "wieder einschalten.\n\n\"Ja\" schaltet es ab, \"Nein\" lädt es wie bisher.");
-        if (answer == ConfirmAnswer::Yes && !SwitchOffPlugIn(context.configFile, dead.pluginPath)) {
-            context.messages.showMessage(
-                "Fehler",
-                "Das PlugIn konnte nicht abgeschaltet werden, weil die Konfigurationsdatei\n" +
-                    context.configFile + "\nnicht geschrieben werden kann.",
-                MessageIcon::Warning);
-        }
+        reportDeadRun(context, dead);
     }
     if (context.host.PlugInsDisabled()) {
         return;
     }
+    for (const std::string& path : SwitchOnChangedPlugIns(context.configFile)) {
+        context.logs.ErrorLog("Das abgeschaltete PlugIn " + path +
+                              " wurde seither geändert und wird wieder geladen.");
+    }
     context.host.setSwitchedOff(ReadSwitchedOffPlugIns(context.configFile));
     LogFiles& logs = context.logs;
-    context.host.SetLoadFailureObserver(
-        [&logs](const std::string& path, const std::string& reason) {
-            logs.ErrorLog("PlugIn nicht geladen: " + path +
-                          (reason.empty() ? std::string() : " (" + reason + ")"));
-        });
+    context.host.SetLoadFailureObserver([&logs](const std::string& path,
+                                                const std::string& reason) {
+        // A refused folder ends in "/": none of its plug-ins were loaded.
+        logs.ErrorLog(
+            (path.ends_with('/') ? "PlugIn-Ordner nicht durchsucht: " : "PlugIn nicht geladen: ") +
+            path + (reason.empty() ? std::string() : " (" + reason + ")"));
+    });
+    context.host.setTrustCheck(UntrustedReason);
+    PluginHost& host = context.host;
+    PluginFailures& failures = context.failures;
+    host.setFailureObserver([&logs, &host, &failures](std::size_t index, const char* entryPoint,
+                                                      const std::string& message) {
+        const std::string& path = host.plugInPath(index);
+        logs.ErrorLog("Ausnahme im PlugIn " + path + " beim Aufruf " + entryPoint + ": " + message);
+        failures.pending.push_back({path, entryPoint, message});
+    });
     MarkPluginCalls(context.host, folder);
+}
+
+void AskAboutPluginFailures(MessageService& messages, const std::string& configFile,
+                            PluginFailures& failures)
+{
+    // Taken first: the question's own loop may run further plug-in calls that fail.
+    std::vector<PluginFailures::Failure> pending;
+    pending.swap(failures.pending);
+    for (const PluginFailures::Failure& failure : pending) {
+        if (std::ranges::find(failures.asked, failure.pluginPath) != failures.asked.end()) {
+            continue;
+        }
+        failures.asked.push_back(failure.pluginPath);
+        OfferToSwitchOff(messages, configFile, FailureCaption,
+                         "Im PlugIn\n" + failure.pluginPath + "\nist beim Aufruf " +
+                             failure.entryPoint + " ein Fehler aufgetreten:\n" + failure.message +
+                             "\n\n" + SwitchOffQuestion +
+                             "\n\n\"Ja\" schaltet es ab dem nächsten Start ab, \"Nein\" "
+                             "lädt es weiter.",
+                         failure.pluginPath);
+    }
 }
 
 bool AskToSwitchOnPlugIn(MessageService& messages, const std::string& configFile,
                          const std::string& path)
 {
-    const ConfirmAnswer answer = messages.confirm(
+    const ConfirmAnswer answer = messages.askYesNo(
         "PlugIn einschalten",
         "Das PlugIn\n" + path +
-            "\nist abgeschaltet, weil Fiskalo darin abgestürzt ist.\n\nSoll es ab dem nächsten "
-            "Start wieder geladen werden?");
+            "\nist abgeschaltet, weil es abgestürzt ist oder einen Fehler gemeldet hat.\n\nSoll "
+            "es ab dem nächsten Start wieder geladen werden?");
     if (answer != ConfirmAnswer::Yes) {
         return false;
     }

@@ -4,22 +4,41 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class LogFiles;
 class MessageService;
 class PluginHost;
+
+// Exceptions that left a plug-in call in this run, waiting until the failed event has been
+// reported, so the question about switching the plug-in off comes after the error box.
+struct PluginFailures {
+    struct Failure {
+        std::string pluginPath;
+        std::string entryPoint;
+        std::string message;
+    };
+    std::vector<Failure> pending;
+    std::vector<std::string> asked; // each plug-in is asked about once a run
+};
 
 struct PluginRecoveryContext {
     PluginHost& host;
     MessageService& messages;
     LogFiles& logs;
     std::string configFile; // kelta.ini; its folder holds the call markers
+    PluginFailures& failures;
 };
 
 // Before loading: reports runs that died in a plug-in (error log, and the question whether
 // to switch it off when plug-ins are on), hands the host the switched-off list, logs files
 // that do not load and marks every plug-in call from now on.
 void PrepareForPlugIns(const PluginRecoveryContext& context);
+
+// Asks about each plug-in that let an exception escape since the last time, whether to
+// switch off just that one from the next start.
+void AskAboutPluginFailures(MessageService& messages, const std::string& configFile,
+                            PluginFailures& failures);
 
 // Asks whether the switched-off plug-in at path loads again from the next start; true when
 // it was switched on.

@@ -1,5 +1,5 @@
-// The plug-ins the user switched off after a run died in them, kept in kelta.ini in a
-// section of our own, which the original program's keys and other readers leave alone.
+// The plug-ins the user switched off after a run died in them or a call of theirs failed,
+// kept in kelta.ini in a section of our own, which other keys and readers leave alone.
 #pragma once
 
 #include <string>
@@ -12,3 +12,6 @@ std::vector<std::string> ReadSwitchedOffPlugIns(const std::string& configFile);
 // Adds or removes one path; false when kelta.ini could not be written.
 bool SwitchOffPlugIn(const std::string& configFile, const std::string& path);
 bool SwitchOnPlugIn(const std::string& configFile, const std::string& path);
+// Switches on every plug-in whose file changed (size or modification time) since it was
+// switched off, a rebuilt or updated one; returns their paths.
+std::vector<std::string> SwitchOnChangedPlugIns(const std::string& configFile);

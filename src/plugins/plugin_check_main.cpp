@@ -1,6 +1,8 @@
 // fiskalo-plugin-check [OPTION]... FILE...: exit status 0 when every file loads and follows
 // the contract, 1 when one does not, 2 for a wrong command line.
+#include "platform/ProgramLocation.h"
 #include "plugins/PluginCheck.h"
+#include "plugins/PluginFolders.h"
 
 #include <QLocale>
 
@@ -26,6 +28,9 @@ void Usage(std::ostream& out, bool german)
                   "einem eigenen Prozess, jeder Aufruf wird vorher genannt.\n\n"
                   "  --slow SEKUNDEN        ein längerer Aufruf gilt als langsam (Vorgabe 1)\n"
                   "  --time-limit SEKUNDEN  ein so langer Aufruf wird beendet (Vorgabe 30)\n"
+                  "  --folders [ORDNER]     listet die Ordner, die das Programm (in ORDNER,\n"
+                  "                         Vorgabe: das installierte) durchsucht, und zu jeder\n"
+                  "                         Datei, ob es sie lädt oder warum nicht\n"
                   "  --help                 diese Hilfe\n\n"
                   "Rückgabewert: 0 alle Dateien in Ordnung, 1 eine nicht, 2 falscher Aufruf.\n"
                 : "usage: fiskalo-plugin-check [OPTION]... FILE...\n"
@@ -33,6 +38,9 @@ void Usage(std::ostream& out, bool german)
                   "process of its own, each call named before it is made.\n\n"
                   "  --slow SECONDS         a longer call is reported as slow (default 1)\n"
                   "  --time-limit SECONDS   a call this long is ended (default 30)\n"
+                  "  --folders [FOLDER]     lists the folders the program (in FOLDER, default:\n"
+                  "                         the installed one) searches, and for every file\n"
+                  "                         whether it loads it or why not\n"
                   "  --help                 this help\n\n"
                   "Exit status: 0 every file passed, 1 one did not, 2 wrong command line.\n");
 }
@@ -48,11 +56,28 @@ bool ParseSeconds(const char* text, std::chrono::milliseconds& out)
     return true;
 }
 
+// The installed program's folder: lib/fiskalo/ beside the checker's bin/, or the checker's
+// own folder in a build, where both lie in bin/.
+std::string InstalledProgramFolder()
+{
+    const std::string own = RunningProgramFolder();
+    const std::string installed = own + "../lib/fiskalo/";
+    return FileExists(installed + "fiskalo") ? installed : own;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    RememberProgramArgument(argv[0]);
     const bool german = GermanLocale();
+    if (argc >= 2 && std::strcmp(argv[1], "--folders") == 0 && argc <= 3) {
+        std::string folder = argc == 3 ? argv[2] : InstalledProgramFolder();
+        if (!folder.empty() && folder.back() != '/') {
+            folder += '/';
+        }
+        return ListPluginFolders(std::cout, german, folder);
+    }
     CheckLimits limits;
     std::vector<std::string> files;
     bool options = true;

@@ -53,10 +53,12 @@ struct PluginFixture : FormFixture {
 
     // What a run leaves behind when it dies inside a call: a marker of a process that no
     // longer runs (this process's number with another start time).
-    void diedIn(const std::string& plugin, const std::string& call)
+    // ending is the line the signal handlers add ("ende=absturz:11"), empty for none.
+    void diedIn(const std::string& plugin, const std::string& call, const std::string& ending = {})
     {
-        folder.write("PlugInAufruf-1.txt", "pid=" + std::to_string(getpid()) + "\nstart=1\nfile=" +
-                                               folder.file(plugin) + "\ncall=" + call + "\n");
+        folder.write("PlugInAufruf-1.txt",
+                     "pid=" + std::to_string(getpid()) + "\nstart=1\nfile=" + folder.file(plugin) +
+                         "\ncall=" + call + "\n" + (ending.empty() ? "" : ending + "\n"));
     }
 
     // A new run in the same folders.

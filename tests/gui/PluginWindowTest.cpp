@@ -226,35 +226,66 @@ private slots:
 
     void aRunThatDiedInAPlugInOffersToSwitchOffJustThatOne_data()
     {
+        QTest::addColumn<QString>("ending");
         QTest::addColumn<ConfirmAnswer>("answer");
+        QTest::addColumn<QString>("caption"); // empty: no question
+        QTest::addColumn<QString>("logged");
         QTest::addColumn<bool>("switchedOff");
-        QTest::newRow("Ja") << ConfirmAnswer::Yes << true;
-        QTest::newRow("Nein") << ConfirmAnswer::No << false;
-        QTest::newRow("Ignorieren") << ConfirmAnswer::Ignore << false;
-        QTest::newRow("closed") << ConfirmAnswer::Closed << false;
+        const QString crash = QStringLiteral("PlugIn abgestürzt");
+        const QString unknown = QStringLiteral("PlugIn hing oder wurde beendet");
+        const QString crashLog =
+            QStringLiteral("beim Aufruf _DoMenuClick beendet (Absturz, Signal 11)");
+        const QString unknownLog = QStringLiteral("endete ohne Rückmeldung");
+        QTest::newRow("crash Ja") << "ende=absturz:11" << ConfirmAnswer::Yes << crash << crashLog
+                                  << true;
+        QTest::newRow("crash Nein")
+            << "ende=absturz:11" << ConfirmAnswer::No << crash << crashLog << false;
+        QTest::newRow("crash closed")
+            << "ende=absturz:11" << ConfirmAnswer::Closed << crash << crashLog << false;
+        QTest::newRow("no sign Ja") << "" << ConfirmAnswer::Yes << unknown << unknownLog << true;
+        QTest::newRow("no sign Nein") << "" << ConfirmAnswer::No << unknown << unknownLog << false;
+        // Ended from outside: a neutral line, no question, nothing switched off.
+        QTest::newRow("SIGTERM") << "ende=signal:15" << ConfirmAnswer::Yes << QString()
+                                 << QStringLiteral("von außen beendet (Signal 15)") << false;
+        QTest::newRow("SIGHUP") << "ende=signal:1" << ConfirmAnswer::Yes << QString()
+                                << QStringLiteral("von außen beendet (Signal 1)") << false;
+        QTest::newRow("exit") << "ende=exit" << ConfirmAnswer::Yes << QString()
+                              << QStringLiteral("von außen beendet (exit)") << false;
     }
 
     void aRunThatDiedInAPlugInOffersToSwitchOffJustThatOne()
     {
+        QFETCH(QString, ending);
         QFETCH(ConfirmAnswer, answer);
+        QFETCH(QString, caption);
+        QFETCH(QString, logged);
         QFETCH(bool, switchedOff);
         PluginFixture fixture;
         fixture.install("TRACE.DLL", "PLUGIN01.DLL");
         fixture.install("TRACE.DLL", "PLUGINS/B.DLL");
-        fixture.diedIn("PLUGINS/B.DLL", "_DoMenuClick");
+        fixture.diedIn("PLUGINS/B.DLL", "_DoMenuClick", ending.toStdString());
         fixture.messages.answers = {answer};
         TForm1& form = fixture.start();
 
-        QCOMPARE(fixture.messages.messages.size(), size_t(1));
-        const RecordedMessage& question = fixture.messages.messages[0];
-        QVERIFY(question.confirmation);
-        QCOMPARE(question.caption, std::string("PlugIn abgestürzt"));
-        QVERIFY(question.text.find(fixture.folder.file("PLUGINS/B.DLL")) != std::string::npos);
-        QVERIFY(question.text.find("(Aufruf _DoMenuClick)") != std::string::npos);
-        QVERIFY(question.text.find("Soll dieses PlugIn abgeschaltet werden?") != std::string::npos);
-        QVERIFY(fixture.folder.read("ErrorLog.txt")
-                    .find("im PlugIn " + fixture.folder.file("PLUGINS/B.DLL") +
-                          " beim Aufruf _DoMenuClick beendet") != std::string::npos);
+        const std::string path = fixture.folder.file("PLUGINS/B.DLL");
+        if (caption.isEmpty()) {
+            QVERIFY(fixture.messages.messages.empty());
+        } else {
+            QCOMPARE(fixture.messages.messages.size(), size_t(1));
+            const RecordedMessage& question = fixture.messages.messages[0];
+            QVERIFY(question.yesNo);
+            QCOMPARE(question.caption, caption.toStdString());
+            QVERIFY(question.text.find(path) != std::string::npos);
+            QVERIFY(question.text.find("Aufruf _DoMenuClick)") != std::string::npos);
+            QVERIFY(question.text.find("Soll dieses PlugIn abgeschaltet werden?") !=
+                    std::string::npos);
+            // Only a real crash is called one.
+            QCOMPARE(question.text.find("abgestürzt") == std::string::npos,
+                     caption != QStringLiteral("PlugIn abgestürzt"));
+        }
+        const std::string log = fixture.folder.read("ErrorLog.txt");
+        QVERIFY(log.find(path) != std::string::npos);
+        QVERIFY2(log.find(logged.toStdString()) != std::string::npos, log.c_str());
         QVERIFY(!std::filesystem::exists(fixture.folder.file("PlugInAufruf-1.txt")));
         QCOMPARE(form.PlugIns().PlugInCount(), switchedOff ? size_t(1) : size_t(2));
         QCOMPARE(form.PlugIns().plugInPath(0), fixture.folder.file("PLUGIN01.DLL"));
@@ -263,6 +294,67 @@ private slots:
         TForm1& again = fixture.restart();
         QVERIFY(fixture.messages.messages.empty());
         QCOMPARE(again.PlugIns().PlugInCount(), switchedOff ? size_t(1) : size_t(2));
+    }
+
+    void anExceptionFromAPlugInNamesItAndOffersToSwitchItOff_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<ConfirmAnswer>("answer");
+        QTest::addColumn<bool>("switchedOff");
+        for (const char* call : {"_DoCreate", "_DoFirstActivate", "_DoMenuClick"}) {
+            QTest::addRow("%s Ja", call) << QString(call) << ConfirmAnswer::Yes << true;
+            QTest::addRow("%s Nein", call) << QString(call) << ConfirmAnswer::No << false;
+            QTest::addRow("%s closed", call) << QString(call) << ConfirmAnswer::Closed << false;
+        }
+    }
+
+    void anExceptionFromAPlugInNamesItAndOffersToSwitchItOff()
+    {
+        QFETCH(QString, call);
+        QFETCH(ConfirmAnswer, answer);
+        QFETCH(bool, switchedOff);
+        const std::string entryPoint = call.toStdString();
+        PluginFixture fixture;
+        fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        fixture.install("BROKEN.DLL", "PLUGINS/B.DLL");
+        ::setenv("FISKALO_TEST_BROKEN_CALL", entryPoint.c_str(), 1);
+        ::setenv("FISKALO_TEST_BROKEN_HOW", "throw", 1);
+        struct Unset {
+            ~Unset() { ::unsetenv("FISKALO_TEST_BROKEN_CALL"); }
+        } unset;
+        fixture.messages.answers = {answer};
+        TForm1& form = fixture.start();
+        if (entryPoint == "_DoFirstActivate") {
+            form.show();
+            form.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+        } else if (entryPoint == "_DoMenuClick") {
+            const QList<QAction*> entries = fixture.entries();
+            QCOMPARE(entries[1]->text(), QStringLiteral("&Kaputt"));
+            entries[1]->trigger();
+        }
+        QTRY_COMPARE(fixture.messages.messages.size(), size_t(2));
+
+        // The handler's own box first, then the question about just that plug-in.
+        const std::string path = fixture.folder.file("PLUGINS/B.DLL");
+        const RecordedMessage& box = fixture.messages.messages[0];
+        QCOMPARE(box.caption, std::string("Unerwarteter Fehler"));
+        QVERIFY(box.text.find("kaputt") != std::string::npos);
+        const RecordedMessage& question = fixture.messages.messages[1];
+        QVERIFY(question.yesNo);
+        QCOMPARE(question.caption, std::string("Fehler im PlugIn"));
+        QVERIFY(question.text.find(path) != std::string::npos);
+        QVERIFY(question.text.find("beim Aufruf " + entryPoint) != std::string::npos);
+        QVERIFY(question.text.find("Soll dieses PlugIn abgeschaltet werden?") != std::string::npos);
+        QVERIFY(fixture.folder.read("ErrorLog.txt")
+                    .find("Ausnahme im PlugIn " + path + " beim Aufruf " + entryPoint +
+                          ": kaputt") != std::string::npos);
+
+        // The next run loads only the healthy one after "Ja"; the other stays as it was.
+        ::unsetenv("FISKALO_TEST_BROKEN_CALL");
+        TForm1& again = fixture.restart();
+        QCOMPARE(again.PlugIns().PlugInCount(), switchedOff ? size_t(1) : size_t(2));
+        QCOMPARE(again.PlugIns().plugInPath(0), fixture.folder.file("PLUGIN01.DLL"));
     }
 
     void aSwitchedOffPlugInIsListedAndCanBeSwitchedOnAgain()

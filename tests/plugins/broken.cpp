@@ -1,6 +1,8 @@
 // A test plug-in that exports every entry point and misbehaves in the one that
 // FISKALO_TEST_BROKEN_CALL names, as FISKALO_TEST_BROKEN_HOW says: "crash" (a write through
-// a null pointer), "throw" (a C++ exception leaves the call), "sleep:<milliseconds>", "exit".
+// a null pointer), "throw" (a C++ exception leaves the call), "sleep:<milliseconds>", "exit",
+// "closefds" (closes every descriptor, then waits a minute), "fork" (leaves a helper that
+// waits a minute, its process number written to FISKALO_TEST_PID_FILE).
 #include "fiskalo_plugin.h"
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +34,23 @@ void Misbehave(const char* entry)
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(how + 6)));
     } else if (way == "exit") {
         std::exit(3);
+    } else if (way == "closefds") {
+        for (int fd = 0; fd < 1024; ++fd) {
+            close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+    } else if (way == "fork") {
+        const pid_t helper = fork();
+        if (helper == 0) {
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+            _exit(0);
+        }
+        if (const char* file = std::getenv("FISKALO_TEST_PID_FILE")) {
+            if (FILE* out = std::fopen(file, "w")) {
+                std::fprintf(out, "%d\n", static_cast<int>(helper));
+                std::fclose(out);
+            }
+        }
     }
 }
 

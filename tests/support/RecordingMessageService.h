@@ -13,6 +13,7 @@ struct RecordedMessage {
     std::string text;
     MessageIcon icon = MessageIcon::None;
     bool confirmation = false;
+    bool yesNo = false; // asked with "&Ja" and "&Nein" only
 };
 
 class RecordingMessageService final : public MessageService {
@@ -30,6 +31,14 @@ public:
         }
         const ConfirmAnswer answer = answers.front();
         answers.pop_front();
+        return answer;
+    }
+
+    // Recorded like confirm, with yesNo set; an Ignore answered here is a test's mistake.
+    ConfirmAnswer askYesNo(const std::string& caption, const std::string& text) override
+    {
+        const ConfirmAnswer answer = confirm(caption, text);
+        messages.back().yesNo = true;
         return answer;
     }
 

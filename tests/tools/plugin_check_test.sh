@@ -100,25 +100,107 @@ _DoMenuClick|sleep:1500||0|_DoMenuClick took 1.
 _DoMenuClick|sleep:1500||0|s: the program's window freezes meanwhile
 _DoShowAbout|sleep:20000|--time-limit 2|1|_DoShowAbout did not return within 2.0 s and was ended: the program would hang
 _DoClose|exit||1|the process ended in _DoClose with exit status 3 (a plug-in must never end the program)
+_DoCreate|closefds|--time-limit 2|1|the process did not end within 2.0 s in _DoCreate after it closed its reports, and was ended
+TABLE
+
+# --- A helper the plug-in forks, or a child that closed its reports, keeps no one waiting
+# and leaves no process behind: HOW|OPTIONS|EXIT STATUS|WORDS
+while IFS='|' read -r how options expected words; do
+  pid_file="$tmp/helper-$how.pid"
+  started=$SECONDS
+  # shellcheck disable=SC2086
+  report=$(FISKALO_TEST_BROKEN_CALL=_DoCreate FISKALO_TEST_BROKEN_HOW=$how FISKALO_TEST_PID_FILE=$pid_file \
+           LANG=C LC_ALL=C timeout 60 "$checker" $options "$plugins/BROKEN.DLL" 2>/dev/null)
+  status=$?
+  check "$how: exit status" "$status" "$expected"
+  check_contains "$how: in words" "$report" "$words"
+  check "$how: within the limit" "$([ $((SECONDS - started)) -le 10 ] && echo yes)" "yes"
+  if [ "$how" = fork ]; then
+    helper=$(cat "$pid_file" 2>/dev/null)
+    check "fork: the helper was started" "$([ -n "$helper" ] && echo yes)" "yes"
+    # Killed, it may stay a zombie until whoever adopted it reaps it: that runs nothing.
+    check "fork: no helper left behind" \
+      "$([ -n "$helper" ] && [ -e "/proc/$helper" ] && ! grep -q ') Z ' "/proc/$helper/stat" && echo left || echo none)" "none"
+  fi
+done <<'TABLE'
+fork|--time-limit 5|0|  OK
+closefds|--time-limit 2|1|the process did not end within 2.0 s
+TABLE
+
+# --- A _DoCanClose that asks the user is legal: a warning, not a failure
+report=$(FISKALO_TEST_ASK_ON_CLOSE=1 LANG=C LC_ALL=C timeout 60 "$checker" "$plugins/MODAL.DLL" 2>/dev/null)
+status=$?
+check "asking _DoCanClose: exit status" "$status" "0"
+check_contains "asking _DoCanClose: the question is closed" "$report" 'closed: "Notizen"'
+check_contains "asking _DoCanClose: in words" "$report" \
+  "WARNING: $plugins/MODAL.DLL: asks when the window closes (a modal window in _DoCanClose); the check closed it each time"
+
+# --- --folders: every folder the program searches, every file, and why one does not load
+prog="$tmp/prog"
+mkdir -p "$prog/PLUGINS" "$tmp/home/.local/share/fiskalo/PLUGINS"
+cp "$plugins/NONE.DLL" "$prog/PLUGIN01.DLL"
+cp "$plugins/NONE.DLL" "$prog/libskonto.so"
+echo "no library" >"$prog/PLUGIN02.DLL"
+cp "$plugins/NONE.DLL" "$prog/PLUGINS/PLUGIN01.DLL"
+cp "$plugins/NONE.DLL" "$prog/PLUGINS/Aus.DLL"
+cp "$plugins/NONE.DLL" "$prog/PLUGINS/Offen.DLL" && chmod 664 "$prog/PLUGINS/Offen.DLL"
+cp "$plugins/NONE.DLL" "$tmp/home/.local/share/fiskalo/PLUGINS/plugin01.dll"
+cp "$plugins/NONE.DLL" "$tmp/home/.local/share/fiskalo/PLUGINS/Eigen.DLL"
+printf '[Fiskalo.AbgeschaltetePlugIns]\r\nAnzahl=1\r\nDatei1=%s\r\n' "$prog/PLUGINS/Aus.DLL" >"$prog/kelta.ini"
+report=$(HOME="$tmp/home" XDG_DATA_HOME="" LANG=C LC_ALL=C timeout 60 "$checker" --folders "$prog" 2>/dev/null)
+status=$?
+check "--folders: exit status" "$status" "0"
+while IFS= read -r words; do
+  check_contains "--folders: $words" "$report" "$words"
+done <<TABLE
+Folder $prog/
+  libskonto.so: not loaded: a name no rule loads
+  PLUGIN01.DLL: loaded
+  PLUGIN02.DLL: not loaded: does not load: $prog/PLUGIN02.DLL: file too short
+Folder $prog/PLUGINS/
+  Aus.DLL: not loaded: switched off
+  Offen.DLL: not loaded: $prog/PLUGINS/Offen.DLL ist für andere beschreibbar; abhelfen mit: chmod go-w $prog/PLUGINS/Offen.DLL
+  PLUGIN01.DLL: loaded
+Folder $tmp/home/.local/share/fiskalo/PLUGINS/
+  Eigen.DLL: loaded
+  plugin01.dll: not loaded: shadowed by $prog/PLUGIN01.DLL
+TABLE
+
+# --- No temporary folder is left behind, however the check ends: HOW|OPTIONS
+mkdir -p "$tmp/tmpdir"
+while IFS='|' read -r how options; do
+  # shellcheck disable=SC2086
+  FISKALO_TEST_BROKEN_CALL=_DoMenuClick FISKALO_TEST_BROKEN_HOW=$how TMPDIR="$tmp/tmpdir" \
+    LANG=C LC_ALL=C timeout 60 "$checker" $options "$plugins/BROKEN.DLL" >/dev/null 2>&1
+  check "$how: \$TMPDIR is empty afterwards" "$(ls -A "$tmp/tmpdir")" ""
+done <<'TABLE'
+none|
+crash|
+sleep:20000|--time-limit 2
+exit|
 TABLE
 
 # --- Mistakes seen in the file itself, and a window left behind: FILE|EXIT STATUS|WORDS
 cp "$plugins/NONE.DLL" "$tmp/libsumme.so"
 cp "$plugins/NONE.DLL" "$tmp/PLUGIN123.DLL"
 mkdir -p "$tmp/PLUGINS" && cp "$plugins/NONE.DLL" "$tmp/PLUGINS/PLUGIN123.DLL"
+cp "$plugins/NONE.DLL" "$tmp/PLUGIN42.DLL"
+mkfifo "$tmp/PLUGIN77.DLL" # a named pipe must not hang the checker
 while IFS='|' read -r file expected words; do
   run "$file"
   check "$(basename "$file"): exit status" "$status" "$expected"
   check_contains "$(basename "$file"): in words" "$report" "$words"
 done <<TABLE
 $plugins/NONE.DLL|0|WARNING: $plugins/NONE.DLL: exports none of the entry points: the program loads it but never calls it. Put FISKALO_PLUGIN_EXPORT in front of each definition
-$plugins/MANGLED.DLL|0|exports _GetDLLMenu, _DoMenuClick under C++ names ("_Z11_GetDLLMenuPcS_", "_Z12_DoMenuClickPvPKc"), which the program never finds: declare them extern "C"
-$plugins/NEARMISS.DLL|0|exports "_DoLicense", which is no entry point; the nearest one is "_DoLicence"
-$plugins/NEARMISS.DLL|0|exports "_GetDLLMenue", which is no entry point; the nearest one is "_GetDLLMenu"
-$plugins/NEARMISS.DLL|0|exports "_DoMenuClicked", which is no entry point; the nearest one is "_DoMenuClick"
+$plugins/MANGLED.DLL|1|ERROR: $plugins/MANGLED.DLL: exports _GetDLLMenu, _DoMenuClick under C++ names ("_Z11_GetDLLMenuPcS_", "_Z12_DoMenuClickPvPKc"), which the program never finds: declare them extern "C"
+$plugins/NEARMISS.DLL|1|ERROR: $plugins/NEARMISS.DLL: exports "_DoLicense", which is no entry point; the nearest one is "_DoLicence": name it as the program calls it
+$plugins/NEARMISS.DLL|1|exports "_GetDLLMenue", which is no entry point; the nearest one is "_GetDLLMenu"
+$plugins/NEARMISS.DLL|1|exports "_DoMenuClicked", which is no entry point; the nearest one is "_DoMenuClick"
+$tmp/PLUGIN77.DLL|1|ERROR: $tmp/PLUGIN77.DLL: is not a regular file
 $tmp/libsumme.so|1|ERROR: $tmp/libsumme.so: "libsumme.so": the program never loads a file of this name. The program loads PLUGIN??.DLL
-$tmp/PLUGIN123.DLL|1|"PLUGIN123.DLL" is never loaded from the program folder, only from a PLUGINS/ folder.
-$tmp/PLUGINS/PLUGIN123.DLL|0|  OK
+$tmp/PLUGIN123.DLL|0|The program loads "PLUGIN123.DLL" from: its subfolder PLUGINS/, ~/.local/share/fiskalo/PLUGINS/
+$tmp/PLUGINS/PLUGIN123.DLL|0|The program loads "PLUGIN123.DLL" from: its subfolder PLUGINS/, ~/.local/share/fiskalo/PLUGINS/
+$tmp/PLUGIN42.DLL|0|The program loads "PLUGIN42.DLL" from: the program folder, its subfolder PLUGINS/, ~/.local/share/fiskalo/PLUGINS/
 $tmp/missing.DLL|1|ERROR: $tmp/missing.DLL: no such file
 $plugins/LEFTOVER.DLL|1|a window of the plug-in is still alive after _DoClose (QWidget "Vergessen"): delete it in _DoClose
 TABLE

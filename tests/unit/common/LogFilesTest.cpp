@@ -69,6 +69,24 @@ TEST_F(LogFilesTest, FirstErrorOfARunReplacesThePreviousRunsLog)
     EXPECT_EQ(folder.read("ErrorLog.txt"), std::string(Stamp) + "first\r\n" + Stamp + "second\r\n");
 }
 
+TEST_F(LogFilesTest, ControlCharactersFromOutsideNeverStartALineOfTheirOwn)
+{
+    LogFiles logs = logsIn(folder.path());
+    const std::string forged =
+        "PlugIn nicht geladen: /p/A\r\n[24.12.2010, 14:05:09] x\tB\x7F\x1B.DLL";
+    EXPECT_TRUE(logs.ErrorLog(forged));
+    EXPECT_EQ(folder.read("ErrorLog.txt"),
+              std::string(Stamp) +
+                  "PlugIn nicht geladen: /p/A  [24.12.2010, 14:05:09] x B  .DLL\r\n");
+    // The start log keeps its own line ends; a lone CR or LF, a tab or ESC becomes a blank.
+    logs.StartLog("Programmverzeichnis ist: /p/a\nb\rc\x1B/\r\n", 0, 1);
+    logs.StartLog("NICHT OK!!!\r\nBenutzerhinweis erfolgt... ", 0, 0);
+    EXPECT_EQ(folder.read("StartLog.txt"), std::string(Stamp) +
+                                               "Programmverzeichnis ist: /p/a b c /\r\n"
+                                               "NICHT OK!!!\r\nBenutzerhinweis erfolgt... ");
+    EXPECT_EQ(WithoutControlCharacters("/p/Ä\r\n\x01.DLL"), "/p/Ä   .DLL");
+}
+
 TEST_F(LogFilesTest, ErrorLogIsCreatedWhenMissingAndKeepsEveryEntry)
 {
     LogFiles logs = logsIn(folder.path());

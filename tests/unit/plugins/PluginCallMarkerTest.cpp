@@ -2,14 +2,19 @@
 // makes of it; the switched-off list in kelta.ini.
 #include "plugins/PluginCallMarker.h"
 
+#include "platform/RunEndSigns.h"
 #include "plugins/SwitchedOffPlugIns.h"
 #include "support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -80,6 +85,177 @@ TEST_F(PluginCallMarkerTest, UnreadableMarkersAreRemovedWithoutAQuestion)
     EXPECT_FALSE(exists(folder.file("PlugInAufruf-1.txt")));
     EXPECT_FALSE(exists(folder.file("PlugInAufruf-3.txt")));
     EXPECT_TRUE(exists(folder.file("Other-4.txt")));
+}
+
+// What another user or a stale run may have left under a marker's name.
+struct PlantedEntry {
+    const char* name;
+    std::function<void(TemporaryFolder&, const std::string& marker)> plant;
+    std::vector<DeadPluginCall> collected;
+    bool targetCreated; // the file a link pointed at exists afterwards
+};
+
+class PlantedMarkerTest : public PluginCallMarkerTest,
+                          public testing::WithParamInterface<PlantedEntry> {};
+
+TEST_P(PlantedMarkerTest, NeitherWritingNorCollectingIsMisled)
+{
+    const std::string marker = folder.file("PlugInAufruf-4242.txt");
+    const std::string target = folder.file("target.txt");
+    GetParam().plant(folder, marker);
+
+    // Writing: no link followed, no wait on a pipe; the call runs all the same.
+    {
+        PluginCallMarker writer(folder.path(), Dead);
+        writer.begin("/p/PLUGIN01.DLL", "_DoCreate");
+        writer.end();
+    }
+    EXPECT_EQ(std::filesystem::exists(target), GetParam().targetCreated);
+    if (std::filesystem::is_regular_file(target)) {
+        EXPECT_EQ(folder.read("target.txt"), "not a marker"); // left unchanged
+    }
+    GetParam().plant(folder, marker); // again, for the next start
+    EXPECT_EQ(CollectDeadPluginCalls(folder.path(), OnlyAliveRuns), GetParam().collected);
+    std::error_code error;
+    EXPECT_FALSE(std::filesystem::symlink_status(marker, error).type() !=
+                 std::filesystem::file_type::not_found)
+        << "the entry is removed";
+}
+
+const std::string LinkTarget = "target.txt";
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PlantedMarkerTest,
+    testing::Values(
+        PlantedEntry{"DanglingLink",
+                     [](TemporaryFolder& folder, const std::string& marker) {
+                         std::filesystem::remove(marker);
+                         std::filesystem::remove(folder.file(LinkTarget));
+                         std::filesystem::create_symlink(folder.file(LinkTarget), marker);
+                     },
+                     {},
+                     false},
+        PlantedEntry{"LinkToAMarkerLikeFile",
+                     [](TemporaryFolder& folder, const std::string& marker) {
+                         std::filesystem::remove(marker);
+                         folder.write(LinkTarget, "not a marker");
+                         std::filesystem::create_symlink(folder.file(LinkTarget), marker);
+                     },
+                     {},
+                     true},
+        PlantedEntry{"Fifo",
+                     [](TemporaryFolder&, const std::string& marker) {
+                         std::filesystem::remove(marker);
+                         ASSERT_EQ(::mkfifo(marker.c_str(), 0600), 0);
+                     },
+                     {},
+                     false},
+        PlantedEntry{"Folder",
+                     [](TemporaryFolder&, const std::string& marker) {
+                         std::filesystem::remove(marker);
+                         std::filesystem::create_directory(marker);
+                     },
+                     {},
+                     false},
+        // A path with a line break gives one file= line; a second one makes the marker void.
+        PlantedEntry{"RepeatedKey",
+                     [](TemporaryFolder& folder, const std::string&) {
+                         folder.write("PlugInAufruf-4242.txt",
+                                      "pid=4242\nstart=17\nfile=/p/A.DLL\ncall=_DoCreate\n"
+                                      "file=/other/PLUGIN09.DLL\n");
+                     },
+                     {},
+                     false},
+        PlantedEntry{"StaleMarkerOfADeadRunWithoutASign",
+                     [](TemporaryFolder& folder, const std::string&) {
+                         folder.write("PlugInAufruf-4242.txt",
+                                      "pid=4242\nstart=17\nfile=/p/A\\\\B\\nfile=x.DLL\ncall="
+                                      "_DoCreate\n");
+                     },
+                     {DeadPluginCall{"/p/A\\B\nfile=x.DLL", "_DoCreate"}},
+                     false},
+        PlantedEntry{"CrashOutsideACall",
+                     [](TemporaryFolder& folder, const std::string&) {
+                         folder.write(
+                             "PlugInAufruf-4242.txt",
+                             "pid=4242\nstart=17\nfile=/p/A.DLL\ncall=\nende=absturz:11\n");
+                     },
+                     {DeadPluginCall{"/p/A.DLL", "", RunEnd::Crash, 11}},
+                     false},
+        PlantedEntry{"EndedFromOutside",
+                     [](TemporaryFolder& folder, const std::string&) {
+                         folder.write("PlugInAufruf-4242.txt",
+                                      "pid=4242\nstart=17\nfile=/p/A.DLL\n"
+                                      "call=_DoMenuClick\nende=signal:15\n");
+                     },
+                     {DeadPluginCall{"/p/A.DLL", "_DoMenuClick", RunEnd::Ended, 15}},
+                     false},
+        PlantedEntry{"UnknownEscapeIsNoMarker",
+                     [](TemporaryFolder& folder, const std::string&) {
+                         folder.write("PlugInAufruf-4242.txt",
+                                      "pid=4242\nstart=17\nfile=/p/A\\x.DLL\ncall=_DoCreate\n");
+                     },
+                     {},
+                     false}),
+    [](const testing::TestParamInfo<PlantedEntry>& info) { return info.param.name; });
+
+TEST_F(PluginCallMarkerTest, ALineBreakInAPathStaysInItsValue)
+{
+    const std::string path = "/p/a\\b\nfile=/other/PLUGIN09.DLL\r";
+    {
+        PluginCallMarker writer(folder.path(), Dead);
+        writer.begin(path, "_DoMenuClick");
+        std::filesystem::copy_file(writer.path(), folder.file("kept"));
+    }
+    const std::string text = folder.read("kept");
+    EXPECT_THAT(text, HasSubstr("file=/p/a\\\\b\\nfile=/other/PLUGIN09.DLL\\r\n"));
+    std::filesystem::rename(folder.file("kept"), folder.file("PlugInAufruf-4242.txt"));
+    EXPECT_THAT(CollectDeadPluginCalls(folder.path(), OnlyAliveRuns),
+                ElementsAre(DeadPluginCall{path, "_DoMenuClick"}));
+    // An ordinary path is written exactly as it is.
+    EXPECT_EQ(EscapeMarkerValue("/home/anna/PLUGINS/Ä b=c.DLL"), "/home/anna/PLUGINS/Ä b=c.DLL");
+}
+
+TEST(RunEndSigns, AnAddressIsFoundInTheRangesOfItsLibraryOnly)
+{
+    ASSERT_TRUE(RunEndSigns::remember(3, {{0x1000, 0x2000}, {0x5000, 0x5100}}, "file=/p/A\n"));
+    ASSERT_TRUE(RunEndSigns::remember(7, {{0x2000, 0x3000}}, "file=/p/B\n"));
+    EXPECT_EQ(RunEndSigns::slotOf(0x1000), 3);
+    EXPECT_EQ(RunEndSigns::slotOf(0x1fff), 3);
+    EXPECT_EQ(RunEndSigns::slotOf(0x2000), 7);
+    EXPECT_EQ(RunEndSigns::slotOf(0x50ff), 3);
+    EXPECT_EQ(RunEndSigns::slotOf(0x5100), -1);
+    EXPECT_EQ(RunEndSigns::slotOf(0), -1);
+    RunEndSigns::forget(3);
+    EXPECT_EQ(RunEndSigns::slotOf(0x1000), -1);
+    RunEndSigns::forget(7);
+    EXPECT_FALSE(RunEndSigns::remember(int(RunEndSigns::MaxLibraries), {{1, 2}}, "x"));
+}
+
+TEST(SwitchedOffPlugIns, AFileChangedSinceItWasSwitchedOffIsSwitchedOnAgain)
+{
+    TemporaryFolder folder;
+    const std::string config = folder.file("kelta.ini");
+    folder.write("A.DLL", "first build");
+    folder.write("B.DLL", "unchanged");
+    ASSERT_TRUE(SwitchOffPlugIn(config, folder.file("A.DLL")));
+    ASSERT_TRUE(SwitchOffPlugIn(config, folder.file("B.DLL")));
+    ASSERT_TRUE(SwitchOffPlugIn(config, folder.file("GONE.DLL")));
+    EXPECT_THAT(SwitchOnChangedPlugIns(config), IsEmpty());
+
+    // Rebuilt: same size, a later modification time.
+    folder.write("A.DLL", "other build");
+    std::filesystem::last_write_time(folder.file("A.DLL"),
+                                     std::filesystem::last_write_time(folder.file("B.DLL")) +
+                                         std::chrono::seconds(5));
+    EXPECT_THAT(SwitchOnChangedPlugIns(config), ElementsAre(folder.file("A.DLL")));
+    EXPECT_THAT(ReadSwitchedOffPlugIns(config),
+                ElementsAre(folder.file("B.DLL"), folder.file("GONE.DLL")));
+    // A path switched off without a stamp (an older kelta.ini) stays off.
+    folder.write("kelta.ini", "[Fiskalo.AbgeschaltetePlugIns]\r\nAnzahl=1\r\nDatei1=" +
+                                  folder.file("A.DLL") + "\r\n");
+    EXPECT_THAT(SwitchOnChangedPlugIns(config), IsEmpty());
+    EXPECT_THAT(ReadSwitchedOffPlugIns(config), ElementsAre(folder.file("A.DLL")));
 }
 
 TEST_F(PluginCallMarkerTest, TheRealCheckKnowsThisProcessRunsAndAnEndedOneDoesNot)

@@ -2,6 +2,8 @@
 // the program loads.
 #include "plugins/PluginContract.h"
 
+#include "plugins/HostProfile.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -67,5 +69,29 @@ INSTANTIATE_TEST_SUITE_P(
                     FileNameCase{"libsumme.so", PluginFileName::Never},
                     FileNameCase{"PLUGIN42.DLL.so", PluginFileName::Never},
                     FileNameCase{"PLUGIN42", PluginFileName::Never}));
+
+// The folders that load a name, in load order: the checker says these, the host loads so.
+struct FoldersCase {
+    const char* name;
+    std::vector<PluginFolder> folders;
+};
+
+class FoldersLoadingTest : public testing::TestWithParam<FoldersCase> {};
+
+TEST_P(FoldersLoadingTest, InLoadOrder)
+{
+    EXPECT_EQ(FoldersLoading(GetParam().name), GetParam().folders) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FoldersLoadingTest,
+    testing::Values(
+        FoldersCase{"PLUGIN42.DLL",
+                    {PluginFolder::Program, PluginFolder::ProgramsOwn, PluginFolder::UsersOwn}},
+        FoldersCase{"plugin0a.dll",
+                    {PluginFolder::Program, PluginFolder::ProgramsOwn, PluginFolder::UsersOwn}},
+        FoldersCase{"PLUGIN042.DLL", {PluginFolder::ProgramsOwn, PluginFolder::UsersOwn}},
+        FoldersCase{"Summe.Dll", {PluginFolder::ProgramsOwn, PluginFolder::UsersOwn}},
+        FoldersCase{"libskonto.so", {}}, FoldersCase{"PLUGIN42.DLL.so", {}}));
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -102,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"PLUGINS/b.DLL"}},
                     DiscoveryCase{
                         "NoPluginsFolder", {"PLUGIN01.DLL", "other/x.DLL"}, {"PLUGIN01.DLL"}},
+                    DiscoveryCase{"TheSameNameInBothFoldersLoadsBoth",
+                                  {"PLUGIN01.DLL", "PLUGINS/plugin01.dll", "PLUGINS/PLUGIN01.DLL"},
+                                  {"PLUGIN01.DLL", "PLUGINS/PLUGIN01.DLL", "PLUGINS/plugin01.dll"}},
                     DiscoveryCase{"SubfoldersOfPluginsAreNotSearched",
                                   {"PLUGINS/deeper/x.DLL", "PLUGINS/y.dll.bak"},
                                   {}}),
@@ -197,6 +202,35 @@ TEST_F(PluginHostTest, EveryFileThatDoesNotLoadIsToldWithTheLoadersReason)
                                   folder.file("PLUGINS/A.DLL") + ": refused by the test"));
 }
 
+TEST_F(PluginHostTest, RefusedFoldersAndFilesAreToldAndNotLoaded)
+{
+    file("PLUGIN01.DLL");
+    file("PLUGIN02.DLL");
+    file("PLUGINS/A.DLL");
+    TemporaryFolder user;
+    std::filesystem::create_directories(user.file("PLUGINS"));
+    user.write("PLUGINS/U.DLL", "");
+    std::vector<std::string> judged;
+    host.setTrustCheck([&](const std::string& path) {
+        judged.push_back(path);
+        return path == folder.file("PLUGIN02.DLL") || path == folder.file("PLUGINS/")
+                   ? "nein"
+                   : std::string();
+    });
+    std::vector<std::string> told;
+    host.SetLoadFailureObserver([&told](const std::string& path, const std::string& reason) {
+        told.push_back(path + ": " + reason);
+    });
+    host.LoadPlugIns(folder.path(), config, user.path());
+    EXPECT_THAT(loader.loadedNames(),
+                ElementsAre(folder.file("PLUGIN01.DLL"), user.file("PLUGINS/U.DLL")));
+    EXPECT_THAT(told, ElementsAre(folder.file("PLUGIN02.DLL") + ": nein",
+                                  folder.file("PLUGINS/") + ": nein"));
+    EXPECT_THAT(judged, ElementsAre(folder.path(), folder.file("PLUGIN01.DLL"),
+                                    folder.file("PLUGIN02.DLL"), folder.file("PLUGINS/"),
+                                    user.file("PLUGINS/"), user.file("PLUGINS/U.DLL")));
+}
+
 TEST_F(PluginHostTest, TheCallObserverFramesEveryCallIntoALibrary)
 {
     file("PLUGIN01.DLL");
@@ -219,6 +253,91 @@ TEST_F(PluginHostTest, TheCallObserverFramesEveryCallIntoALibrary)
     }
     EXPECT_EQ(seen, calls);
     EXPECT_EQ(seen.size(), 2u * 17u);
+}
+
+// Exceptions leaving a library: the observer is told which library and which call, and the
+// exception itself goes on to the caller unchanged.
+struct NotAStandardException {};
+
+void ThrowStandard(void*, int32_t, const char*)
+{
+    throw std::runtime_error("kaputt");
+}
+void ThrowOther(void*, const char*)
+{
+    throw NotAStandardException{};
+}
+void ThrowLong(void*, int32_t, const char*)
+{
+    throw std::runtime_error(std::string(5000, 'x') + "\xE4");
+}
+
+struct FailureCase {
+    const char* name;
+    const char* entryPoint;
+    void* function;
+    std::function<void(PluginHost&)> call;
+    std::string message; // as the observer receives it
+};
+
+class FailureTest : public PluginHostTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureTest, TheObserverNamesLibraryAndCallAndTheExceptionGoesOn)
+{
+    file("PLUGIN01.DLL");
+    file("PLUGIN02.DLL");
+    loader.exports["PLUGIN01.DLL"] = FakeExports<1>::All();
+    loader.exports["PLUGIN02.DLL"] = {{GetParam().entryPoint, GetParam().function}};
+    std::vector<std::string> told;
+    host.setFailureObserver([&told](std::size_t index, const char* entry, const std::string& text) {
+        told.push_back(std::to_string(index) + " " + entry + " " + text);
+    });
+    host.LoadPlugIns(folder.path(), config);
+    bool passedOn = false;
+    try {
+        GetParam().call(host);
+    } catch (const std::runtime_error& error) {
+        passedOn = std::string(error.what()).starts_with(GetParam().message.substr(0, 6));
+    } catch (const NotAStandardException&) {
+        passedOn = true;
+    }
+    EXPECT_TRUE(passedOn);
+    EXPECT_THAT(told,
+                ElementsAre("1 " + std::string(GetParam().entryPoint) + " " + GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, FailureTest,
+    testing::Values(
+        FailureCase{"DoCreate", "_DoCreate", reinterpret_cast<void*>(&ThrowStandard),
+                    [](PluginHost& host) { host.DoCreate(Window, 0); }, "kaputt"},
+        FailureCase{"DoFirstActivate", "_DoFirstActivate", reinterpret_cast<void*>(&ThrowStandard),
+                    [](PluginHost& host) { host.DoFirstActivate(Window, 0); }, "kaputt"},
+        FailureCase{"MenuClickWithoutAStandardException", "_DoMenuClick",
+                    reinterpret_cast<void*>(&ThrowOther),
+                    [](PluginHost& host) { host.PlugInMenuClick(1, Window); },
+                    "Unbekannter Fehler"},
+        // A message is cut to a bounded length and read as any plug-in text.
+        FailureCase{"LongMessageIsCut", "_DoClose", reinterpret_cast<void*>(&ThrowLong),
+                    [](PluginHost& host) { host.DoClose(Window, 0); }, std::string(999, 'x')}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(PluginHostTest, TheLoadObserverSeesEveryLoadAndEveryReleaseBeforeItHappens)
+{
+    file("PLUGIN01.DLL");
+    file("PLUGIN02.DLL");
+    file("PLUGINS/A.DLL");
+    loader.refused = {"PLUGIN02.DLL"};
+    std::vector<std::string> seen;
+    host.setLoadObserver([&](std::size_t index, bool loaded) {
+        seen.push_back((loaded ? "+" : "-") + std::to_string(index) + " " +
+                       host.plugInPath(index).substr(folder.path().size()) + " " +
+                       std::to_string(loader.released.size()));
+    });
+    host.LoadPlugIns(folder.path(), config);
+    host.UnloadPlugIns();
+    EXPECT_THAT(seen, ElementsAre("+0 PLUGIN01.DLL 0", "+1 PLUGINS/A.DLL 0", "-0 PLUGIN01.DLL 0",
+                                  "-1 PLUGINS/A.DLL 1"));
 }
 
 TEST_F(PluginHostTest, NotificationsReachEveryLibraryInLoadOrderWithTheirArguments)

@@ -1,0 +1,190 @@
+// The program's search, told file by file.
+#include "plugins/PluginFolders.h"
+
+#include "common/Ascii.h"
+#include "platform/ChildProcess.h"
+#include "platform/DataFolder.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/FileTrust.h"
+#include "platform/WritePermission.h"
+#include "plugins/HostProfile.h"
+#include "plugins/PluginHost.h"
+#include "plugins/SwitchedOffPlugIns.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Folder {
+    PluginFolder kind;
+    std::string path; // ends in "/"; empty when the folder does not exist
+    std::string shown;
+};
+
+std::vector<std::string> Entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        names.push_back(entry->path().filename().string());
+    }
+    SortInLoadOrder(names);
+    return names;
+}
+
+// The subfolder PLUGINS of parent in the spelling the program searches; empty when none.
+std::string PluginsFolderOf(const std::string& parent)
+{
+    std::vector<std::string> spellings;
+    for (const std::string& name : Entries(parent)) {
+        std::error_code error;
+        if (asciiUppered(name) == PluginsFolderName &&
+            std::filesystem::is_directory(parent + name, error)) {
+            spellings.push_back(name);
+        }
+    }
+    return spellings.empty() ? std::string() : parent + *std::ranges::min_element(spellings) + "/";
+}
+
+// Loads each file in a child process (their constructors run there, not here); the
+// loader's reason for each that does not load, empty for one that does.
+std::map<std::string, std::string> TryLoading(const std::vector<std::string>& paths)
+{
+    std::map<std::string, std::string> reasons;
+    if (paths.empty()) {
+        return reasons;
+    }
+    ChildProcess child([&paths](int fd) {
+        DlLibraryLoader loader;
+        for (const std::string& path : paths) {
+            std::string line = loader.load(path) != nullptr ? "" : loader.lastError();
+            std::ranges::replace(line, '\n', ' ');
+            line += "\n";
+            if (::write(fd, line.data(), line.size()) < 0) {
+                return 1;
+            }
+        }
+        return 0;
+    });
+    for (const std::string& path : paths) {
+        std::string line;
+        if (child.readLine(line, std::chrono::seconds(30)) != ChildProcess::Read::Line) {
+            reasons[path] = "?";
+            break;
+        }
+        reasons[path] = line;
+    }
+    child.kill();
+    for (const std::string& path : paths) {
+        reasons.try_emplace(path, "?"); // the child ended or hung before telling
+    }
+    return reasons;
+}
+
+} // namespace
+
+int ListPluginFolders(std::ostream& out, bool german, const std::string& programFolder)
+{
+    const auto text = [german](const char* de, const char* en) {
+        return german ? de : en;
+    };
+    const std::string userData = PerUserDataFolder(std::getenv);
+    const std::string dataFolder =
+        MayWriteInFolder(programFolder) || userData.empty() ? programFolder : userData;
+    const std::vector<std::string> switchedOff = ReadSwitchedOffPlugIns(dataFolder + "kelta.ini");
+
+    std::vector<Folder> folders = {
+        {PluginFolder::Program, programFolder, programFolder},
+        {PluginFolder::ProgramsOwn, PluginsFolderOf(programFolder), programFolder + "PLUGINS/"},
+    };
+    std::error_code error;
+    if (!userData.empty() && !std::filesystem::equivalent(userData, programFolder, error)) {
+        folders.push_back(
+            {PluginFolder::UsersOwn, PluginsFolderOf(userData), userData + "PLUGINS/"});
+    }
+
+    // The files that pass the name, shadowing, switch and trust rules, in load order.
+    std::vector<std::string> candidates;
+    std::map<std::string, std::string> verdicts; // path -> why not, for the others
+    std::vector<std::string> programNames;       // upper-cased, for the user's folder
+    std::map<std::string, std::string> firstOf;  // upper-cased name -> first path
+    for (const Folder& folder : folders) {
+        if (folder.path.empty()) {
+            continue;
+        }
+        const std::string refusal = UntrustedReason(folder.path);
+        for (const std::string& name : Entries(folder.path)) {
+            const std::string path = folder.path + name;
+            const std::string upper = asciiUppered(name);
+            if (!FolderLoads(folder.kind, name)) {
+                verdicts[path] =
+                    FoldersLoading(name).empty()
+                        ? text("kein Name, den das Programm lädt", "a name no rule loads")
+                        : text("ein Name, den das Programm nur aus einem Ordner "
+                               "PLUGINS/ lädt",
+                               "a name the program loads only from a PLUGINS/ "
+                               "folder");
+                continue;
+            }
+            const bool shadowed = folder.kind == PluginFolder::UsersOwn &&
+                                  std::ranges::find(programNames, upper) != programNames.end();
+            if (folder.kind != PluginFolder::UsersOwn) {
+                programNames.push_back(upper);
+            }
+            firstOf.try_emplace(upper, path);
+            if (shadowed) {
+                verdicts[path] =
+                    std::string(text("verdeckt von ", "shadowed by ")) + firstOf[upper];
+            } else if (std::ranges::find(switchedOff, path) != switchedOff.end()) {
+                verdicts[path] = text("abgeschaltet", "switched off");
+            } else if (!refusal.empty()) {
+                verdicts[path] = refusal;
+            } else if (const std::string reason = UntrustedReason(path); !reason.empty()) {
+                verdicts[path] = reason;
+            } else {
+                candidates.push_back(path);
+            }
+        }
+    }
+    const std::map<std::string, std::string> loadErrors = TryLoading(candidates);
+    std::size_t loaded = 0;
+    for (const std::string& path : candidates) {
+        const std::string& reason = loadErrors.at(path);
+        if (!reason.empty()) {
+            verdicts[path] =
+                std::string(text("lässt sich nicht laden: ", "does not load: ")) + reason;
+        } else if (loaded >= MaxPlugIns) {
+            verdicts[path] =
+                text("über der Grenze von 100 PlugIns", "beyond the limit of 100 plug-ins");
+        } else {
+            ++loaded;
+        }
+    }
+
+    for (const Folder& folder : folders) {
+        out << (german ? "Ordner " : "Folder ") << folder.shown;
+        if (folder.path.empty()) {
+            out << text(" (fehlt)\n", " (missing)\n");
+            continue;
+        }
+        out << "\n";
+        for (const std::string& name : Entries(folder.path)) {
+            const auto verdict = verdicts.find(folder.path + name);
+            out << "  " << name << ": "
+                << (verdict == verdicts.end()
+                        ? text("wird geladen", "loaded")
+                        : text("wird nicht geladen: ", "not loaded: ") + verdict->second)
+                << "\n";
+        }
+    }
+    out.flush();
+    return 0;
+}
