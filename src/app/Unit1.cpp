@@ -7,6 +7,7 @@
 #include "controls/TAdvEditBtn.h"
 #include "controls/TShader.h"
 #include "platform/MessageService.h"
+#include "platform/ShowRequest.h"
 #include "tape/TapeWindow.h"
 #include "ui/Guard.h"
 #include "ui/TApplication.h"

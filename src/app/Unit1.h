@@ -14,6 +14,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class QSocketNotifier;
+class ShowRequestSocket;
+
 #include <exception>
 #include <memory>
 #include <optional>
@@ -164,6 +167,7 @@ private:
     void watchEditShortcuts();
     // Hides the window and shows the tray icon; minimizes instead where no tray exists.
     void hideInTray();
+    void listenForShowRequests(bool on);
     void showTrayIcon();
     void hideTrayIcon();
     void minimizedBySystem();
@@ -233,6 +237,9 @@ private:
     // keyboard): the Edit menu's items work on that field.
     QPointer<QWidget> m_focusBeforeMenu;
     bool m_inTray = false;
+    QPointer<QWidget> m_focusBeforeTray;
+    std::unique_ptr<ShowRequestSocket> m_showRequests; // only while in the tray
+    QSocketNotifier* m_showRequestNotifier = nullptr;
     bool m_closeAfterCheck = false;
     SettingsStore m_store;
     // The last position the window had while shown normally.

@@ -1,6 +1,7 @@
 // The main menu: its items in the designed order and the commands of "Datei" and "Hilfe".
 #include "app/Unit1.h"
 #include "config/Unit_einstellungen.h"
+#include "controls/ReachableMenus.h"
 #include "help/HelpViewer.h"
 #include "info/Unit_about.h"
 #include "ui/DialogLaunch.h"
@@ -19,6 +20,7 @@ QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption, const QS
     menu->setObjectName(QLatin1String(name));
     menu->setToolTipsVisible(true);
     menu->menuAction()->setStatusTip(hint);
+    LetDisabledItemsBeReached(menu);
     return menu;
 }
 

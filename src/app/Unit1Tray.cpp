@@ -4,13 +4,17 @@
 #include "calc/ClipboardAmount.h"
 #include "calc/TrayConversion.h"
 #include "common/Exceptions.h"
+#include "controls/ReachableMenus.h"
+#include "controls/SpokenResult.h"
 #include "controls/TAdvEdit.h"
 #include "platform/Clipboard.h"
+#include "platform/ShowRequest.h"
 #include "ui/Guard.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
@@ -21,6 +25,9 @@ namespace {
 
 const std::string NoNumberCaption = "- Keine Zahl in der Zwischenablage verfügbar -";
 const std::string InvalidRateCaption = "- Ungültiger Faktor -";
+const QString TrayNotice = QStringLiteral(
+    "Fiskalo ist jetzt als Symbol im Systemtray. Zurück mit einem Doppelklick auf das Symbol, "
+    "mit \"Hauptfenster anzeigen\" in seinem Menü oder mit dem Befehl fiskalo /zeigen.");
 
 QAction* AddTrayItem(QMenu* menu, const char* name, const QString& caption)
 {
@@ -49,6 +56,8 @@ void TForm1::createTrayIcon()
     NettoPart1 = AddTrayItem(InZwischenablagekopieren1, "NettoPart1", QStringLiteral("NettoPart"));
     PopupMenu1->addSeparator();
     Beenden2 = AddTrayItem(PopupMenu1, "Beenden2", QStringLiteral("&Beenden"));
+    LetDisabledItemsBeReached(PopupMenu1);
+    LetDisabledItemsBeReached(InZwischenablagekopieren1);
 }
 
 void TForm1::showTrayIcon()
@@ -105,8 +114,36 @@ void TForm1::hideInTray()
         m_normalPosition = pos();
     }
     m_inTray = true;
+    m_focusBeforeTray = focusWidget();
     showTrayIcon();
+    // Told before the window goes: a screen reader's user sees no icon appear.
+    SpeakToScreenReader(this, TrayNotice);
     hide();
+    listenForShowRequests(true);
+}
+
+void TForm1::listenForShowRequests(bool on)
+{
+    delete m_showRequestNotifier;
+    m_showRequestNotifier = nullptr;
+    m_showRequests.reset();
+    const std::string path =
+        on && m_services.showRequestPath ? m_services.showRequestPath() : std::string();
+    if (path.empty()) {
+        return;
+    }
+    m_showRequests = std::make_unique<ShowRequestSocket>(path);
+    if (m_showRequests->descriptor() < 0) {
+        m_showRequests.reset();
+        return;
+    }
+    m_showRequestNotifier =
+        new QSocketNotifier(m_showRequests->descriptor(), QSocketNotifier::Read, this);
+    connect(m_showRequestNotifier, &QSocketNotifier::activated, this, [this] {
+        if (m_showRequests && m_showRequests->takeRequest() && m_inTray) {
+            Guarded(this, [this] { Hauptfensteranzeigen1Click(this); });
+        }
+    });
 }
 
 void TForm1::minimizedBySystem()
@@ -121,14 +158,26 @@ void TForm1::minimizedBySystem()
 void TForm1::Hauptfensteranzeigen1Click(QObject*)
 {
     setWindowState(windowState() & ~Qt::WindowMinimized);
+    const bool wasInTray = m_inTray;
     if (m_inTray) {
         move(m_normalPosition);
+        // What was told before the window went is not told again when it shows.
+        WithdrawScreenReaderNotice(this);
     }
     show();
     raise();
     activateWindow();
+    if (wasInTray && m_focusBeforeTray != nullptr && m_focusBeforeTray->window() == this) {
+        m_focusBeforeTray->setFocus(Qt::ActiveWindowFocusReason);
+    }
     m_inTray = false;
     hideTrayIcon();
+    // Later: the request that brought the window back is still being handled.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_inTray) {
+            listenForShowRequests(false);
+        }
+    });
 }
 
 void TForm1::Beenden2Click(QObject*)

@@ -1,5 +1,6 @@
 // Program entry: the application, the main window and the message loop.
 #include "app/Unit1.h"
+#include "common/Ascii.h"
 #include "common/Common.h"
 #include "help/HelpWindow.h"
 #include "platform/DataFolder.h"
@@ -14,6 +15,7 @@
 #include "platform/QtSystemColours.h"
 #include "platform/QtSystemInfo.h"
 #include "platform/QtUrlOpener.h"
+#include "platform/ShowRequest.h"
 #include "ui/TApplication.h"
 
 #include <QIcon>
@@ -34,9 +36,24 @@ bool HasDisplay()
     return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
 }
 
+// "/zeigen" brings back a window hidden in the tray, for a desktop shortcut or a tray the
+// keyboard cannot reach; with none hidden the program starts as usual.
+bool ShowedHiddenWindow(int argc, char** argv)
+{
+    for (int index = 1; index < argc; ++index) {
+        if (equalsIgnoringAsciiCase(argv[index], "/zeigen")) {
+            return SendShowRequest(ShowRequestPath(std::getenv));
+        }
+    }
+    return false;
+}
+
 int Run(int argc, char** argv)
 {
     RememberProgramArgument(argc > 0 ? argv[0] : nullptr);
+    if (ShowedHiddenWindow(argc, argv)) {
+        return 0;
+    }
     ApplicationArguments qtArguments(argc, argv,
                                      [](const char* name) { return std::getenv(name); });
     TApplication application(qtArguments.count(), qtArguments.values());
@@ -85,6 +102,9 @@ int Run(int argc, char** argv)
         services.updateAddress = address; // a mirror of the update-information file
     }
     services.systemTrayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
+    services.showRequestPath = [] {
+        return ShowRequestPath(std::getenv);
+    };
 
     AppSettings settings;
     ProgramPaths paths;

@@ -38,6 +38,8 @@ public:
     }
 };
 
+bool g_pretendListening = false;
+
 QAccessibleInterface* NoticeFactory(const QString&, QObject* object)
 {
     if (auto* notice = qobject_cast<ScreenReaderNotice*>(object)) {
@@ -48,9 +50,19 @@ QAccessibleInterface* NoticeFactory(const QString&, QObject* object)
 
 } // namespace
 
+bool ScreenReaderListens()
+{
+    return g_pretendListening || QAccessible::isActive();
+}
+
+void PretendScreenReaderListens(bool on)
+{
+    g_pretendListening = on;
+}
+
 void SpeakToScreenReader(QWidget* window, const QString& text)
 {
-    if (QAccessible::isActive()) {
+    if (ScreenReaderListens()) {
         ShowScreenReaderNotice(window, text);
     }
 }
@@ -74,11 +86,23 @@ void ShowScreenReaderNotice(QWidget* window, const QString& text)
     notice->raise();
 }
 
+void WithdrawScreenReaderNotice(QWidget* window)
+{
+    auto* notice =
+        window != nullptr
+            ? window->findChild<ScreenReaderNotice*>(QString(), Qt::FindDirectChildrenOnly)
+            : nullptr;
+    // Hidden, not emptied: a screen reader may still be asking for the text it was sent.
+    if (notice != nullptr) {
+        notice->hide();
+    }
+}
+
 QString SpokenText(const QWidget* window)
 {
     const auto* notice =
         window->findChild<ScreenReaderNotice*>(QString(), Qt::FindDirectChildrenOnly);
-    return notice != nullptr ? notice->message : QString();
+    return notice != nullptr && !notice->isHidden() ? notice->message : QString();
 }
 
 #include "SpokenResult.moc"

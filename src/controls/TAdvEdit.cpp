@@ -59,7 +59,10 @@ TAdvEdit::TAdvEdit(QWidget* parent)
             NoteProgramWrite(this);
         }
     });
-    connect(this, &QLineEdit::textEdited, this, [this] { NoteUserEdit(this); });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        m_refusalTold = false;
+        NoteUserEdit(this);
+    });
 }
 
 TAdvEdit::~TAdvEdit()
@@ -311,8 +314,8 @@ void TAdvEdit::inputMethodEvent(QInputMethodEvent* event)
             refused = true;
         }
     }
-    if (refused && OnRefused) {
-        OnRefused();
+    if (refused) {
+        refuse(false);
     }
     QInputMethodEvent filtered(event->preeditString(), event->attributes());
     filtered.setCommitString(accepted, event->replacementStart(), event->replacementLength());
@@ -346,8 +349,8 @@ bool TAdvEdit::pasteText(const QString& text)
 bool TAdvEdit::pasteFromClipboard(const std::optional<QString>& text)
 {
     const bool pasted = text && pasteText(OnCleanPaste ? OnCleanPaste(*text) : *text);
-    if (!pasted && !isReadOnly() && OnRefused) {
-        OnRefused();
+    if (!pasted && !isReadOnly()) {
+        refuse(true);
     }
     return pasted;
 }
@@ -387,8 +390,8 @@ void TAdvEdit::typeText(QKeyEvent* event)
         }
     }
     event->accept();
-    if (accepted.size() != typed.size() && OnRefused) {
-        OnRefused();
+    if (accepted.size() != typed.size()) {
+        refuse(false);
     }
     if (accepted.isEmpty()) {
         return;
@@ -448,8 +451,21 @@ void TAdvEdit::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
 }
 
+void TAdvEdit::refuse(bool paste)
+{
+    if (OnRefused) {
+        OnRefused();
+    }
+    // Told once per field until a change is taken or the field is left, so typing stays quiet.
+    if (!m_refusalTold) {
+        m_refusalTold = true;
+        NoteRefused(this, paste);
+    }
+}
+
 void TAdvEdit::focusOutEvent(QFocusEvent* event)
 {
+    m_refusalTold = false;
     rememberText();
     QLineEdit::focusOutEvent(event);
 }

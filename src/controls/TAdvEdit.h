@@ -86,6 +86,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void refuse(bool paste);
     bool acceptsAll(const QString& text) const;
     // The clipboard's text in that mode, or nothing when it is longer than any amount.
     static std::optional<QString> clipboardText(QClipboard::Mode mode);
@@ -108,6 +109,7 @@ private:
     QPointer<QLabel> m_label;
     bool m_showModified = false;
     bool m_markShown = false;
+    bool m_refusalTold = false;
     QColor m_modifiedColor;
     QCompleter* m_completer = nullptr;
     QStringListModel* m_historyModel = nullptr;

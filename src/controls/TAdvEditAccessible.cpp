@@ -28,6 +28,7 @@ QAccessibleInterface* FieldFactory(const QString&, QObject* object)
 struct PendingAnnouncements {
     std::vector<QPointer<TAdvEdit>> written;
     std::vector<QPointer<TAdvEdit>> changedDescriptions;
+    QPointer<TAdvEdit> firstMark; // the first change since the last calculation
     bool scheduled = false;
 };
 
@@ -90,6 +91,12 @@ void AnnounceResults()
         // Screen readers pass over a changed description; a notification they speak.
         SpeakToScreenReader(window, note);
     }
+    // Said once, as it happens: a description changed while typing is not read out.
+    if (TAdvEdit* marked = pending.firstMark; marked != nullptr && marked->modifiedMarkShown()) {
+        SpeakToScreenReader(marked->window(),
+                            QStringLiteral("Wert geändert, noch nicht berechnet."));
+    }
+    pending.firstMark = nullptr;
     std::vector<QPointer<TAdvEdit>> changed;
     changed.swap(pending.changedDescriptions);
     for (TAdvEdit* field : changed) {
@@ -135,13 +142,30 @@ void NoteUserEdit(TAdvEdit* field)
     for (TAdvEdit* other : WindowFields(field)) {
         SetResultNote(other, QString());
     }
+    WithdrawScreenReaderNotice(field->window());
     ScheduleAnnouncements();
 }
 
 void NoteMarkChanged(TAdvEdit* field)
 {
+    if (field->modifiedMarkShown()) {
+        const QList<TAdvEdit*> fields = WindowFields(field);
+        const bool first = std::none_of(fields.begin(), fields.end(), [field](TAdvEdit* other) {
+            return other != field && other->modifiedMarkShown();
+        });
+        if (first && field->window()->isVisible()) {
+            Pending().firstMark = field;
+        }
+    }
     AddOnce(Pending().changedDescriptions, field);
     ScheduleAnnouncements();
+}
+
+void NoteRefused(TAdvEdit* field, bool paste)
+{
+    SpeakToScreenReader(field->window(),
+                        paste ? QStringLiteral("Einfügen abgelehnt, keine gültige Zahl.")
+                              : QStringLiteral("Zeichen nicht erlaubt."));
 }
 
 QString ResultNote(const TAdvEdit* field)

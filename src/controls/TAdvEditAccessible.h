@@ -19,6 +19,8 @@ void NoteUserEdit(TAdvEdit* field);
 QString ResultNote(const TAdvEdit* field);
 // The field's modified mark came or went: its description changes.
 void NoteMarkChanged(TAdvEdit* field);
+// A refused key or paste, told through the window's notice (a bell a screen reader never hears).
+void NoteRefused(TAdvEdit* field, bool paste);
 
 class TAdvEditAccessible final : public QAccessibleWidget,
                                  public BoundedTextInterface,

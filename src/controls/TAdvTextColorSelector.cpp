@@ -2,6 +2,7 @@
 #include "controls/TAdvTextColorSelector.h"
 
 #include "config/ColourText.h"
+#include "controls/SpokenResult.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -86,6 +87,10 @@ TAdvTextColorSelector::TAdvTextColorSelector(const SystemColours& systemColours,
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         setToolTip(index >= 0 ? itemData(index, Qt::ToolTipRole).toString() : QString());
         setAccessibleDescription(index >= 0 ? itemText(index) : QString());
+        // Up and Down change the colour with the list closed: the new one is told.
+        if (index >= 0 && hasFocus() && !view()->isVisible()) {
+            SpeakToScreenReader(window(), itemText(index));
+        }
     });
     setCurrentIndex(indexOfColour(clRed));
 }

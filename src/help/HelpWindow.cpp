@@ -4,9 +4,11 @@
 #include "controls/DesignFont.h"
 #include "controls/RichTextAccessible.h"
 #include "controls/RichTextResources.h"
+#include "controls/SpokenResult.h"
 #include "help/HelpAccessible.h"
 #include "help/HelpFile.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -53,6 +56,8 @@ HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent)
     // Links are followed here, and only to pages of the help file.
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    // A caret the keyboard moves, so a screen reader reads line by line and word by word.
+    setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
     connect(this, &QTextBrowser::anchorClicked, this, &HelpBrowser::followLink);
 }
 
@@ -122,10 +127,12 @@ HelpWindow::HelpWindow(std::function<std::string()> helpFile, QWidget* parent)
     BackButton->setText(QStringLiteral("◀ &Zurück"));
     BackButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     BackButton->setEnabled(false);
+    BackButton->setAccessibleName(QStringLiteral("Zurück")); // the arrows are for the eye
     ForwardButton = new QToolButton(this);
     ForwardButton->setObjectName(QStringLiteral("ForwardButton"));
     ForwardButton->setText(QStringLiteral("&Vorwärts ▶"));
     ForwardButton->setEnabled(false);
+    ForwardButton->setAccessibleName(QStringLiteral("Vorwärts"));
 
     ContentsTree = new QTreeWidget(this);
     ContentsTree->setObjectName(QStringLiteral("ContentsTree"));
@@ -148,8 +155,15 @@ HelpWindow::HelpWindow(std::function<std::string()> helpFile, QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(splitter);
 
-    connect(BackButton, &QToolButton::clicked, Browser, &QTextBrowser::backward);
-    connect(ForwardButton, &QToolButton::clicked, Browser, &QTextBrowser::forward);
+    // The keyboard stays on the button: the page it led to is told.
+    connect(BackButton, &QToolButton::clicked, this, [this] {
+        Browser->backward();
+        SpeakToScreenReader(this, pageName());
+    });
+    connect(ForwardButton, &QToolButton::clicked, this, [this] {
+        Browser->forward();
+        SpeakToScreenReader(this, pageName());
+    });
     connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QToolButton::setEnabled);
     connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QToolButton::setEnabled);
     connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
@@ -163,6 +177,7 @@ HelpWindow::HelpWindow(std::function<std::string()> helpFile, QWidget* parent)
         }
     });
     connect(ContentsTree, &QTreeWidget::itemClicked, ContentsTree, &QTreeWidget::itemActivated);
+    ContentsTree->installEventFilter(this);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
@@ -227,10 +242,58 @@ void HelpWindow::showMessage(const QString& text)
     Browser->setPlainText(text);
 }
 
+QString HelpWindow::pageName() const
+{
+    const QString title = Browser->documentTitle().simplified();
+    return title.isEmpty() ? QStringLiteral("Hilfeseite") : title;
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The current entry was marked quietly while the page had the keyboard; coming into the
+    // tree names it.
+    if (watched == ContentsTree && event->type() == QEvent::FocusIn && QAccessible::isActive()) {
+        QTimer::singleShot(0, this, [this] { noteCurrentEntry(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HelpWindow::noteCurrentEntry()
+{
+    QTreeWidgetItem* current = ContentsTree->currentItem();
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(ContentsTree);
+    if (current == nullptr || tree == nullptr || tree->tableInterface() == nullptr ||
+        !ContentsTree->hasFocus()) {
+        return;
+    }
+    // A screen reader counts the rows that show, from the top.
+    int row = 0;
+    for (QTreeWidgetItemIterator item(ContentsTree); *item && *item != current; ++item) {
+        bool shown = !(*item)->isHidden();
+        for (QTreeWidgetItem* up = (*item)->parent(); shown && up != nullptr; up = up->parent()) {
+            shown = up->isExpanded() && !up->isHidden();
+        }
+        row += shown ? 1 : 0;
+    }
+    QAccessibleInterface* cell = tree->tableInterface()->cellAt(row, 0);
+    const int child = cell != nullptr ? tree->indexOfChild(cell) : -1;
+    if (child < 0) {
+        return;
+    }
+    QAccessibleEvent focus(ContentsTree, QAccessible::Focus);
+    focus.setChild(child);
+    QAccessible::updateAccessibility(&focus);
+}
+
 void HelpWindow::fillContents()
 {
     AddTopics(nullptr, ContentsTree, m_file->Contents());
-    ContentsTree->expandAll();
+    // Only entries with pages under them open and close.
+    for (QTreeWidgetItemIterator item(ContentsTree); *item; ++item) {
+        if ((*item)->childCount() > 0) {
+            (*item)->setExpanded(true);
+        }
+    }
 }
 
 void HelpWindow::selectInContents(const std::string& path)

@@ -55,8 +55,13 @@ public:
     // The page shown, as a path inside the file; empty when a message is shown instead.
     std::string currentPage() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool openFile();
+    QString pageName() const;
+    void noteCurrentEntry();
     void showPage(const std::string& path);
     void showMessage(const QString& text);
     void fillContents();

@@ -73,6 +73,9 @@ void TNutzung::createControls()
     RichEdit1 = new QTextEdit(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setReadOnly(true);
+    // A caret the keyboard moves, so a screen reader reads line by line and word by word.
+    RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    RichEdit1->setAccessibleName(QStringLiteral("Text der Nutzungsbedingungen"));
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(RichEdit1, 1);
 

@@ -244,6 +244,8 @@ void TAbout::createInfoPage(QWidget* page)
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setWordWrap(false);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab leaves the table; the arrow keys walk its cells.
+    StringGrid1->setTabKeyNavigation(false);
 
     PopupMenu1 = new QMenu(StringGrid1);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

@@ -17,6 +17,14 @@ namespace {
 // column headers as row 0.
 class GridAccessible;
 
+// A header may be read out in a longer form than it shows.
+QString HeaderName(const QTableWidget* grid, int column)
+{
+    const QString spoken =
+        grid->model()->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString();
+    return spoken.isEmpty() ? grid->model()->headerData(column, Qt::Horizontal).toString() : spoken;
+}
+
 class GridCellAccessible final : public QAccessibleInterface,
                                  public QAccessibleTableCellInterface,
                                  public QAccessibleActionInterface {
@@ -53,7 +61,7 @@ public:
             return {};
         }
         if (m_row == -1 && m_column >= 0) {
-            return m_grid->model()->headerData(m_column, Qt::Horizontal).toString();
+            return HeaderName(m_grid, m_column);
         }
         if (m_row < 0 || m_column < 0) {
             return {};
@@ -266,10 +274,7 @@ public:
         }
         return cells;
     }
-    QString columnDescription(int column) const override
-    {
-        return grid()->model()->headerData(column, Qt::Horizontal).toString();
-    }
+    QString columnDescription(int column) const override { return HeaderName(grid(), column); }
     QString rowDescription(int) const override { return {}; }
     int selectedColumnCount() const override { return static_cast<int>(selectedColumns().size()); }
     int selectedRowCount() const override { return static_cast<int>(selectedRows().size()); }
@@ -358,6 +363,8 @@ QAccessibleInterface* GridFactory(const QString&, QObject* object)
 ButtonColumnGrid::ButtonColumnGrid(int rows, int columns, QWidget* parent)
     : QTableWidget(rows, columns, parent)
 {
+    // Tab leaves the table; the arrow keys walk its cells, Space presses a button cell.
+    setTabKeyNavigation(false);
     InstallButtonColumnGridAccessibility();
 }
 

@@ -209,6 +209,9 @@ void TDLLList::fill()
         StringGrid1->setHorizontalHeaderItem(
             column, new QTableWidgetItem(Headers.at(static_cast<std::size_t>(column))));
     }
+    // Read out in full; the header shows the short form.
+    StringGrid1->horizontalHeaderItem(1)->setData(Qt::AccessibleTextRole,
+                                                  QStringLiteral("Version"));
     const std::size_t count = m_host.PlugInCount();
     const std::vector<std::string>& switchedOff = m_host.SwitchedOffPlugIns();
     const std::size_t rows = count + switchedOff.size();

@@ -45,6 +45,8 @@ struct FormServices {
     HelpViewer* help = nullptr;  // the help window; no help without it
     // Whether the desktop offers a tray; asked at each hiding.
     std::function<bool()> systemTrayAvailable;
+    // Where a start with "/zeigen" asks the hidden window back; unset or empty: nowhere.
+    std::function<std::string()> showRequestPath;
 };
 
 // Whether every required service is set.

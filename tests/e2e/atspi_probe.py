@@ -138,13 +138,66 @@ def watch_shown(argv):
 
     listener = Atspi.EventListener.new(shown)
     listener.register("object:state-changed:showing")
+    # As a screen reader does: names that change reach the cache it reads them from.
+    listener.register("object:property-change:accessible-name")
     out.write("listening\n")
     GLib.timeout_add(int(float(argv[3]) * 1000), Atspi.event_quit)
     Atspi.event_main()
     return 0
 
 
-EXTRA_COMMANDS = {"watch-shown": watch_shown}
+#   atspi_probe.py events APP SECONDS FILE        writes what a screen reader is sent by APP:
+#                                                 "focused|role|name", "caret|role|name|offset"
+#                                                 and "notification|name"
+def events(argv):
+    out = open(argv[4], "w", buffering=1)
+
+    def ours(event):
+        if event.source is None:
+            return False
+        app = event.source.get_application()
+        return app is not None and app.get_name() == argv[2]
+
+    def heard(event):
+        try:
+            if not ours(event):
+                return
+            role, name = role_nick(event.source), event.source.get_name()
+        except GLib.Error:
+            return  # gone before it could be asked
+        if event.type.startswith("object:state-changed:focused") and event.detail1 == 1:
+            out.write("focused|%s|%s\n" % (role, name))
+        elif event.type.startswith("object:text-caret-moved"):
+            out.write("caret|%s|%s|%d\n" % (role, name, event.detail1))
+        elif event.type.startswith("object:state-changed:showing") and event.detail1 == 1 \
+                and role == "notification":
+            out.write("notification|%s\n" % name)
+
+    listener = Atspi.EventListener.new(heard)
+    for kind in ("object:state-changed:focused", "object:text-caret-moved",
+                 "object:state-changed:showing", "object:property-change:accessible-name"):
+        listener.register(kind)
+    out.write("listening\n")
+    GLib.timeout_add(int(float(argv[3]) * 1000), Atspi.event_quit)
+    Atspi.event_main()
+    return 0
+
+
+#   atspi_probe.py focused APP                    "role|name" of each object that says it has
+#                                                 the focus (a table and its cell both do)
+def focused(argv):
+    app = application(argv[2])
+    if app is None:
+        sys.exit("%s is not on the accessibility bus" % argv[2])
+    found = 1
+    for node in walk(app):
+        if node.get_state_set().contains(Atspi.StateType.FOCUSED):
+            print("%s|%s" % (role_nick(node), node.get_name()))
+            found = 0
+    return found
+
+
+EXTRA_COMMANDS = {"watch-shown": watch_shown, "events": events, "focused": focused}
 
 if __name__ == "__main__":
     if len(sys.argv) > 1 and sys.argv[1] in EXTRA_COMMANDS:

@@ -4,14 +4,20 @@
 #include "FormFixture.h"
 #include "TestMain.h"
 #include "app/WindowPlacement.h"
+#include "controls/SpokenResult.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditAccessible.h"
 #include "controls/TAdvEditBtn.h"
 #include "platform/DisplayPlatform.h"
+#include "platform/ShowRequest.h"
+#include "support/HeardNotices.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 
+#include <filesystem>
 #include <map>
 
 class AccessibilityTest : public QObject {
@@ -245,6 +251,132 @@ private slots:
         QCOMPARE(edit->isModified(), modified);
         editable->replaceText(0, 2, QStringLiteral("a"));
         QCOMPARE(edit->text(), after);
+    }
+
+    // Hiding in the tray says where the window went; "/zeigen" brings it back with the focus
+    // where it was, and the result told before is not told again.
+    void trayIsToldAndTheWayBackNeedsNoTray()
+    {
+        HeardNotices heard;
+        fixture->showRequestPath = fixture->folder.file("zeigen");
+        form->AdvEditBtn1->setText(QStringLiteral("100"));
+        form->AdvEditBtn2->setFocus();
+        QTest::keyClick(form->AdvEditBtn2, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(SpokenText(form).startsWith(QStringLiteral("Ergebnis: ")));
+        form->AdvEdit1->setFocus();
+        QVERIFY(!SendShowRequest(fixture->showRequestPath)); // nobody listens yet
+
+        heard.clear();
+        form->IndenSystemtrayminimieren1->trigger();
+        QVERIFY(form->inTray() && form->isHidden());
+        const QStringList told = heard.all();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.front().contains(QStringLiteral("Systemtray")) &&
+                     told.front().contains(QStringLiteral("/zeigen")),
+                 qPrintable(told.front()));
+
+        heard.clear();
+        QVERIFY(SendShowRequest(fixture->showRequestPath));
+        QTRY_VERIFY(!form->inTray());
+        QVERIFY(form->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTRY_COMPARE(form->focusWidget(), static_cast<QWidget*>(form->AdvEdit1));
+        QVERIFY(SpokenText(form).isEmpty());
+        QVERIFY(heard.all().isEmpty());
+        // Back out of the tray, nobody listens any more.
+        QTRY_VERIFY(!std::filesystem::exists(fixture->showRequestPath));
+        QVERIFY(!SendShowRequest(fixture->showRequestPath));
+    }
+
+    // A result told stays only until the inputs change.
+    void changedInputWithdrawsTheResult()
+    {
+        HeardNotices heard;
+        form->AdvEditBtn1->setText(QStringLiteral("100"));
+        form->AdvEditBtn2->setFocus();
+        QTest::keyClick(form->AdvEditBtn2, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(SpokenText(form).startsWith(QStringLiteral("Ergebnis: ")));
+        form->AdvEditBtn1->setFocus();
+        QTest::keyClick(form->AdvEditBtn1, Qt::Key_5);
+        QVERIFY(SpokenText(form).isEmpty());
+    }
+
+    // The first change after a calculation is told once, as it is made, and not on every key.
+    void firstChangeAfterACalculationIsToldOnce()
+    {
+        HeardNotices heard;
+        fixture->settings.HighlightChanges = "clRed";
+        TAdvEdit* net = form->AdvEditBtn1;
+        const auto told = [&heard] {
+            return heard.all().filter(QStringLiteral("Wert geändert"));
+        };
+        for (int round = 0; round < 2; ++round) {
+            heard.clear();
+            net->setFocus();
+            net->selectAll();
+            QTest::keyClicks(net, QStringLiteral("100"));
+            QVERIFY(net->modifiedMarkShown()); // precondition: highlighting is on
+            form->AdvEdit1->setFocus();
+            QTest::keyClicks(form->AdvEdit1, QStringLiteral("5"));
+            QTRY_COMPARE(told(),
+                         QStringList{QStringLiteral("Wert geändert, noch nicht berechnet.")});
+            QTest::qWait(20);
+            QCOMPARE(told().size(), 1);
+            form->AdvEditBtn2->setFocus();
+            QTest::keyClick(form->AdvEditBtn2, Qt::Key_Return, Qt::ControlModifier);
+            QVERIFY(!net->modifiedMarkShown());
+            form->AdvEdit1->setText(QStringLiteral("19"));
+        }
+    }
+
+    // A refused key or paste is told, once per field until a change is taken or it is left.
+    void refusalsAreToldOncePerBurst_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("typed letters") << "type"
+                                       << "Zeichen nicht erlaubt.";
+        QTest::newRow("pasted words") << "paste"
+                                      << "Einfügen abgelehnt, keine gültige Zahl.";
+    }
+
+    void refusalsAreToldOncePerBurst()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, notice);
+        HeardNotices heard;
+        int beeps = 0;
+        TAdvEdit* net = form->AdvEditBtn1;
+        net->OnRefused = [&beeps] {
+            ++beeps;
+        };
+        QApplication::clipboard()->setText(QStringLiteral("Rechnung"));
+        const QString before = net->text();
+        const auto refuse = [&] {
+            if (how == QLatin1String("type")) {
+                QTest::keyClick(net, Qt::Key_A);
+            } else {
+                QTest::keyClick(net, Qt::Key_V, Qt::ControlModifier);
+            }
+        };
+        const auto told = [&] {
+            return heard.all().filter(notice).size();
+        };
+        net->setFocus();
+        for (int key = 0; key < 3; ++key) {
+            refuse();
+        }
+        QCOMPARE(beeps, 3);
+        QCOMPARE(net->text(), before); // precondition: every one was refused
+        QCOMPARE(told(), 1);
+        QTest::keyClicks(net, QStringLiteral("7")); // taken: the next refusal is told again
+        refuse();
+        QCOMPARE(told(), 2);
+        form->AdvEdit1->setFocus();
+        net->setFocus(); // left and come back: told again
+        refuse();
+        QCOMPARE(told(), 3);
+        net->OnRefused = nullptr;
     }
 
     void startUpTellsNothing()

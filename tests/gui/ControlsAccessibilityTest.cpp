@@ -10,11 +10,16 @@
 #include "controls/THTMLStaticText.h"
 #include "info/Unit_about.h"
 #include "plugins/Unit_dll_liste.h"
+#include "support/HeardNotices.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -109,6 +114,15 @@ private slots:
         QCOMPARE(
             nameCell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
             QStringLiteral("Identifikation"));
+        // The short header "V." is read out in full.
+        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("V."));
+        QCOMPARE(Access(grid)->tableInterface()->columnDescription(1), QStringLiteral("Version"));
+        QCOMPARE(Cell(grid, 0, 1)
+                     ->tableCellInterface()
+                     ->columnHeaderCells()
+                     .value(0)
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Version"));
         // The view's focus events count children with a header row and column first.
         QCOMPARE(Access(grid)->indexOfChild(active),
                  (0 + 1) * (DLLListColumnCount + 1) + AboutColumn + 1);
@@ -203,6 +217,56 @@ private slots:
         QVERIFY(labelled);
     }
 
+    // Up and Down in the closed list change the colour: the new one is told as it changes.
+    void colourChangedByKeyIsTold()
+    {
+        HeardNotices heard;
+        FormFixture fixture;
+        AppSettings settings{",", 2, "clRed", true, false, false, false};
+        TEinstellungen dialog(settings, fixture.systemColours, nullptr, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        TAdvTextColorSelector* box = dialog.AdvTextColorSelector1;
+        box->setFocus();
+        QVERIFY(box->isEnabled() && box->hasFocus()); // precondition
+        const int start = box->currentIndex();
+        heard.clear();
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(box->currentIndex(), start + 1);
+        QTest::keyClick(box, Qt::Key_Up);
+        QCOMPARE(heard.all(), (QStringList{box->itemText(start + 1), box->itemText(start)}));
+        // Set by the program, not by the user's key: nothing is told.
+        heard.clear();
+        dialog.CheckBox1->setFocus();
+        box->setCurrentIndex(0);
+        QVERIFY(heard.all().isEmpty());
+    }
+
+    // Greyed items are reached by the arrows while a screen reader listens, so it names them.
+    void greyedMenuItemsAreReached()
+    {
+        FormFixture fixture;
+        TForm1& form = fixture.start();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        HeardNotices heard;
+        auto* edit = form.findChild<QMenu*>(QStringLiteral("Bearbeiten1"));
+        QVERIFY(edit != nullptr);
+        QApplication::clipboard()->clear();
+        form.AdvEdit2->setFocus(); // nothing selected, nothing to paste: all four greyed
+        edit->popup(form.mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(edit->isVisible());
+        for (QAction* item : edit->actions()) {
+            QVERIFY(item->isSeparator() || !item->isEnabled()); // precondition
+        }
+        QTest::keyClick(edit, Qt::Key_Down);
+        QVERIFY(edit->activeAction() != nullptr);
+        QCOMPARE(edit->activeAction()->objectName(), QStringLiteral("Ausschneiden1"));
+        QTest::keyClick(edit, Qt::Key_Return); // a greyed item does nothing
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QTRY_VERIFY(!edit->isVisible());
+    }
+
     void aboutBoxVersionColumnsAndTabStops()
     {
         FormFixture fixture;
@@ -229,6 +293,74 @@ private slots:
                                    "HTMLStaticText1:Nutzungsbedingungen",
                                    "HTMLStaticText1:hier einsehen"};
         QCOMPARE(stops, expected);
+    }
+
+    // Neither table keeps the keyboard: Tab and Shift+Tab leave it, the arrows walk it.
+    void tablesLetTabOutAndArrowsWalkTheCells_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("the about box's system table") << "about";
+        QTest::newRow("the installed plug-ins") << "plugins";
+    }
+
+    void tablesLetTabOutAndArrowsWalkTheCells()
+    {
+        QFETCH(QString, window);
+        PluginFixture fixture;
+        fixture.install("TRACE.DLL", "PLUGIN01.DLL");
+        TForm1& form = fixture.start();
+        const AboutServices services{
+            fixture.messages,   fixture.logs, fixture.urls, *fixture.clipboard,
+            fixture.systemInfo, ',',          nullptr,      {}};
+        TDLLListState state;
+        std::unique_ptr<QDialog> dialog;
+        QTableWidget* grid = nullptr;
+        if (window == QLatin1String("about")) {
+            auto box = std::make_unique<TAbout>(services, "2.1");
+            box->PageControl1->setCurrentIndex(2);
+            grid = box->StringGrid1;
+            dialog = std::move(box);
+        } else {
+            auto list = std::make_unique<TDLLList>(form.PlugIns(), state, &form);
+            list->fill();
+            grid = list->StringGrid1;
+            dialog = std::move(list);
+        }
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QVERIFY(grid->rowCount() >= 1 && grid->columnCount() >= 2); // precondition
+
+        for (const auto modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+            grid->setFocus();
+            grid->setCurrentCell(0, 0);
+            QVERIFY(grid->hasFocus());
+            QTest::keyClick(grid, Qt::Key_Tab, modifiers);
+            QVERIFY2(dialog->focusWidget() != grid, "Tab stayed in the table");
+            QVERIFY(dialog->isVisible());
+        }
+
+        grid->setFocus();
+        grid->setCurrentCell(0, 0);
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(grid->currentColumn(), 1);
+        QTest::keyClick(grid, Qt::Key_Left);
+        QCOMPARE(grid->currentColumn(), 0);
+        if (grid->rowCount() > 1) {
+            QTest::keyClick(grid, Qt::Key_Down);
+            QCOMPARE(grid->currentRow(), 1);
+        }
+        if (window == QLatin1String("plugins")) {
+            // The About button is reached with the arrows and pressed with Space.
+            grid->setCurrentCell(0, 0);
+            for (int column = 0; column < AboutColumn; ++column) {
+                QTest::keyClick(grid, Qt::Key_Right);
+            }
+            QCOMPARE(grid->currentColumn(), AboutColumn);
+            QCOMPARE(Access(grid)->tableInterface()->cellAt(0, AboutColumn)->role(),
+                     QAccessible::Button);
+            QTest::keyClick(grid, Qt::Key_Space);
+            QTRY_COMPARE(fixture.trace("_DoShowAbout ").size(), std::size_t(1));
+        }
     }
 
     void calculationResultIsSpoken()

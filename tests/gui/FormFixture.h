@@ -58,6 +58,9 @@ struct FormFixture {
         services.systemTrayAvailable = [this] {
             return trayAvailable;
         };
+        services.showRequestPath = [this] {
+            return showRequestPath;
+        };
         form = std::make_unique<TForm1>(settings, paths, std::move(services));
         return *form;
     }
@@ -86,6 +89,7 @@ struct FormFixture {
     FakeHttpFetcher fakeHttp;
     HttpFetcher* http = &fakeHttp; // no window test reaches the network unless it says so
     bool trayAvailable = true;
+    std::string showRequestPath; // empty: no way back but the tray
     HelpViewer* help = nullptr;
     int startLogDenials = 0;
     LibraryVersion widgetsVersion{5, 82};

@@ -4,9 +4,11 @@
 
 #include "TestMain.h"
 #include "TestPaths.h"
+#include "support/HeardNotices.h"
 #include "support/TemporaryFolder.h"
 #include "unit/help/CraftedHelpFiles.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <sys/stat.h>
 
@@ -202,6 +205,72 @@ private slots:
         QVERIFY(window.ForwardButton->isEnabled());
         window.ForwardButton->click();
         QCOMPARE(window.currentPage(), std::string("/einstellungen.html"));
+    }
+
+    // Read line by line by keyboard: the caret moves, the page stays as it is.
+    void pageHasAKeyboardCaret()
+    {
+        HelpWindow& window = show(40);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        HelpBrowser* page = window.Browser;
+        QVERIFY(page->hasFocus());
+        const QString before = page->toPlainText();
+        const int start = page->textCursor().position();
+        QTest::keyClick(page, Qt::Key_Down);
+        QVERIFY2(page->textCursor().position() > start, "Down did not move the caret");
+        QTest::keyClicks(page, "x");
+        QCOMPARE(page->toPlainText(), before);
+        QCOMPARE(window.currentPage(), std::string("/hauptfenster.html"));
+    }
+
+    // Only entries with pages under them are told as open or closed.
+    void onlyEntriesWithChildrenOpen()
+    {
+        HelpWindow& window = show(40);
+        QTreeWidget* tree = window.ContentsTree;
+        QAccessibleTableInterface* table =
+            QAccessible::queryAccessibleInterface(tree)->tableInterface();
+        QVERIFY(table != nullptr);
+        int row = 0;
+        int parents = 0;
+        for (QTreeWidgetItemIterator item(tree); *item; ++item, ++row) {
+            const bool hasChildren = (*item)->childCount() > 0;
+            parents += hasChildren ? 1 : 0;
+            QAccessibleInterface* cell = table->cellAt(row, 0);
+            QVERIFY(cell != nullptr);
+            QCOMPARE(cell->text(QAccessible::Name), (*item)->text(0));
+            QCOMPARE(bool(cell->state().expandable), hasChildren);
+            QCOMPARE(bool(cell->state().expanded), hasChildren);
+        }
+        QCOMPARE(parents, 2); // precondition: the file has entries of both kinds
+    }
+
+    // Back and forward name the page they lead to: the keyboard stays on the button.
+    void backAndForwardTellThePage()
+    {
+        HeardNotices heard;
+        HelpWindow& window = show(40);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // The buttons are read by their words; the arrows are for the eye.
+        QCOMPARE(window.ForwardButton->text(), QStringLiteral("&Vorwärts ▶"));
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(window.ForwardButton)->text(QAccessible::Name),
+            QStringLiteral("Vorwärts"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.BackButton)->text(QAccessible::Name),
+                 QStringLiteral("Zurück"));
+
+        window.Browser->setFocus();
+        QTest::keyClick(window.Browser, Qt::Key_Tab);
+        QTest::keyClick(window.Browser, Qt::Key_Return);
+        QCOMPARE(window.currentPage(), std::string("/einstellungen.html"));
+        heard.clear();
+        window.BackButton->click();
+        QCOMPARE(window.currentPage(), std::string("/hauptfenster.html"));
+        QCOMPARE(heard.all(), QStringList{QStringLiteral("Das Hauptfenster")});
+        heard.clear();
+        window.ForwardButton->click();
+        QCOMPARE(window.currentPage(), std::string("/einstellungen.html"));
+        QCOMPARE(heard.all(), QStringList{QStringLiteral("Die Einstellungen")});
     }
 
     void contentsTreeOpensPages()

@@ -11,6 +11,7 @@
 #include "platform/QtEmbeddedResource.h"
 #include "support/OnNextModal.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -315,6 +316,30 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         QTest::keyClick(viewer.focusWidget() ? viewer.focusWidget() : &viewer, Qt::Key_Return);
         QVERIFY(!viewer.isVisible());
+    }
+
+    // Read line by line by keyboard: the caret moves, the text stays as it is.
+    void viewerTextHasAKeyboardCaretAndAName()
+    {
+        TNutzung viewer(fixture->messages, TermsOfUseResource());
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowActive(&viewer));
+        QTextEdit* text = viewer.RichEdit1;
+        QVERIFY(text->document()->blockCount() > 2); // precondition: the document is loaded
+        QCOMPARE(QAccessible::queryAccessibleInterface(text)->text(QAccessible::Name),
+                 QStringLiteral("Text der Nutzungsbedingungen"));
+        const QString before = text->toPlainText();
+        text->setFocus();
+        QCOMPARE(text->textCursor().position(), 0);
+        QTest::keyClick(text, Qt::Key_Down);
+        const int line = text->textCursor().position();
+        QVERIFY2(line > 0, "Down did not move the caret");
+        QTest::keyClick(text, Qt::Key_Right, Qt::ControlModifier);
+        QVERIFY(text->textCursor().position() > line);
+        QTest::keyClicks(text, "x");
+        QTest::keyClick(text, Qt::Key_Delete);
+        QCOMPARE(text->toPlainText(), before);
+        QVERIFY(viewer.isVisible());
     }
 
     void viewerLargerThanTheMainWindowIsCentredOverIt()

@@ -1,0 +1,8 @@
+// Greyed menu items that the keyboard reaches, so a screen reader says they are unavailable
+// instead of skipping them in silence.
+#pragma once
+
+class QMenu;
+
+// From the menu's next opening on, while a screen reader listens.
+void LetDisabledItemsBeReached(QMenu* menu);

@@ -1,0 +1,118 @@
+// The show request over a Unix socket.
+#include "platform/ShowRequest.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+bool MakeAddress(const std::string& path, sockaddr_un& address)
+{
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+int Connect(const std::string& path)
+{
+    sockaddr_un address;
+    if (!MakeAddress(path, address)) {
+        return -1;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+std::string ShowRequestPath(const std::function<const char*(const char*)>& environment)
+{
+    const char* folder = environment ? environment("XDG_RUNTIME_DIR") : nullptr;
+    if (folder == nullptr || folder[0] != '/') {
+        return {};
+    }
+    // Only a folder of this user's that nobody else can enter.
+    struct stat info {};
+    if (::stat(folder, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+        (info.st_mode & 077) != 0) {
+        return {};
+    }
+    return std::string(folder) + "/fiskalo-zeigen";
+}
+
+bool SendShowRequest(const std::string& path)
+{
+    const int fd = Connect(path);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+ShowRequestSocket::ShowRequestSocket(const std::string& path)
+{
+    sockaddr_un address;
+    if (!MakeAddress(path, address)) {
+        return;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return;
+    }
+    const auto bindTo = [&] {
+        return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    };
+    bool bound = bindTo();
+    if (!bound && errno == EADDRINUSE) {
+        // Another hidden program that answers is asked to show (the user then sees one of
+        // the two); a socket nobody answers was left by a program that ended.
+        if (!SendShowRequest(path)) {
+            ::unlink(path.c_str());
+            bound = bindTo();
+        }
+    }
+    if (!bound || ::listen(fd, 4) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+    m_path = path;
+}
+
+ShowRequestSocket::~ShowRequestSocket()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        ::unlink(m_path.c_str());
+    }
+}
+
+bool ShowRequestSocket::takeRequest()
+{
+    if (m_fd < 0) {
+        return false;
+    }
+    const int connection = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) {
+        return false;
+    }
+    ::close(connection);
+    return true;
+}
