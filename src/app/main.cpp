@@ -16,9 +16,12 @@
 #include "platform/QtSystemInfo.h"
 #include "platform/QtUrlOpener.h"
 #include "platform/ShowRequest.h"
+#include "ui/ProgramStyle.h"
 #include "ui/TApplication.h"
 
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 
 #include <cstdio>
@@ -26,6 +29,16 @@
 #include <memory>
 
 namespace {
+
+#include "ProgramIconPixels.inc"
+
+// The icon from pixels compiled in: no image file to decode, no image plug-in to load.
+QIcon ProgramIcon()
+{
+    const QImage pixels(reinterpret_cast<const uchar*>(ProgramIconPixels), ProgramIconSize,
+                        ProgramIconSize, ProgramIconSize * 4, QImage::Format_ARGB32);
+    return QIcon(QPixmap::fromImage(pixels));
+}
 
 bool HasDisplay()
 {
@@ -62,7 +75,8 @@ int Run(int argc, char** argv)
     TApplication::setQuitOnLastWindowClosed(false);
     application.setApplicationName(QStringLiteral("Fiskalo"));
     application.setTitle("Fiskalo");
-    TApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/fiskalo.png")));
+    TApplication::setStyle(new ProgramStyle);
+    TApplication::setWindowIcon(ProgramIcon());
 
     QtMessageService messages;
     application.setMessageService(&messages);
