@@ -28,23 +28,11 @@ struct Folder {
     std::string shown;
 };
 
-std::vector<std::string> Entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        names.push_back(entry->path().filename().string());
-    }
-    SortInLoadOrder(names);
-    return names;
-}
-
 // The subfolder PLUGINS of parent in the spelling the program searches; empty when none.
 std::string PluginsFolderOf(const std::string& parent)
 {
     std::vector<std::string> spellings;
-    for (const std::string& name : Entries(parent)) {
+    for (const std::string& name : FolderEntriesInLoadOrder(parent)) {
         std::error_code error;
         if (asciiUppered(name) == PluginsFolderName &&
             std::filesystem::is_directory(parent + name, error)) {
@@ -121,7 +109,7 @@ int ListPluginFolders(std::ostream& out, bool german, const std::string& program
             continue;
         }
         const std::string refusal = UntrustedReason(folder.path);
-        for (const std::string& name : Entries(folder.path)) {
+        for (const std::string& name : FolderEntriesInLoadOrder(folder.path)) {
             const std::string path = folder.path + name;
             const std::string upper = asciiUppered(name);
             if (!FolderLoads(folder.kind, name)) {
@@ -176,7 +164,7 @@ int ListPluginFolders(std::ostream& out, bool german, const std::string& program
             continue;
         }
         out << "\n";
-        for (const std::string& name : Entries(folder.path)) {
+        for (const std::string& name : FolderEntriesInLoadOrder(folder.path)) {
             const auto verdict = verdicts.find(folder.path + name);
             out << "  " << name << ": "
                 << (verdict == verdicts.end()

@@ -19,20 +19,6 @@ namespace {
 // a library that returns a wider integer is judged by that byte alone.
 using DoCanCloseWide = std::intptr_t (*)(void*, int32_t, const char*);
 
-// Every entry of the folder (files, folders, links alike) in load order; none when the
-// folder cannot be read.
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        names.push_back(entry->path().filename().string());
-    }
-    SortInLoadOrder(names);
-    return names;
-}
-
 // The text of a host buffer as UTF-8; never read past its end, even without a NUL.
 std::string TerminatedText(const std::vector<char>& buffer)
 {
@@ -130,7 +116,7 @@ void PluginHost::loadPluginsFolder(const std::string& parent, PluginFolder kind,
     // Letter case is ignored for the folder as for the files; of several spellings the
     // first in byte order is searched, so "PLUGINS" wins where it exists.
     std::vector<std::string> spellings;
-    for (const std::string& name : FolderEntries(parent)) {
+    for (const std::string& name : FolderEntriesInLoadOrder(parent)) {
         std::error_code error;
         if (asciiUppered(name) == PluginsFolderName &&
             std::filesystem::is_directory(parent + name, error)) {
@@ -162,7 +148,7 @@ void PluginHost::loadMatching(const std::string& folder, PluginFolder kind,
                               std::vector<std::string>& taken)
 {
     std::vector<std::string> names;
-    for (const std::string& name : FolderEntries(folder)) {
+    for (const std::string& name : FolderEntriesInLoadOrder(folder)) {
         if (FolderLoads(kind, name)) {
             names.push_back(name);
         }
@@ -489,4 +475,16 @@ void PluginHost::showAbout(std::size_t index)
         callInto(index, "_DoShowAbout",
                  [&] { reinterpret_cast<FiskaloDoShowAbout>(address)(ConfigFile()); });
     }
+}
+
+std::vector<std::string> FolderEntriesInLoadOrder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        names.push_back(entry->path().filename().string());
+    }
+    SortInLoadOrder(names);
+    return names;
 }

@@ -54,6 +54,9 @@ bool MatchesPluginPattern(std::string_view name, std::string_view pattern);
 
 // The names in the order the libraries load: by upper-cased name, then by the name itself.
 void SortInLoadOrder(std::vector<std::string>& names);
+// Every entry of the folder (files, folders, links alike) in load order; none when the
+// folder cannot be read.
+std::vector<std::string> FolderEntriesInLoadOrder(const std::string& folder);
 
 class PluginHost final {
 public:
