@@ -256,8 +256,8 @@ private slots:
         form.AdvEdit2->setFocus(); // nothing selected, nothing to paste: all four greyed
         edit->popup(form.mapToGlobal(QPoint(10, 10)));
         QTRY_VERIFY(edit->isVisible());
-        for (QAction* item : edit->actions()) {
-            QVERIFY(item->isSeparator() || !item->isEnabled()); // precondition
+        for (QAction* item : {form.Ausschneiden1, form.Kopieren1, form.Einfgen1, form.Lschen1}) {
+            QVERIFY(!item->isEnabled()); // precondition
         }
         QTest::keyClick(edit, Qt::Key_Down);
         QVERIFY(edit->activeAction() != nullptr);
