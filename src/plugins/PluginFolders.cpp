@@ -28,20 +28,6 @@ struct Folder {
     std::string shown;
 };
 
-// The subfolder PLUGINS of parent in the spelling the program searches; empty when none.
-std::string PluginsFolderOf(const std::string& parent)
-{
-    std::vector<std::string> spellings;
-    for (const std::string& name : FolderEntriesInLoadOrder(parent)) {
-        std::error_code error;
-        if (asciiUppered(name) == PluginsFolderName &&
-            std::filesystem::is_directory(parent + name, error)) {
-            spellings.push_back(name);
-        }
-    }
-    return spellings.empty() ? std::string() : parent + *std::ranges::min_element(spellings) + "/";
-}
-
 // Loads each file in a child process (their constructors run there, not here); the
 // loader's reason for each that does not load, empty for one that does.
 std::map<std::string, std::string> TryLoading(const std::vector<std::string>& paths)

@@ -113,18 +113,8 @@ void PluginHost::loadPluginsFolder(const std::string& parent, PluginFolder kind,
                                    const std::vector<std::string>& shadowing,
                                    std::vector<std::string>& taken)
 {
-    // Letter case is ignored for the folder as for the files; of several spellings the
-    // first in byte order is searched, so "PLUGINS" wins where it exists.
-    std::vector<std::string> spellings;
-    for (const std::string& name : FolderEntriesInLoadOrder(parent)) {
-        std::error_code error;
-        if (asciiUppered(name) == PluginsFolderName &&
-            std::filesystem::is_directory(parent + name, error)) {
-            spellings.push_back(name);
-        }
-    }
-    if (!spellings.empty()) {
-        loadMatching(parent + *std::ranges::min_element(spellings) + "/", kind, shadowing, taken);
+    if (const std::string folder = PluginsFolderOf(parent); !folder.empty()) {
+        loadMatching(folder, kind, shadowing, taken);
     }
 }
 
@@ -487,4 +477,19 @@ std::vector<std::string> FolderEntriesInLoadOrder(const std::string& folder)
     }
     SortInLoadOrder(names);
     return names;
+}
+
+std::string PluginsFolderOf(const std::string& parent)
+{
+    // Letter case is ignored for the folder as for the files; of several spellings the
+    // first in byte order is searched, so "PLUGINS" wins where it exists.
+    std::vector<std::string> spellings;
+    for (const std::string& name : FolderEntriesInLoadOrder(parent)) {
+        std::error_code error;
+        if (asciiUppered(name) == PluginsFolderName &&
+            std::filesystem::is_directory(parent + name, error)) {
+            spellings.push_back(name);
+        }
+    }
+    return spellings.empty() ? std::string() : parent + *std::ranges::min_element(spellings) + "/";
 }

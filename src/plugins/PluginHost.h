@@ -57,6 +57,9 @@ void SortInLoadOrder(std::vector<std::string>& names);
 // Every entry of the folder (files, folders, links alike) in load order; none when the
 // folder cannot be read.
 std::vector<std::string> FolderEntriesInLoadOrder(const std::string& folder);
+// The subfolder PLUGINS of parent (ending in "/") in the spelling the program searches,
+// ending in "/"; empty when there is none.
+std::string PluginsFolderOf(const std::string& parent);
 
 class PluginHost final {
 public:
