@@ -31,10 +31,6 @@ public:
 
 // Tag of the entry "Installierte PlugIns..."; library entries carry the library's index.
 inline constexpr int32_t InstalledPlugInsTag = -1;
-inline constexpr std::size_t MaxPlugIns = 100;
-inline constexpr std::size_t MenuTextSize = 500;
-inline constexpr std::size_t InfoTextSize = 1000;
-inline constexpr std::string_view NoInformation = "?";
 inline constexpr std::string_view InstalledPlugInsCaption = "Installierte PlugIns...";
 inline constexpr std::string_view InstalledPlugInsHint = "Informationen über installierte PlugIns";
 
