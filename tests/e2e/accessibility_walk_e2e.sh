@@ -56,6 +56,14 @@ at_help_page() {
     unreached "the help page got no focus"
 }
 
+# The last link of the help page, from where Tab leaves the page for the contents. Shift+Tab
+# from the page reaches it while no link has the focus.
+at_last_help_link() {
+  at_help_page || return 1
+  xdotool key shift+Tab
+  wait_for 15 focus_is '^link[|]' || unreached "shift+Tab reached no link of the help page"
+}
+
 at_terms_text() {
   xdotool windowactivate --sync "$main"
   open_menu alt+h && xdotool key a
@@ -123,6 +131,7 @@ rows=(
   'at_system_table ; shift+Tab ; ^focused[|]page tab ; ^focused[|]table cell[|]'
   'at_plugins_table ; Tab ; ^focused[|]push button[|]Schließen ; ^focused[|](table cell|push button[|]About)'
   'at_help_page ; Down ; ^caret[|]document frame[|]Das Hauptfenster[|][1-9] ; -'
+  'at_last_help_link ; Tab ; ^focused[|]table cell[|]Das Hauptfenster ; -'
   'at_terms_text ; Down ; ^caret[|]text[|]Text der Nutzungsbedingungen[|][1-9] ; -'
   'at_colour_list ; Down ; ^notification[|][A-Z][a-zä]+$ ; -'
   'at_tray_after_a_result ; restart ; ^focused[|]text[|]Berechneter Mehrwertsteuersatz in Prozent ; ^notification[|]Ergebnis'
