@@ -197,6 +197,8 @@ private:
     LibraryLoader* m_loader;
     bool m_disabled = false;
     std::vector<Library> m_libraries;
+    // Libraries whose _DoCanClose let an exception escape: not asked again this run.
+    std::vector<std::size_t> m_closeQuestionFailed;
     std::vector<PluginMenu::Item> m_menuItems; // sized for every library plus two
     std::string m_configFile;
     std::deque<std::string> m_informTexts; // stable addresses while loaded

@@ -352,6 +352,11 @@ private slots:
         QVERIFY(fixture.folder.read("ErrorLog.txt")
                     .find("Ausnahme im PlugIn " + path + " beim Aufruf " + entryPoint +
                           ": kaputt") != std::string::npos);
+        if (entryPoint == "_DoCanClose") {
+            // The failure counted as a refusal once; the next try closes, without a new box.
+            QVERIFY(form.close());
+            QCOMPARE(fixture.messages.messages.size(), size_t(2));
+        }
 
         // The next run loads only the healthy one after "Ja"; the other stays as it was.
         ::unsetenv("FISKALO_TEST_BROKEN_CALL");
