@@ -20,7 +20,7 @@ QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption, const QS
     menu->setObjectName(QLatin1String(name));
     menu->setToolTipsVisible(true);
     menu->menuAction()->setStatusTip(hint);
-    LetDisabledItemsBeReached(menu);
+    letDisabledItemsBeReached(menu);
     return menu;
 }
 

@@ -29,7 +29,7 @@ const QString TrayNotice = QStringLiteral(
     "Fiskalo ist jetzt als Symbol im Systemtray. Zurück mit einem Doppelklick auf das Symbol, "
     "mit \"Hauptfenster anzeigen\" in seinem Menü oder mit dem Befehl fiskalo /zeigen.");
 
-QAction* AddTrayItem(QMenu* menu, const char* name, const QString& caption)
+QAction* addTrayItem(QMenu* menu, const char* name, const QString& caption)
 {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QLatin1String(name));
@@ -43,21 +43,21 @@ void TForm1::createTrayIcon()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Hauptfensteranzeigen1 =
-        AddTrayItem(PopupMenu1, "Hauptfensteranzeigen1", QStringLiteral("&Hauptfenster anzeigen"));
+        addTrayItem(PopupMenu1, "Hauptfensteranzeigen1", QStringLiteral("&Hauptfenster anzeigen"));
     PopupMenu1->setDefaultAction(Hauptfensteranzeigen1);
     PopupMenu1->addSeparator();
     InZwischenablagekopieren1 = PopupMenu1->addMenu(QStringLiteral("In Zwischenablage &kopieren"));
     InZwischenablagekopieren1->setObjectName(QStringLiteral("InZwischenablagekopieren1"));
-    Brutto1 = AddTrayItem(InZwischenablagekopieren1, "Brutto1", QStringLiteral("Brutto"));
+    Brutto1 = addTrayItem(InZwischenablagekopieren1, "Brutto1", QStringLiteral("Brutto"));
     BruttoPart1 =
-        AddTrayItem(InZwischenablagekopieren1, "BruttoPart1", QStringLiteral("BruttoPart"));
+        addTrayItem(InZwischenablagekopieren1, "BruttoPart1", QStringLiteral("BruttoPart"));
     InZwischenablagekopieren1->addSeparator();
-    Netto1 = AddTrayItem(InZwischenablagekopieren1, "Netto1", QStringLiteral("Netto"));
-    NettoPart1 = AddTrayItem(InZwischenablagekopieren1, "NettoPart1", QStringLiteral("NettoPart"));
+    Netto1 = addTrayItem(InZwischenablagekopieren1, "Netto1", QStringLiteral("Netto"));
+    NettoPart1 = addTrayItem(InZwischenablagekopieren1, "NettoPart1", QStringLiteral("NettoPart"));
     PopupMenu1->addSeparator();
-    Beenden2 = AddTrayItem(PopupMenu1, "Beenden2", QStringLiteral("&Beenden"));
-    LetDisabledItemsBeReached(PopupMenu1);
-    LetDisabledItemsBeReached(InZwischenablagekopieren1);
+    Beenden2 = addTrayItem(PopupMenu1, "Beenden2", QStringLiteral("&Beenden"));
+    letDisabledItemsBeReached(PopupMenu1);
+    letDisabledItemsBeReached(InZwischenablagekopieren1);
 }
 
 void TForm1::showTrayIcon()
@@ -117,7 +117,7 @@ void TForm1::hideInTray()
     m_focusBeforeTray = focusWidget();
     showTrayIcon();
     // Told before the window goes: a screen reader's user sees no icon appear.
-    SpeakToScreenReader(this, TrayNotice);
+    speakToScreenReader(this, TrayNotice);
     hide();
     listenForShowRequests(true);
 }
@@ -162,7 +162,7 @@ void TForm1::Hauptfensteranzeigen1Click(QObject*)
     if (m_inTray) {
         move(m_normalPosition);
         // What was told before the window went is not told again when it shows.
-        WithdrawScreenReaderNotice(this);
+        withdrawScreenReaderNotice(this);
     }
     show();
     raise();

@@ -10,7 +10,7 @@ void TForm1::createUpdateComponent()
                                                          *m_services.clipboard, *m_services.http,
                                                          m_services.clock});
     OrvexUpdate1->Address = m_services.updateAddress.empty()
-                                ? UpdateInfoAddress(MakerData::HomePageAddress, nullptr)
+                                ? updateInfoAddress(MakerData::HomePageAddress, nullptr)
                                 : m_services.updateAddress;
     OrvexUpdate1->ProgrammDate = "08.08.2010";
     OrvexUpdate1->mainVersion = m_version.mainVersion;

@@ -10,18 +10,18 @@ namespace Keys = ConfigKeys;
 
 bool SettingsStore::commonControlsWarningWanted() const
 {
-    return ReadProfileInt(m_file, Keys::Einstellungen, Keys::ComCtlWarning,
+    return readProfileInt(m_file, Keys::Einstellungen, Keys::ComCtlWarning,
                           Keys::DefaultComCtlWarning) == 1;
 }
 
 void SettingsStore::switchOffCommonControlsWarning()
 {
-    WriteProfileString(m_file, Keys::Einstellungen, Keys::ComCtlWarning, "0");
+    writeProfileString(m_file, Keys::Einstellungen, Keys::ComCtlWarning, "0");
 }
 
 bool SettingsStore::plugInsSwitchedOff() const
 {
-    return ReadProfileInt(m_file, Keys::Einstellungen, Keys::noDLL, Keys::DefaultNoDLL) == 1;
+    return readProfileInt(m_file, Keys::Einstellungen, Keys::noDLL, Keys::DefaultNoDLL) == 1;
 }
 
 void SettingsStore::writeSessionData(const std::string& versionText, const std::tm& now,
@@ -31,58 +31,58 @@ void SettingsStore::writeSessionData(const std::string& versionText, const std::
     ProfileUpdate update(m_file);
     update.set(Keys::Info, Keys::Version, versionText);
     update.set(Keys::Info, Keys::Programm, Keys::ProgrammValue);
-    if (ReadProfileInt(m_file, Keys::Einstellungen, Keys::DontLogTime, Keys::DefaultDontLogTime) ==
+    if (readProfileInt(m_file, Keys::Einstellungen, Keys::DontLogTime, Keys::DefaultDontLogTime) ==
         0) {
-        update.set(Keys::Info, Keys::LastDate, FormatShortDate(now, regional));
-        update.set(Keys::Info, Keys::LastTime, FormatLongTime(now, regional));
+        update.set(Keys::Info, Keys::LastDate, formatShortDate(now, regional));
+        update.set(Keys::Info, Keys::LastTime, formatLongTime(now, regional));
     }
     update.commit();
 }
 
 StoredPosition SettingsStore::windowPosition() const
 {
-    return {ReadProfileInt(m_file, Keys::MainWindow, Keys::x, Keys::DefaultX),
-            ReadProfileInt(m_file, Keys::MainWindow, Keys::y, Keys::DefaultY)};
+    return {readProfileInt(m_file, Keys::MainWindow, Keys::x, Keys::DefaultX),
+            readProfileInt(m_file, Keys::MainWindow, Keys::y, Keys::DefaultY)};
 }
 
 void SettingsStore::readDecimalSeparator(AppSettings& settings, char systemSeparator) const
 {
     settings.Dezimaltrennzeichen =
-        ReadProfileString(m_file, Keys::Einstellungen, Keys::Dezimaltrennzeichen,
+        readProfileString(m_file, Keys::Einstellungen, Keys::Dezimaltrennzeichen,
                           std::string(1, systemSeparator), Keys::DezimaltrennzeichenBufferSize);
 }
 
 void SettingsStore::readRound(AppSettings& settings)
 {
-    settings.Round = StoredRound(m_file);
+    settings.Round = storedRound(m_file);
     m_read.round = true;
 }
 
 void SettingsStore::readHighlightChanges(AppSettings& settings)
 {
-    settings.HighlightChanges = StoredHighlightChanges(m_file);
+    settings.HighlightChanges = storedHighlightChanges(m_file);
     m_read.highlightChanges = true;
 }
 
 std::string SettingsStore::readKeepVAT(AppSettings& settings)
 {
-    settings.KeepVAT = StoredKeepVAT(m_file);
+    settings.KeepVAT = storedKeepVAT(m_file);
     m_read.keepVAT = true;
     m_read.rate = true;
-    return settings.KeepVAT ? ReadProfileString(m_file, Keys::Calculation, Keys::VAT,
+    return settings.KeepVAT ? readProfileString(m_file, Keys::Calculation, Keys::VAT,
                                                 Keys::DefaultVAT, Keys::VATBufferSize)
                             : std::string(Keys::StartRate);
 }
 
 void SettingsStore::readForeground(AppSettings& settings)
 {
-    settings.Foreground = StoredForeground(m_file);
+    settings.Foreground = storedForeground(m_file);
     m_read.foreground = true;
 }
 
 void SettingsStore::readMinimizeToTray(AppSettings& settings)
 {
-    settings.MinimizeToTray = StoredMinimizeToTray(m_file);
+    settings.MinimizeToTray = storedMinimizeToTray(m_file);
     m_read.minimizeToTray = true;
 }
 
@@ -90,11 +90,11 @@ void SettingsStore::readAdditions(AppSettings& settings)
 {
     // Written back only once in use, so a file of a user who never chose them stays exactly
     // as it always was.
-    m_commercialRoundingStored = CommercialRoundingInFile(m_file);
-    settings.CommercialRounding = StoredCommercialRounding(m_file);
+    m_commercialRoundingStored = commercialRoundingInFile(m_file);
+    settings.CommercialRounding = storedCommercialRounding(m_file);
     m_read.commercialRounding = true;
-    m_thousandsSeparatorsStored = ThousandsSeparatorsInFile(m_file);
-    settings.ThousandsSeparators = StoredThousandsSeparators(m_file);
+    m_thousandsSeparatorsStored = thousandsSeparatorsInFile(m_file);
+    settings.ThousandsSeparators = storedThousandsSeparators(m_file);
     m_read.thousandsSeparators = true;
 }
 
@@ -102,25 +102,25 @@ AppSettings SettingsStore::forDialog(const AppSettings& current) const
 {
     AppSettings shown = current;
     if (!m_read.round) {
-        shown.Round = StoredRound(m_file);
+        shown.Round = storedRound(m_file);
     }
     if (!m_read.highlightChanges) {
-        shown.HighlightChanges = StoredHighlightChanges(m_file);
+        shown.HighlightChanges = storedHighlightChanges(m_file);
     }
     if (!m_read.keepVAT) {
-        shown.KeepVAT = StoredKeepVAT(m_file);
+        shown.KeepVAT = storedKeepVAT(m_file);
     }
     if (!m_read.foreground) {
-        shown.Foreground = StoredForeground(m_file);
+        shown.Foreground = storedForeground(m_file);
     }
     if (!m_read.minimizeToTray) {
-        shown.MinimizeToTray = StoredMinimizeToTray(m_file);
+        shown.MinimizeToTray = storedMinimizeToTray(m_file);
     }
     if (!m_read.commercialRounding) {
-        shown.CommercialRounding = StoredCommercialRounding(m_file);
+        shown.CommercialRounding = storedCommercialRounding(m_file);
     }
     if (!m_read.thousandsSeparators) {
-        shown.ThousandsSeparators = StoredThousandsSeparators(m_file);
+        shown.ThousandsSeparators = storedThousandsSeparators(m_file);
     }
     return shown;
 }
@@ -128,10 +128,10 @@ AppSettings SettingsStore::forDialog(const AppSettings& current) const
 void SettingsStore::noteSavedByDialog()
 {
     if (!m_read.commercialRounding) {
-        m_commercialRoundingStored = CommercialRoundingInFile(m_file);
+        m_commercialRoundingStored = commercialRoundingInFile(m_file);
     }
     if (!m_read.thousandsSeparators) {
-        m_thousandsSeparatorsStored = ThousandsSeparatorsInFile(m_file);
+        m_thousandsSeparatorsStored = thousandsSeparatorsInFile(m_file);
     }
     m_highlightSubstitute.reset();
     const bool rate = m_read.rate; // the dialog does not show the rate

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
-int32_t StoredRound(const std::string& configFile);
-std::string StoredHighlightChanges(const std::string& configFile);
-bool StoredKeepVAT(const std::string& configFile);
-bool StoredForeground(const std::string& configFile);
-bool StoredMinimizeToTray(const std::string& configFile);
-bool StoredCommercialRounding(const std::string& configFile);
-bool StoredThousandsSeparators(const std::string& configFile);
+int32_t storedRound(const std::string& configFile);
+std::string storedHighlightChanges(const std::string& configFile);
+bool storedKeepVAT(const std::string& configFile);
+bool storedForeground(const std::string& configFile);
+bool storedMinimizeToTray(const std::string& configFile);
+bool storedCommercialRounding(const std::string& configFile);
+bool storedThousandsSeparators(const std::string& configFile);
 // Whether the file has the key at all (each is written only once in use).
-bool CommercialRoundingInFile(const std::string& configFile);
-bool ThousandsSeparatorsInFile(const std::string& configFile);
+bool commercialRoundingInFile(const std::string& configFile);
+bool thousandsSeparatorsInFile(const std::string& configFile);

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string TwoDecimals(double value)
+std::string twoDecimals(double value)
 {
     return FormatAmount(value, 2, ',');
 }
@@ -46,7 +46,7 @@ TEST(TrayConversion, CaptionsAndResultsOfEachKind)
     };
     for (const TrayCase& c : cases) {
         const TrayConversion conversion =
-            trayConversion(c.kind, c.amount, c.rate, c.amountText, c.rateText, TwoDecimals);
+            trayConversion(c.kind, c.amount, c.rate, c.amountText, c.rateText, twoDecimals);
         EXPECT_EQ(conversion.caption, c.caption);
         EXPECT_EQ(conversion.result, c.result);
     }
@@ -56,7 +56,7 @@ TEST(TrayConversion, GrossSideFailsAtMinusHundredPercent)
 {
     for (const TrayConversionKind kind :
          {TrayConversionKind::NetFromGross, TrayConversionKind::VatFromGross}) {
-        EXPECT_THROW(trayConversion(kind, 100, -100, "100", "-100", TwoDecimals), EZeroDivide);
+        EXPECT_THROW(trayConversion(kind, 100, -100, "100", "-100", twoDecimals), EZeroDivide);
     }
 }
 
