@@ -34,6 +34,26 @@ protected:
         m_store.noteRateAfterStart(m_rate);
     }
 
+    // The first `steps` start-up steps, as if start-up failed after them; returns the steps
+    // done.
+    int readFirstSteps(AppSettings& settings, int steps)
+    {
+        const std::function<void()> step[] = {
+            [&] { m_store.readDecimalSeparator(settings, ','); },
+            [&] { m_store.readRound(settings); },
+            [&] { m_store.readHighlightChanges(settings); },
+            [&] { m_rate = m_store.readKeepVAT(settings); },
+            [&] { m_store.readForeground(settings); },
+            [&] { m_store.readMinimizeToTray(settings); },
+            [&] { m_store.readAdditions(settings); },
+        };
+        int done = 0;
+        for (; done < steps && done < static_cast<int>(std::size(step)); ++done) {
+            step[done]();
+        }
+        return done;
+    }
+
     std::string m_path;
     SettingsStore m_store;
     std::string m_rate;
@@ -139,6 +159,52 @@ TEST_F(SettingsStoreTest, WhatStartUpNeverReadKeepsTheFilesValue)
     settings.KeepVAT = true;
     ASSERT_TRUE(m_store.write(settings, std::nullopt, "8"));
     EXPECT_NE(readBytes(m_path).find("VAT=8\r\n"), std::string::npos);
+}
+
+// Start-up reads the settings in a fixed order and may stop after any of them; closing then
+// writes back exactly those read, in the order the file has always had them.
+TEST_F(SettingsStoreTest, StartUpStoppedPartWayWritesBackWhatWasReadInOrder)
+{
+    struct Case {
+        int steps; // start-up steps done before it stopped
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "[MainWindow]\r\nx=1\r\ny=2\r\n"},
+        {1, "[MainWindow]\r\nx=1\r\ny=2\r\n"},
+        {2, "[MainWindow]\r\nx=1\r\ny=2\r\n[Calculation]\r\nRound=3\r\n"},
+        {3, "[MainWindow]\r\nx=1\r\ny=2\r\n[Calculation]\r\nRound=3\r\n"
+            "[Common]\r\nHighlightChanges=none\r\n"},
+        {4, "[MainWindow]\r\nx=1\r\ny=2\r\n[Calculation]\r\nRound=3\r\nVAT=7\r\n"
+            "[Common]\r\nHighlightChanges=none\r\nKeepVAT=1\r\n"},
+        {5, "[MainWindow]\r\nx=1\r\ny=2\r\n[Calculation]\r\nRound=3\r\nVAT=7\r\n"
+            "[Common]\r\nHighlightChanges=none\r\nKeepVAT=1\r\nForeground=1\r\n"},
+        {6, "[MainWindow]\r\nx=1\r\ny=2\r\n[Calculation]\r\nRound=3\r\nVAT=7\r\n"
+            "[Common]\r\nHighlightChanges=none\r\nKeepVAT=1\r\nForeground=1\r\n"
+            "MinimizeToTray=1\r\n"},
+        {7, "[MainWindow]\r\nx=1\r\ny=2\r\n[Calculation]\r\nRound=3\r\nVAT=7\r\n"
+            "CommercialRounding=1\r\nThousandsSeparators=1\r\n[Common]\r\n"
+            "HighlightChanges=none\r\nKeepVAT=1\r\nForeground=1\r\nMinimizeToTray=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        std::filesystem::remove(m_path);
+        SettingsStore store;
+        store.setFile(m_path);
+        m_store = store;
+        AppSettings settings;
+        EXPECT_EQ(readFirstSteps(settings, c.steps), c.steps);
+        m_store.noteRateAfterStart("19");
+        settings.Round = 3;
+        settings.HighlightChanges = "none";
+        settings.KeepVAT = true;
+        settings.Foreground = true;
+        settings.MinimizeToTray = true;
+        settings.CommercialRounding = true;
+        settings.ThousandsSeparators = true;
+        ASSERT_TRUE(m_store.write(settings, StoredPosition{1, 2}, "7"));
+        EXPECT_EQ(readBytes(m_path), c.expected);
+    }
 }
 
 TEST_F(SettingsStoreTest, AddedKeysAreWrittenOnlyOnceInUse)
