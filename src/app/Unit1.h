@@ -21,6 +21,7 @@ class ShowRequestSocket;
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class Clipboard;
 class QAction;
@@ -61,7 +62,7 @@ public:
     QAction* Einfgen1 = nullptr;
     QAction* Lschen1 = nullptr;
     QAction* Rechenstreifen1 = nullptr; // the calculation tape, always enabled
-    QMenu* addin1 = nullptr; // "PlugIns", hidden until a library is loaded
+    QMenu* addin1 = nullptr;            // "PlugIns", hidden until a library is loaded
     QMenu* Hilfe1 = nullptr;
     QAction* Inhalt1 = nullptr;
     QAction* UpdatePrfungundSupportInternet1 = nullptr;
@@ -191,6 +192,8 @@ private:
     void writeSessionData();
     void loadWindowPosition();
     void loadSettings();
+    // What start-up does once the setting of `key` is read.
+    void applyReadSetting(std::string_view key);
     void applyHighlighting();
     void loadPlugIns();
 

@@ -9,6 +9,9 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 namespace {
 
@@ -24,32 +27,28 @@ protected:
     // Every start-up step, as the main window runs them.
     void readAll(AppSettings& settings)
     {
-        m_store.readDecimalSeparator(settings, ',');
-        m_store.readRound(settings);
-        m_store.readHighlightChanges(settings);
-        m_rate = m_store.readKeepVAT(settings);
-        m_store.readForeground(settings);
-        m_store.readMinimizeToTray(settings);
-        m_store.readAdditions(settings);
+        m_store.readAtStart(settings, ',', [](const SettingsTable::Row&) {});
+        m_rate = m_store.startRate();
         m_store.noteRateAfterStart(m_rate);
     }
 
-    // The first `steps` start-up steps, as if start-up failed after them; returns the steps
-    // done.
+    // Start-up as if it failed after the first `steps` steps (each ends with a dot in the start
+    // log, the last with the end of the table); returns the steps done.
     int readFirstSteps(AppSettings& settings, int steps)
     {
-        const std::function<void()> step[] = {
-            [&] { m_store.readDecimalSeparator(settings, ','); },
-            [&] { m_store.readRound(settings); },
-            [&] { m_store.readHighlightChanges(settings); },
-            [&] { m_rate = m_store.readKeepVAT(settings); },
-            [&] { m_store.readForeground(settings); },
-            [&] { m_store.readMinimizeToTray(settings); },
-            [&] { m_store.readAdditions(settings); },
-        };
+        struct Stop {};
         int done = 0;
-        for (; done < steps && done < static_cast<int>(std::size(step)); ++done) {
-            step[done]();
+        if (steps == 0) {
+            return done;
+        }
+        try {
+            m_store.readAtStart(settings, ',', [&](const SettingsTable::Row& row) {
+                if (row.dotInStartLog && ++done == steps) {
+                    throw Stop{};
+                }
+            });
+            ++done;
+        } catch (const Stop&) {
         }
         return done;
     }
@@ -140,8 +139,7 @@ TEST_F(SettingsStoreTest, WhatStartUpNeverReadKeepsTheFilesValue)
     writeBytes(m_path, file);
     AppSettings settings;
     // Start-up stopped after the round setting: only it goes back, and no position is known.
-    m_store.readDecimalSeparator(settings, ',');
-    m_store.readRound(settings);
+    ASSERT_EQ(readFirstSteps(settings, 2), 2);
     m_store.noteRateAfterStart("16");
     settings.Round = 4;
     ASSERT_TRUE(m_store.write(settings, std::nullopt, "16"));
@@ -204,6 +202,53 @@ TEST_F(SettingsStoreTest, StartUpStoppedPartWayWritesBackWhatWasReadInOrder)
         settings.ThousandsSeparators = true;
         ASSERT_TRUE(m_store.write(settings, StoredPosition{1, 2}, "7"));
         EXPECT_EQ(readBytes(m_path), c.expected);
+    }
+}
+
+// Every row of the table: a value other than its default, written at closing, comes back at
+// the next start; a row that closing never writes keeps the file as it was.
+TEST_F(SettingsStoreTest, EverySettingComesBackAfterClosing)
+{
+    for (const SettingsTable::Row& row : SettingsTable::Rows) {
+        SCOPED_TRACE(std::string(row.key));
+        std::filesystem::remove(m_path);
+        SettingsStore store;
+        store.setFile(m_path);
+        m_store = store;
+        AppSettings settings;
+        readAll(settings);
+        const AppSettings defaults = settings;
+        std::string rate = m_rate;
+        std::visit(
+            [&](auto member) {
+                using Member = decltype(member);
+                if constexpr (std::is_same_v<Member, std::monostate>) {
+                    rate = "7";
+                } else if constexpr (std::is_same_v<Member, std::string AppSettings::*>) {
+                    settings.*member = "12345";
+                } else if constexpr (std::is_same_v<Member, int32_t AppSettings::*>) {
+                    settings.*member = row.defaultNumber + 2;
+                } else {
+                    settings.*member = !(settings.*member);
+                }
+            },
+            row.member);
+        ASSERT_NE(std::pair(settings, rate), std::pair(defaults, m_rate)) << "no value to change";
+        ASSERT_TRUE(m_store.write(settings, std::nullopt, rate));
+        const std::string written = readBytes(m_path);
+
+        SettingsStore next;
+        next.setFile(m_path);
+        AppSettings readBack;
+        next.readAtStart(readBack, ',', [](const SettingsTable::Row&) {});
+        if (row.written == SettingsTable::Written::Never) {
+            EXPECT_EQ(written.find(std::string(row.key) + "="), std::string::npos) << written;
+            EXPECT_EQ(readBack, defaults);
+        } else {
+            EXPECT_NE(written.find(std::string(row.key) + "="), std::string::npos) << written;
+            EXPECT_EQ(readBack, settings);
+            EXPECT_EQ(next.startRate(), rate);
+        }
     }
 }
 
