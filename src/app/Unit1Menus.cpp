@@ -109,10 +109,10 @@ void TForm1::connectMenuHandlers()
                      [this] { Guarded(this, [this] { Bearbeiten1Click(Bearbeiten1); }); });
 
     command(Hauptfensteranzeigen1, &TForm1::Hauptfensteranzeigen1Click);
-    command(Brutto1, &TForm1::Brutto1Click);
-    command(BruttoPart1, &TForm1::BruttoPart1Click);
-    command(Netto1, &TForm1::Netto1Click);
-    command(NettoPart1, &TForm1::NettoPart1Click);
+    for (QAction* item : m_conversionItems) {
+        QObject::connect(item, &QAction::triggered, this,
+                         [this, item] { Guarded(this, [&] { copyConversion(item); }); });
+    }
     command(Beenden2, &TForm1::Beenden2Click);
     QObject::connect(PopupMenu1, &QMenu::aboutToShow, this,
                      [this] { Guarded(this, [this] { PopupMenu1Popup(PopupMenu1); }); });

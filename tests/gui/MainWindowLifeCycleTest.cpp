@@ -2,6 +2,7 @@
 // clipboard conversions, the Edit menu and the closing.
 #include "FormFixture.h"
 #include "TestMain.h"
+#include "calc/TrayConversion.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
 
@@ -125,9 +126,8 @@ private slots:
             Items(form->Datei1),
             (QStringList{"&Einstellungen", "-", "In den &Systemtray minimieren", "-", "&Beenden"}));
         // The four edit items first, as designed; the tape after a separator.
-        QCOMPARE(Items(form->Bearbeiten1),
-                 (QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen", "-",
-                              "&Rechenstreifen..."}));
+        QCOMPARE(Items(form->Bearbeiten1), (QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen",
+                                                        "&Löschen", "-", "&Rechenstreifen..."}));
         QCOMPARE(Items(form->Hilfe1),
                  (QStringList{"&Hilfe zum Hauptfenster", "-", "&Update-Prüfung (via Internet)", "-",
                               "Über d&as Programm"}));
@@ -356,7 +356,8 @@ private slots:
         QStringList shown;
         for (QAction* item : conversions()) {
             shown << item->text();
-            QCOMPARE(item->isEnabled(), copied != QStringList(4, QStringLiteral("unchanged")));
+            QCOMPARE(item->isEnabled(), copied != QStringList(qsizetype(TrayConversionCount),
+                                                              QStringLiteral("unchanged")));
         }
         QCOMPARE(shown, captions);
         QStringList picked;
