@@ -4,6 +4,7 @@
 #include "controls/ReachableMenus.h"
 #include "help/HelpViewer.h"
 #include "info/Unit_about.h"
+#include "platform/QtEmbeddedResource.h"
 #include "ui/DialogLaunch.h"
 #include "ui/Guard.h"
 #include "update/Orvexupdate.h"
@@ -163,10 +164,15 @@ void TForm1::UpdatePrfungundSupportInternet1Click(QObject*)
 void TForm1::berdasProgramm1Click(QObject*)
 {
     DialogLaunch::logged(*m_services.logs, "About", [this]() -> std::unique_ptr<QDialog> {
-        const AboutServices services{*m_services.messages,   *m_services.logs,
-                                     *m_services.urls,       *m_services.clipboard,
-                                     *m_services.systemInfo, m_services.regional.decimalSeparator,
-                                     m_services.help,        m_services.termsDocument};
+        const AboutServices services{
+            *m_services.messages,
+            *m_services.logs,
+            *m_services.urls,
+            *m_services.clipboard,
+            *m_services.systemInfo,
+            m_services.regional.decimalSeparator,
+            m_services.help,
+            m_services.termsDocument ? m_services.termsDocument : TermsOfUseResource};
         return std::make_unique<TAbout>(services, m_versionText, this);
     });
 }
