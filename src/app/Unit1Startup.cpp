@@ -1,14 +1,14 @@
 // FormCreate: the start-up sequence of the main window, one short step after another.
 #include "app/Unit1.h"
 #include "app/WindowPlacement.h"
-#include "common/Ascii.h"
+#include "colour/ColourText.h"
 #include "common/Common.h"
-#include "config/ColourText.h"
 #include "config/ConfigKeys.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
 #include "platform/MessageService.h"
 #include "platform/ProgramLocation.h"
+#include "text/Ascii.h"
 #include "ui/Guard.h"
 #include "ui/TApplication.h"
 

@@ -59,6 +59,7 @@ inline constexpr Row Rows[] = {
      .defaultText = Keys::DefaultHighlightChanges,
      .bufferSize = 99,
      .dotInStartLog = true},
+    // Its dot follows the rate, which is read only while it is kept.
     {.section = Keys::Common,
      .key = Keys::KeepVAT,
      .member = &AppSettings::KeepVAT,
