@@ -187,6 +187,23 @@ private slots:
                               "&Beenden"}));
         QCOMPARE(Items(form->InZwischenablagekopieren1),
                  (QStringList{"Brutto", "BruttoPart", "-", "Netto", "NettoPart"}));
+        // The submenu is made from the conversion list, and the named items are its items.
+        QStringList shown;
+        for (const QAction* item : form->InZwischenablagekopieren1->actions()) {
+            if (!item->isSeparator()) {
+                shown << item->objectName();
+            }
+        }
+        QStringList listed;
+        for (const TrayConversionItem& item : TrayConversions) {
+            listed << QString::fromUtf8(item.name.data(), qsizetype(item.name.size()));
+        }
+        QCOMPARE(shown, listed);
+        QStringList named;
+        for (const QAction* item : conversions()) {
+            named << item->objectName();
+        }
+        QCOMPARE(named, (QStringList{"Brutto1", "BruttoPart1", "Netto1", "NettoPart1"}));
     }
 
     void trayConversions_data()
