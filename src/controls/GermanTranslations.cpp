@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-void InstallGermanQtTranslations(QCoreApplication& application)
+void installGermanQtTranslations(QCoreApplication& application)
 {
     auto* translator = new QTranslator(&application);
     if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),

@@ -6,4 +6,4 @@ class QCoreApplication;
 
 // Loads Qt's German catalogue from the Qt installation; the program stays usable, with
 // English key names, where the catalogue is missing.
-void InstallGermanQtTranslations(QCoreApplication& application);
+void installGermanQtTranslations(QCoreApplication& application);
