@@ -1,64 +1,47 @@
 #include "config/StoredSettings.h"
 
-#include "config/ConfigKeys.h"
 #include "config/ProfileFile.h"
 
 #include <string_view>
 
-namespace Keys = ConfigKeys;
-
-int32_t storedRound(const std::string& configFile)
-{
-    return readProfileInt(configFile, Keys::Calculation, Keys::Round, Keys::DefaultRound);
-}
-
-std::string storedHighlightChanges(const std::string& configFile)
-{
-    return readProfileString(configFile, Keys::Common, Keys::HighlightChanges,
-                             Keys::DefaultHighlightChanges, Keys::HighlightChangesBufferSize);
-}
-
-bool storedKeepVAT(const std::string& configFile)
-{
-    return readProfileInt(configFile, Keys::Common, Keys::KeepVAT, 1) == 1;
-}
-
-bool storedForeground(const std::string& configFile)
-{
-    return readProfileInt(configFile, Keys::Common, Keys::Foreground, 0) == 1;
-}
-
-bool storedMinimizeToTray(const std::string& configFile)
-{
-    return readProfileInt(configFile, Keys::Common, Keys::MinimizeToTray, 0) == 1;
-}
-
 namespace {
 
-bool inFile(const std::string& configFile, std::string_view section, std::string_view key)
-{
-    constexpr std::string_view absent = "\x01";
-    return readProfileString(configFile, section, key, absent, 4) != absent;
-}
+template <class... Ts> struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
 
 } // namespace
 
-bool commercialRoundingInFile(const std::string& configFile)
+std::string StoredText(const std::string& configFile, const SettingsTable::Row& row,
+                       char systemSeparator)
 {
-    return inFile(configFile, Keys::Calculation, Keys::CommercialRounding);
+    const std::string fallback =
+        row.defaultText.empty() ? std::string(1, systemSeparator) : std::string(row.defaultText);
+    return readProfileString(configFile, row.section, row.key, fallback, row.bufferSize);
 }
 
-bool thousandsSeparatorsInFile(const std::string& configFile)
+void ReadStored(const std::string& configFile, const SettingsTable::Row& row, AppSettings& settings,
+                char systemSeparator)
 {
-    return inFile(configFile, Keys::Calculation, Keys::ThousandsSeparators);
+    std::visit(Overloaded{
+                   [](std::monostate) {},
+                   [&](std::string AppSettings::*text) {
+                       settings.*text = StoredText(configFile, row, systemSeparator);
+                   },
+                   [&](int32_t AppSettings::*number) {
+                       settings.*number =
+                           readProfileInt(configFile, row.section, row.key, row.defaultNumber);
+                   },
+                   [&](bool AppSettings::*on) {
+                       settings.*on =
+                           readProfileInt(configFile, row.section, row.key, row.defaultNumber) == 1;
+                   },
+               },
+               row.member);
 }
 
-bool storedCommercialRounding(const std::string& configFile)
+bool inFile(const std::string& configFile, const SettingsTable::Row& row)
 {
-    return readProfileInt(configFile, Keys::Calculation, Keys::CommercialRounding, 0) == 1;
-}
-
-bool storedThousandsSeparators(const std::string& configFile)
-{
-    return readProfileInt(configFile, Keys::Calculation, Keys::ThousandsSeparators, 0) == 1;
+    constexpr std::string_view absent = "\x01";
+    return readProfileString(configFile, row.section, row.key, absent, 4) != absent;
 }

@@ -1,16 +1,15 @@
 // Each setting as kelta.ini holds it, with the default for a missing or unreadable key.
 #pragma once
 
-#include <cstdint>
+#include "config/SettingsTable.h"
+
 #include <string>
 
-int32_t storedRound(const std::string& configFile);
-std::string storedHighlightChanges(const std::string& configFile);
-bool storedKeepVAT(const std::string& configFile);
-bool storedForeground(const std::string& configFile);
-bool storedMinimizeToTray(const std::string& configFile);
-bool storedCommercialRounding(const std::string& configFile);
-bool storedThousandsSeparators(const std::string& configFile);
-// Whether the file has the key at all (each is written only once in use).
-bool commercialRoundingInFile(const std::string& configFile);
-bool thousandsSeparatorsInFile(const std::string& configFile);
+// Puts the stored value of `row` into `settings`; a row without a member is left alone.
+void ReadStored(const std::string& configFile, const SettingsTable::Row& row, AppSettings& settings,
+                char systemSeparator);
+// The stored text of a text row or the rate.
+std::string StoredText(const std::string& configFile, const SettingsTable::Row& row,
+                       char systemSeparator);
+// Whether the file has the row's key at all.
+bool inFile(const std::string& configFile, const SettingsTable::Row& row);

@@ -1,8 +1,8 @@
 // The help file's own records: the system data, the context map and the contents page.
 #include "help/HelpFile.h"
 
-#include "common/Ascii.h"
 #include "help/ChmArchive.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 #include <cstdint>

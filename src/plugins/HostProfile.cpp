@@ -2,9 +2,9 @@
 #define FISKALO_PLUGIN_NO_PROTOTYPES
 #include "plugins/HostProfile.h"
 
-#include "common/Ascii.h"
 #include "fiskalo_plugin.h"
 #include "plugins/PluginHost.h"
+#include "text/Ascii.h"
 
 #include <stdexcept>
 

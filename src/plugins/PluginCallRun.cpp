@@ -1,7 +1,6 @@
 // The calls of the plug-in checker, in the program's order, with their texts and answers.
 #include "plugins/PluginCallRun.h"
 
-#include "common/Utf8.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/ExportedNames.h"
 #include "platform/LoadedObjects.h"
@@ -11,6 +10,7 @@
 #include "plugins/PluginHost.h"
 #include "plugins/PluginText.h"
 #include "plugins/QtPluginMenu.h"
+#include "text/Utf8.h"
 
 #include <QApplication>
 #include <QDialog>

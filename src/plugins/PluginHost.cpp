@@ -2,11 +2,11 @@
 #define FISKALO_PLUGIN_NO_PROTOTYPES
 #include "plugins/PluginHost.h"
 
-#include "common/Ascii.h"
 #include "common/ErrorTexts.h"
-#include "common/Utf8.h"
 #include "fiskalo_plugin.h"
 #include "plugins/PluginText.h"
+#include "text/Ascii.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstring>

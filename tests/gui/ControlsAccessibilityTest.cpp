@@ -9,6 +9,7 @@
 #include "controls/TAdvTextColorSelector.h"
 #include "controls/THTMLStaticText.h"
 #include "info/Unit_about.h"
+#include "platform/QtEmbeddedResource.h"
 #include "plugins/Unit_dll_liste.h"
 #include "support/HeardNotices.h"
 
@@ -316,7 +317,7 @@ private slots:
         FormFixture fixture;
         const AboutServices services{
             fixture.messages,   fixture.logs, fixture.urls, *fixture.clipboard,
-            fixture.systemInfo, ',',          nullptr,      {}};
+            fixture.systemInfo, ',',          nullptr,      termsOfUseResource};
         TAbout box(services, "2.1");
         box.show();
         QVERIFY(QTest::qWaitForWindowActive(&box));
@@ -355,7 +356,7 @@ private slots:
         TForm1& form = fixture.start();
         const AboutServices services{
             fixture.messages,   fixture.logs, fixture.urls, *fixture.clipboard,
-            fixture.systemInfo, ',',          nullptr,      {}};
+            fixture.systemInfo, ',',          nullptr,      termsOfUseResource};
         TDLLListState state;
         std::unique_ptr<QDialog> dialog;
         QTableWidget* grid = nullptr;

@@ -68,7 +68,7 @@ private:
                 fixture->systemInfo,
                 RegionalSettings::German().decimalSeparator,
                 nullptr,
-                {}};
+                termsOfUseResource};
     }
 
 private slots:
