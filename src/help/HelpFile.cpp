@@ -3,6 +3,7 @@
 
 #include "common/Ascii.h"
 #include "help/ChmArchive.h"
+#include "platform/MspackLibrary.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -135,6 +136,10 @@ HelpFile::HelpFile(const std::string& fileName) : m_fileName(fileName)
             file.seekg(0);
             file.read(bytes.data(), size);
         }
+    }
+    if (!bytes.empty() && MspackChm() == nullptr) {
+        throw EHelpFileError("Die Hilfedatei \"" + fileName +
+                             "\" kann nicht gelesen werden: " + MspackChmError());
     }
     if (bytes.empty() || (m_archive = ChmArchive::Open(std::move(bytes))) == nullptr) {
         throw EHelpFileError(unreadable);
