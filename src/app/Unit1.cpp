@@ -171,6 +171,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         FormCloseQuery(answer);
         canClose = answer;
     });
+    askAboutPluginFailures();
     if (!canClose) {
         event->ignore();
         return;

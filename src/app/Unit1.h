@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/ProgramState.h"
+#include "calc/TrayConversion.h"
 #include "common/ErrorTexts.h"
 #include "config/SettingsStore.h"
 #include "plugins/PluginHost.h"
@@ -17,10 +18,12 @@
 class QSocketNotifier;
 class ShowRequestSocket;
 
+#include <array>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class Clipboard;
 class QAction;
@@ -61,7 +64,7 @@ public:
     QAction* Einfgen1 = nullptr;
     QAction* Lschen1 = nullptr;
     QAction* Rechenstreifen1 = nullptr; // the calculation tape, always enabled
-    QMenu* addin1 = nullptr; // "PlugIns", hidden until a library is loaded
+    QMenu* addin1 = nullptr;            // "PlugIns", hidden until a library is loaded
     QMenu* Hilfe1 = nullptr;
     QAction* Inhalt1 = nullptr;
     QAction* UpdatePrfungundSupportInternet1 = nullptr;
@@ -176,7 +179,9 @@ private:
     // The field the Edit menu works on: the focused one, or while the menu bar holds the
     // focus, the one that had it before.
     TAdvEdit* focusedCalculatorField() const;
-    void copyConversion(const std::string& text, const TapeRow& row);
+    // Copies what the conversion item offers and puts it on the tape; nothing when it offers
+    // nothing.
+    void copyConversion(const QAction* item);
     void setConversionCaptions(const std::string& caption, bool enabled);
 
     // The start-up sequence, one step each, in the order FormCreate runs them.
@@ -191,6 +196,8 @@ private:
     void writeSessionData();
     void loadWindowPosition();
     void loadSettings();
+    // What start-up does once the setting of `key` is read.
+    void applyReadSetting(std::string_view key);
     void applyHighlighting();
     void loadPlugIns();
 
@@ -244,14 +251,11 @@ private:
     SettingsStore m_store;
     // The last position the window had while shown normally.
     QPoint m_normalPosition;
-    // The four copy texts of the tray menu, computed when it opens.
-    std::string m_grossText;
-    std::string m_netVatText;
-    std::string m_netText;
-    std::string m_grossVatText;
-    // The tape rows a tray conversion adds: the clipboard amount taken as net or as gross.
-    TapeRow m_netConversionRow;
-    TapeRow m_grossConversionRow;
+    // The tray menu's conversion items in the order of TrayConversions, and what each copies
+    // and adds to the tape, computed when the menu opens.
+    std::array<QAction*, TrayConversionCount> m_conversionItems{};
+    std::array<TrayConversion, TrayConversionCount> m_conversions;
+    std::string m_conversionRate; // the rate as the tape shows it
     CalculationTape m_tape;
     TapeWindow* m_tapeWindow = nullptr; // made at its first opening
     int m_helpContext = 0;

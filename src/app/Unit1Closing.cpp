@@ -22,6 +22,7 @@ void TForm1::FormClose()
         m_tapeWindow->close(); // keeps its place for the next run
     }
     Guarded(this, [this] { closePlugIns(); });
+    askAboutPluginFailures(); // the plug-in is gone, but the next start can leave it off
 }
 
 void TForm1::writeSettings()

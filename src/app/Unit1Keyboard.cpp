@@ -4,6 +4,7 @@
 #include "controls/TAdvEditBtn.h"
 #include "ui/Guard.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -57,7 +58,24 @@ void TForm1::describeControls()
     auto* openMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
     openMenu->setObjectName(QStringLiteral("OpenMenuShortcut"));
     QObject::connect(openMenu, &QShortcut::activated, this, [this] {
-        menuBar()->setActiveAction(Datei1->menuAction());
+        // Opened as by a tap on Alt and then Down: the menu bar takes the keyboard, so Left
+        // and Right go from menu to menu without the focus passing back through the field
+        // (a screen reader would name the field between two menus).
+        if (focusWidget() != nullptr && focusWidget() != menuBar()) {
+            m_focusBeforeMenu = focusWidget(); // what the Edit menu works on
+        }
+        for (const QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress}) {
+            QKeyEvent altPressed(type, Qt::Key_Alt, Qt::AltModifier);
+            QCoreApplication::sendEvent(this, &altPressed);
+        }
+        QKeyEvent altReleased(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &altReleased);
+        if (menuBar()->hasFocus() && menuBar()->activeAction() == Datei1->menuAction()) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(menuBar(), &down);
+        } else {
+            menuBar()->setActiveAction(Datei1->menuAction());
+        }
         // As when opened with its access key: ready for the arrow keys.
         Datei1->setActiveAction(Einstellungen1);
     });

@@ -4,6 +4,7 @@
 #include "controls/ReachableMenus.h"
 #include "help/HelpViewer.h"
 #include "info/Unit_about.h"
+#include "platform/QtEmbeddedResource.h"
 #include "ui/DialogLaunch.h"
 #include "ui/Guard.h"
 #include "update/Orvexupdate.h"
@@ -109,10 +110,10 @@ void TForm1::connectMenuHandlers()
                      [this] { Guarded(this, [this] { Bearbeiten1Click(Bearbeiten1); }); });
 
     command(Hauptfensteranzeigen1, &TForm1::Hauptfensteranzeigen1Click);
-    command(Brutto1, &TForm1::Brutto1Click);
-    command(BruttoPart1, &TForm1::BruttoPart1Click);
-    command(Netto1, &TForm1::Netto1Click);
-    command(NettoPart1, &TForm1::NettoPart1Click);
+    for (QAction* item : m_conversionItems) {
+        QObject::connect(item, &QAction::triggered, this,
+                         [this, item] { Guarded(this, [&] { copyConversion(item); }); });
+    }
     command(Beenden2, &TForm1::Beenden2Click);
     QObject::connect(PopupMenu1, &QMenu::aboutToShow, this,
                      [this] { Guarded(this, [this] { PopupMenu1Popup(PopupMenu1); }); });
@@ -163,10 +164,15 @@ void TForm1::UpdatePrfungundSupportInternet1Click(QObject*)
 void TForm1::berdasProgramm1Click(QObject*)
 {
     DialogLaunch::logged(*m_services.logs, "About", [this]() -> std::unique_ptr<QDialog> {
-        const AboutServices services{*m_services.messages,   *m_services.logs,
-                                     *m_services.urls,       *m_services.clipboard,
-                                     *m_services.systemInfo, m_services.regional.decimalSeparator,
-                                     m_services.help,        m_services.termsDocument};
+        const AboutServices services{
+            *m_services.messages,
+            *m_services.logs,
+            *m_services.urls,
+            *m_services.clipboard,
+            *m_services.systemInfo,
+            m_services.regional.decimalSeparator,
+            m_services.help,
+            m_services.termsDocument ? m_services.termsDocument : TermsOfUseResource};
         return std::make_unique<TAbout>(services, m_versionText, this);
     });
 }

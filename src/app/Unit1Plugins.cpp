@@ -34,11 +34,7 @@ void TForm1::loadPlugIns()
     if (!m_paths.ProgramFolder.empty()) {
         m_plugIns.LoadPlugIns(m_paths.ProgramFolder, m_paths.ConfigFile, m_services.userFolder);
     }
-    for (const InformStep& step : InformSteps()) {
-        step.call(m_plugIns);
-    }
-    m_plugIns.BuildPlugInMenu(*m_pluginMenu);
-    m_plugIns.DoCreate(pluginWindow(), 0);
+    MakeCalls(CallMoment::StartUp, {m_plugIns, m_pluginMenu.get(), pluginWindow()});
     startLog("ok\r\n");
 }
 
@@ -59,7 +55,7 @@ void TForm1::FormActivate()
     // Cleared before the call: a plug-in that opens a window in it reactivates us when
     // that window closes, and must not be notified a second time.
     m_firstActivation = false;
-    m_plugIns.DoFirstActivate(pluginWindow(), 0);
+    MakeCalls(CallMoment::FirstActivation, {m_plugIns, m_pluginMenu.get(), pluginWindow()});
 }
 
 void TForm1::PlugInMenuClick(QAction* sender)
@@ -93,7 +89,7 @@ void TForm1::askAboutPluginFailures()
 
 void TForm1::closePlugIns()
 {
-    m_plugIns.DoClose(pluginWindow(), 0);
+    MakeCalls(CallMoment::Closing, {m_plugIns, m_pluginMenu.get(), pluginWindow()});
     if (m_pluginMenu) {
         m_plugIns.FreePlugInMenu(*m_pluginMenu);
     }

@@ -1,14 +1,14 @@
 // FormCreate: the start-up sequence of the main window, one short step after another.
 #include "app/Unit1.h"
 #include "app/WindowPlacement.h"
-#include "common/Ascii.h"
+#include "colour/ColourText.h"
 #include "common/Common.h"
-#include "config/ColourText.h"
 #include "config/ConfigKeys.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
 #include "platform/MessageService.h"
 #include "platform/ProgramLocation.h"
+#include "text/Ascii.h"
 #include "ui/Guard.h"
 #include "ui/TApplication.h"
 
@@ -197,37 +197,40 @@ void TForm1::loadWindowPosition()
 void TForm1::loadSettings()
 {
     startLog("Lade Einstellungen... ", true);
-    m_store.readDecimalSeparator(m_settings, m_services.regional.decimalSeparator);
-    applyValidChars();
-    startLog(".");
-    m_store.readRound(m_settings);
-    startLog(".");
-    m_store.readHighlightChanges(m_settings);
-    bool highlighted = false;
-    Guarded(this, [this, &highlighted] {
-        applyHighlighting();
-        highlighted = true;
-    });
-    if (!highlighted) {
-        // Reported above; one unreadable value must not leave the run at 0 % and the later
-        // settings off. The file keeps its text unless the user picks another colour.
-        m_settings.HighlightChanges = std::string(Keys::DefaultHighlightChanges);
-        m_store.noteUnreadableHighlightChanges(m_settings.HighlightChanges);
-        applyHighlighting();
-    }
-    startLog(".");
-    AdvEdit1->setText(QString::fromStdString(m_store.readKeepVAT(m_settings)));
-    startLog(".");
-    m_store.readForeground(m_settings);
-    applyStayOnTop();
-    startLog(".");
-    m_store.readMinimizeToTray(m_settings);
-    startLog(".");
-    m_store.readAdditions(m_settings);
-    if (m_settings.ThousandsSeparators) {
+    m_store.readAtStart(m_settings, m_services.regional.decimalSeparator,
+                        [this](const SettingsTable::Row& row) {
+                            applyReadSetting(row.key);
+                            if (row.dotInStartLog) {
+                                startLog(".");
+                            }
+                        });
+    startLog("ok\r\n");
+}
+
+void TForm1::applyReadSetting(std::string_view key)
+{
+    if (key == Keys::Dezimaltrennzeichen) {
+        applyValidChars();
+    } else if (key == Keys::HighlightChanges) {
+        bool highlighted = false;
+        Guarded(this, [this, &highlighted] {
+            applyHighlighting();
+            highlighted = true;
+        });
+        if (!highlighted) {
+            // Reported above; one unreadable value must not leave the run at 0 % and the
+            // later settings off. The file keeps its text unless the user picks another colour.
+            m_settings.HighlightChanges = std::string(Keys::DefaultHighlightChanges);
+            m_store.noteSubstitute(key, m_settings.HighlightChanges);
+            applyHighlighting();
+        }
+    } else if (key == Keys::VAT) {
+        AdvEdit1->setText(QString::fromStdString(m_store.startRate()));
+    } else if (key == Keys::Foreground) {
+        applyStayOnTop();
+    } else if (key == Keys::ThousandsSeparators && m_settings.ThousandsSeparators) {
         applyValidChars();
     }
-    startLog("ok\r\n");
 }
 
 void TForm1::applyHighlighting()

@@ -19,7 +19,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace {
 
@@ -29,11 +31,16 @@ const QString TrayNotice = QStringLiteral(
     "Fiskalo ist jetzt als Symbol im Systemtray. Zurück mit einem Doppelklick auf das Symbol, "
     "mit \"Hauptfenster anzeigen\" in seinem Menü oder mit dem Befehl fiskalo /zeigen.");
 
-QAction* AddTrayItem(QMenu* menu, const char* name, const QString& caption)
+QAction* AddTrayItem(QMenu* menu, std::string_view name, const QString& caption)
 {
     QAction* item = menu->addAction(caption);
-    item->setObjectName(QLatin1String(name));
+    item->setObjectName(QString::fromUtf8(name.data(), qsizetype(name.size())));
     return item;
+}
+
+QString FromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
@@ -48,12 +55,24 @@ void TForm1::createTrayIcon()
     PopupMenu1->addSeparator();
     InZwischenablagekopieren1 = PopupMenu1->addMenu(QStringLiteral("In Zwischenablage &kopieren"));
     InZwischenablagekopieren1->setObjectName(QStringLiteral("InZwischenablagekopieren1"));
-    Brutto1 = AddTrayItem(InZwischenablagekopieren1, "Brutto1", QStringLiteral("Brutto"));
-    BruttoPart1 =
-        AddTrayItem(InZwischenablagekopieren1, "BruttoPart1", QStringLiteral("BruttoPart"));
-    InZwischenablagekopieren1->addSeparator();
-    Netto1 = AddTrayItem(InZwischenablagekopieren1, "Netto1", QStringLiteral("Netto"));
-    NettoPart1 = AddTrayItem(InZwischenablagekopieren1, "NettoPart1", QStringLiteral("NettoPart"));
+    for (std::size_t index = 0; index < TrayConversionCount; ++index) {
+        const TrayConversionItem& conversion = TrayConversions[index];
+        if (index > 0 && conversion.amount != TrayConversions[index - 1].amount) {
+            InZwischenablagekopieren1->addSeparator();
+        }
+        m_conversionItems[index] = AddTrayItem(InZwischenablagekopieren1, conversion.name,
+                                               FromView(conversion.designCaption));
+    }
+    const auto item = [this](std::string_view name) {
+        const auto found = std::find_if(
+            m_conversionItems.begin(), m_conversionItems.end(),
+            [name](const QAction* action) { return action->objectName() == FromView(name); });
+        return found == m_conversionItems.end() ? nullptr : *found;
+    };
+    Brutto1 = item("Brutto1");
+    BruttoPart1 = item("BruttoPart1");
+    Netto1 = item("Netto1");
+    NettoPart1 = item("NettoPart1");
     PopupMenu1->addSeparator();
     Beenden2 = AddTrayItem(PopupMenu1, "Beenden2", QStringLiteral("&Beenden"));
     LetDisabledItemsBeReached(PopupMenu1);
@@ -219,7 +238,7 @@ void TForm1::applyStayOnTop()
 
 void TForm1::setConversionCaptions(const std::string& caption, bool enabled)
 {
-    for (QAction* item : {Brutto1, BruttoPart1, Netto1, NettoPart1}) {
+    for (QAction* item : m_conversionItems) {
         item->setText(QString::fromStdString(caption));
         item->setEnabled(enabled);
     }
@@ -227,10 +246,7 @@ void TForm1::setConversionCaptions(const std::string& caption, bool enabled)
 
 void TForm1::PopupMenu1Popup(QObject*)
 {
-    m_grossText.clear();
-    m_netVatText.clear();
-    m_netText.clear();
-    m_grossVatText.clear();
+    m_conversions = {};
 
     double amount = 0.0;
     try {
@@ -259,66 +275,62 @@ void TForm1::PopupMenu1Popup(QObject*)
     const std::string plain = plainText(amount);
     // Enabled only once every result stands: a rate that fails one formula (-100) must not
     // leave items that offer the previous opening's results or copy nothing.
-    const std::array<QAction*, 4> items = {Brutto1, BruttoPart1, Netto1, NettoPart1};
-    for (QAction* item : items) {
+    for (QAction* item : m_conversionItems) {
         item->setEnabled(false);
     }
-    std::array<TrayConversion, 4> conversions;
+    std::array<TrayConversion, TrayConversionCount> conversions;
     try {
-        for (size_t index = 0; index < items.size(); ++index) {
+        for (std::size_t index = 0; index < TrayConversionCount; ++index) {
             conversions[index] =
-                trayConversion(TrayConversionOrder[index], amount, rate, plain, rateText,
+                trayConversion(TrayConversions[index], amount, rate, plain, rateText,
                                [this](double value) { return FormatAmount(value); });
         }
     } catch (const EZeroDivide&) {
         setConversionCaptions(InvalidRateCaption, false); // -100 %: no net amount exists
         return;
     }
-    std::array<std::string, 4> results;
-    for (size_t index = 0; index < items.size(); ++index) {
-        items[index]->setText(QString::fromStdString(conversions[index].caption));
-        results[index] = conversions[index].result;
+    for (std::size_t index = 0; index < TrayConversionCount; ++index) {
+        m_conversionItems[index]->setText(QString::fromStdString(conversions[index].caption));
     }
-    m_grossText = results[0];
-    m_netVatText = results[1];
-    m_netText = results[2];
-    m_grossVatText = results[3];
-    const std::string shownAmount = FormatAmount(amount);
-    const std::string shownRate = plainText(rate);
-    m_netConversionRow = {{}, shownAmount, shownRate, results[1], results[0],
-                          TapeComputed::Clipboard};
-    m_grossConversionRow = {{}, results[2], shownRate, results[3], shownAmount,
-                            TapeComputed::Clipboard};
-    for (QAction* item : items) {
+    m_conversions = std::move(conversions);
+    m_conversionRate = plainText(rate);
+    for (QAction* item : m_conversionItems) {
         item->setEnabled(true);
     }
 }
 
 void TForm1::Brutto1Click(QObject*)
 {
-    copyConversion(m_grossText, m_netConversionRow);
+    copyConversion(Brutto1);
 }
 
 void TForm1::BruttoPart1Click(QObject*)
 {
-    copyConversion(m_netVatText, m_netConversionRow);
+    copyConversion(BruttoPart1);
 }
 
 void TForm1::Netto1Click(QObject*)
 {
-    copyConversion(m_netText, m_grossConversionRow);
+    copyConversion(Netto1);
 }
 
 void TForm1::NettoPart1Click(QObject*)
 {
-    copyConversion(m_grossVatText, m_grossConversionRow);
+    copyConversion(NettoPart1);
 }
 
-void TForm1::copyConversion(const std::string& text, const TapeRow& row)
+void TForm1::copyConversion(const QAction* item)
 {
+    const auto found = std::find(m_conversionItems.begin(), m_conversionItems.end(), item);
+    if (found == m_conversionItems.end()) {
+        return;
+    }
+    const TrayConversion& conversion =
+        m_conversions[static_cast<std::size_t>(found - m_conversionItems.begin())];
     // An empty text would only wipe what the user had on the clipboard.
-    if (!text.empty()) {
-        m_services.clipboard->setText(text);
-        recordOnTape(row.net, row.rate, row.share, row.gross, TapeComputed::Clipboard);
+    if (!conversion.result.empty()) {
+        m_services.clipboard->setText(conversion.result);
+        recordOnTape(conversion.net, m_conversionRate, conversion.share, conversion.gross,
+                     TapeComputed::Clipboard);
     }
 }

@@ -9,9 +9,8 @@ void TForm1::createUpdateComponent()
     OrvexUpdate1 = new TOrvexUpdate(this, UpdateServices{*m_services.messages, *m_services.urls,
                                                          *m_services.clipboard, *m_services.http,
                                                          m_services.clock});
-    OrvexUpdate1->Address = m_services.updateAddress.empty()
-                                ? UpdateInfoAddress(MakerData::HomePageAddress, nullptr)
-                                : m_services.updateAddress;
+    OrvexUpdate1->Address =
+        UpdateInfoAddress(MakerData::HomePageAddress, m_services.updateAddress.c_str());
     OrvexUpdate1->ProgrammDate = "08.08.2010";
     OrvexUpdate1->mainVersion = m_version.mainVersion;
     OrvexUpdate1->subVersion = m_version.subVersion;

@@ -1,6 +1,5 @@
 // Program entry: the application, the main window and the message loop.
 #include "app/Unit1.h"
-#include "common/Ascii.h"
 #include "common/Common.h"
 #include "help/HelpWindow.h"
 #include "platform/DataFolder.h"
@@ -16,6 +15,7 @@
 #include "platform/QtSystemInfo.h"
 #include "platform/QtUrlOpener.h"
 #include "platform/ShowRequest.h"
+#include "text/Ascii.h"
 #include "ui/ProgramStyle.h"
 #include "ui/TApplication.h"
 

@@ -2,35 +2,24 @@
 
 #include "calc/VatMath.h"
 
-#include <array>
-
-namespace {
-
-struct Formula {
-    double (*compute)(double rate, double amount);
-    std::string_view resultName;
-    std::string_view amountName;
-};
-
-// In the order of TrayConversionKind.
-constexpr std::array<Formula, 4> Formulas = {{
-    {GrossFromNet, "Brutto", "Netto"},
-    {VatFromNet, "MwSt.-Anteil", "Netto"},
-    {NetFromGross, "Netto", "Brutto"},
-    {VatFromGross, "MwSt.-Anteil", "Brutto"},
-}};
-
-} // namespace
-
-TrayConversion trayConversion(TrayConversionKind kind, double amount, double rate,
+TrayConversion trayConversion(const TrayConversionItem& item, double amount, double rate,
                               std::string_view amountText, std::string_view rateText,
                               const std::function<std::string(double)>& formatResult)
 {
-    const Formula& formula = Formulas.at(static_cast<std::size_t>(kind));
     TrayConversion conversion;
-    conversion.result = formatResult(formula.compute(rate, amount));
-    conversion.caption = conversion.result + " [" + std::string(formula.resultName) + " zu " +
-                         std::string(amountText) + " (" + std::string(formula.amountName) +
-                         ") bei " + std::string(rateText) + "% MwSt.]";
+    conversion.result = formatResult(item.compute(rate, amount));
+    const bool net = item.amount == TrayAmount::Net;
+    conversion.caption = conversion.result + " [" + std::string(item.resultName) + " zu " +
+                         std::string(amountText) + " (" + (net ? "Netto" : "Brutto") + ") bei " +
+                         std::string(rateText) + "% MwSt.]";
+    if (net) {
+        conversion.net = formatResult(amount);
+        conversion.share = formatResult(VatFromNet(rate, amount));
+        conversion.gross = formatResult(GrossFromNet(rate, amount));
+    } else {
+        conversion.net = formatResult(NetFromGross(rate, amount));
+        conversion.share = formatResult(VatFromGross(rate, amount));
+        conversion.gross = formatResult(amount);
+    }
     return conversion;
 }

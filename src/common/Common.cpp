@@ -1,10 +1,10 @@
 // Writes log entries in the program's fixed format.
 #include "common/Common.h"
 
-#include "common/Utf8.h"
 #include "platform/DataFolder.h"
 #include "platform/LockedAppend.h"
 #include "platform/ProgramLocation.h"
+#include "text/Utf8.h"
 
 namespace {
 

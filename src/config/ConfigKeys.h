@@ -1,7 +1,6 @@
-// Sections, keys, defaults and buffer sizes of the configuration file kelta.ini.
+// Sections, keys and defaults of the configuration file kelta.ini.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -47,27 +46,18 @@ inline constexpr std::string_view KeepVAT = "KeepVAT";
 inline constexpr std::string_view Foreground = "Foreground";
 inline constexpr std::string_view MinimizeToTray = "MinimizeToTray";
 
-// Defaults for missing keys. Dezimaltrennzeichen defaults to the system decimal separator.
+// Defaults for missing keys of the switches and the position; the settings' own are in
+// their rows (config/SettingsTable.h).
 inline constexpr int32_t DefaultComCtlWarning = 1;
 inline constexpr int32_t DefaultDontLogTime = 0;
 inline constexpr int32_t DefaultNoDLL = 0;
 inline constexpr int32_t DefaultX = -1; // -1: no position stored
 inline constexpr int32_t DefaultY = -1;
-inline constexpr int32_t DefaultRound = -1; // no rounding
-inline constexpr std::string_view DefaultVAT = "19";
 // The rate the window starts with when the stored one is not kept: the standard rate.
 inline constexpr std::string_view StartRate = "19";
 inline constexpr std::string_view DefaultHighlightChanges = "255"; // red
-inline constexpr bool DefaultKeepVAT = true;
-inline constexpr bool DefaultForeground = false;
-inline constexpr bool DefaultMinimizeToTray = false;
 
 // HighlightChanges value that switches highlighting off; compared with letter case.
 inline constexpr std::string_view HighlightNone = "none";
-
-// Buffer sizes of the text reads: one more than the characters delivered.
-inline constexpr std::size_t DezimaltrennzeichenBufferSize = 9;
-inline constexpr std::size_t VATBufferSize = 99;
-inline constexpr std::size_t HighlightChangesBufferSize = 99;
 
 } // namespace ConfigKeys

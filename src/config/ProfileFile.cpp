@@ -1,11 +1,11 @@
 // The INI profile file: a small line-based parser and a writer that replaces the file atomically.
 #include "config/ProfileFile.h"
 
-#include "common/Utf8.h"
 #include "config/TextEncoding.h"
 #include "platform/FileReplacement.h"
 #include "platform/WriteFailure.h"
 #include "platform/WritePermission.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,6 +6,8 @@
 #include "config/StoredSettings.h"
 #include "platform/RegionalSettings.h"
 
+#include <variant>
+
 namespace Keys = ConfigKeys;
 
 bool SettingsStore::commonControlsWarningWanted() const
@@ -45,97 +47,105 @@ StoredPosition SettingsStore::windowPosition() const
             ReadProfileInt(m_file, Keys::MainWindow, Keys::y, Keys::DefaultY)};
 }
 
-void SettingsStore::readDecimalSeparator(AppSettings& settings, char systemSeparator) const
+namespace {
+
+using SettingsTable::Row;
+using SettingsTable::Rows;
+using SettingsTable::Written;
+
+constexpr std::size_t KeepVATRow = SettingsTable::indexOf(Keys::KeepVAT);
+static_assert(KeepVATRow < SettingsTable::Count);
+
+bool HasMember(const Row& row)
 {
-    settings.Dezimaltrennzeichen =
-        ReadProfileString(m_file, Keys::Einstellungen, Keys::Dezimaltrennzeichen,
-                          std::string(1, systemSeparator), Keys::DezimaltrennzeichenBufferSize);
+    return !std::holds_alternative<std::monostate>(row.member);
 }
 
-void SettingsStore::readRound(AppSettings& settings)
+// Whether the value differs from the row's default.
+bool InUse(const Row& row, const AppSettings& settings)
 {
-    settings.Round = StoredRound(m_file);
-    m_read.round = true;
+    if (const auto* text = std::get_if<std::string AppSettings::*>(&row.member)) {
+        return settings.**text != row.defaultText;
+    }
+    if (const auto* number = std::get_if<int32_t AppSettings::*>(&row.member)) {
+        return settings.**number != row.defaultNumber;
+    }
+    if (const auto* on = std::get_if<bool AppSettings::*>(&row.member)) {
+        return settings.**on != (row.defaultNumber == 1);
+    }
+    return false;
 }
 
-void SettingsStore::readHighlightChanges(AppSettings& settings)
+void Set(ProfileUpdate& update, const Row& row, const AppSettings& settings)
 {
-    settings.HighlightChanges = StoredHighlightChanges(m_file);
-    m_read.highlightChanges = true;
+    if (const auto* text = std::get_if<std::string AppSettings::*>(&row.member)) {
+        update.set(row.section, row.key, settings.**text);
+    } else if (const auto* number = std::get_if<int32_t AppSettings::*>(&row.member)) {
+        update.setInt(row.section, row.key, settings.**number);
+    } else if (const auto* on = std::get_if<bool AppSettings::*>(&row.member)) {
+        update.setBool(row.section, row.key, settings.**on);
+    }
 }
 
-std::string SettingsStore::readKeepVAT(AppSettings& settings)
+} // namespace
+
+void SettingsStore::readAtStart(AppSettings& settings, char systemSeparator,
+                                const std::function<void(const SettingsTable::Row&)>& afterEach)
 {
-    settings.KeepVAT = StoredKeepVAT(m_file);
-    m_read.keepVAT = true;
-    m_read.rate = true;
-    return settings.KeepVAT ? ReadProfileString(m_file, Keys::Calculation, Keys::VAT,
-                                                Keys::DefaultVAT, Keys::VATBufferSize)
-                            : std::string(Keys::StartRate);
+    m_systemSeparator = systemSeparator;
+    for (std::size_t i = 0; i < SettingsTable::Count; ++i) {
+        const Row& row = Rows[i];
+        RowState& state = m_rows[i];
+        if (row.written == Written::OnceInUse) {
+            state.inFile = InFile(m_file, row);
+        }
+        if (HasMember(row)) {
+            ReadStored(m_file, row, settings, systemSeparator);
+        } else {
+            // The stored rate only while it is kept; otherwise the standard rate.
+            m_startRate = settings.KeepVAT ? StoredText(m_file, row, systemSeparator)
+                                           : std::string(Keys::StartRate);
+        }
+        state.read = true;
+        afterEach(row);
+    }
 }
 
-void SettingsStore::readForeground(AppSettings& settings)
+void SettingsStore::noteSubstitute(std::string_view key, std::string substitute)
 {
-    settings.Foreground = StoredForeground(m_file);
-    m_read.foreground = true;
-}
-
-void SettingsStore::readMinimizeToTray(AppSettings& settings)
-{
-    settings.MinimizeToTray = StoredMinimizeToTray(m_file);
-    m_read.minimizeToTray = true;
-}
-
-void SettingsStore::readAdditions(AppSettings& settings)
-{
-    // Written back only once in use, so a file of a user who never chose them stays exactly
-    // as it always was.
-    m_commercialRoundingStored = CommercialRoundingInFile(m_file);
-    settings.CommercialRounding = StoredCommercialRounding(m_file);
-    m_read.commercialRounding = true;
-    m_thousandsSeparatorsStored = ThousandsSeparatorsInFile(m_file);
-    settings.ThousandsSeparators = StoredThousandsSeparators(m_file);
-    m_read.thousandsSeparators = true;
+    const std::size_t i = SettingsTable::indexOf(key);
+    if (i < SettingsTable::Count) {
+        m_rows[i].substitute = std::move(substitute);
+    }
 }
 
 AppSettings SettingsStore::forDialog(const AppSettings& current) const
 {
     AppSettings shown = current;
-    if (!m_read.round) {
-        shown.Round = StoredRound(m_file);
-    }
-    if (!m_read.highlightChanges) {
-        shown.HighlightChanges = StoredHighlightChanges(m_file);
-    }
-    if (!m_read.keepVAT) {
-        shown.KeepVAT = StoredKeepVAT(m_file);
-    }
-    if (!m_read.foreground) {
-        shown.Foreground = StoredForeground(m_file);
-    }
-    if (!m_read.minimizeToTray) {
-        shown.MinimizeToTray = StoredMinimizeToTray(m_file);
-    }
-    if (!m_read.commercialRounding) {
-        shown.CommercialRounding = StoredCommercialRounding(m_file);
-    }
-    if (!m_read.thousandsSeparators) {
-        shown.ThousandsSeparators = StoredThousandsSeparators(m_file);
+    for (std::size_t i = 0; i < SettingsTable::Count; ++i) {
+        const Row& row = Rows[i];
+        if (!m_rows[i].read && row.written != Written::Never) {
+            ReadStored(m_file, row, shown, m_systemSeparator);
+        }
     }
     return shown;
 }
 
 void SettingsStore::noteSavedByDialog()
 {
-    if (!m_read.commercialRounding) {
-        m_commercialRoundingStored = CommercialRoundingInFile(m_file);
+    // The dialog shows neither the rate nor what is never written.
+    for (std::size_t i = 0; i < SettingsTable::Count; ++i) {
+        const Row& row = Rows[i];
+        RowState& state = m_rows[i];
+        if (!HasMember(row) || row.written == Written::Never) {
+            continue;
+        }
+        if (!state.read && row.written == Written::OnceInUse) {
+            state.inFile = InFile(m_file, row);
+        }
+        state.read = true;
+        state.substitute.reset();
     }
-    if (!m_read.thousandsSeparators) {
-        m_thousandsSeparatorsStored = ThousandsSeparatorsInFile(m_file);
-    }
-    m_highlightSubstitute.reset();
-    const bool rate = m_read.rate; // the dialog does not show the rate
-    m_read = {true, true, true, rate, true, true, true, true};
 }
 
 bool SettingsStore::write(const AppSettings& settings, std::optional<StoredPosition> position,
@@ -146,30 +156,32 @@ bool SettingsStore::write(const AppSettings& settings, std::optional<StoredPosit
         update.setInt(Keys::MainWindow, Keys::x, position->x);
         update.setInt(Keys::MainWindow, Keys::y, position->y);
     }
-    if (m_read.round) {
-        update.setInt(Keys::Calculation, Keys::Round, settings.Round);
-    }
-    if (m_read.highlightChanges && settings.HighlightChanges != m_highlightSubstitute) {
-        update.set(Keys::Common, Keys::HighlightChanges, settings.HighlightChanges);
-    }
-    if (m_read.keepVAT) {
-        update.setBool(Keys::Common, Keys::KeepVAT, settings.KeepVAT);
-        if (settings.KeepVAT && (m_read.rate || rateShown != m_rateAfterStart)) {
-            update.set(Keys::Calculation, Keys::VAT, rateShown);
+    for (std::size_t i = 0; i < SettingsTable::Count; ++i) {
+        const Row& row = Rows[i];
+        const RowState& state = m_rows[i];
+        switch (row.written) {
+        case Written::Always:
+            if (state.read) {
+                const auto* text = std::get_if<std::string AppSettings::*>(&row.member);
+                if (text == nullptr || settings.**text != state.substitute) {
+                    Set(update, row, settings);
+                }
+            }
+            break;
+        case Written::OnceInUse:
+            if (state.read && (InUse(row, settings) || state.inFile)) {
+                Set(update, row, settings);
+            }
+            break;
+        case Written::WhileKept:
+            if (m_rows[KeepVATRow].read && settings.KeepVAT &&
+                (state.read || rateShown != m_rateAfterStart)) {
+                update.set(row.section, row.key, rateShown);
+            }
+            break;
+        case Written::Never:
+            break;
         }
-    }
-    if (m_read.foreground) {
-        update.setBool(Keys::Common, Keys::Foreground, settings.Foreground);
-    }
-    if (m_read.minimizeToTray) {
-        update.setBool(Keys::Common, Keys::MinimizeToTray, settings.MinimizeToTray);
-    }
-    if (m_read.commercialRounding && (settings.CommercialRounding || m_commercialRoundingStored)) {
-        update.setBool(Keys::Calculation, Keys::CommercialRounding, settings.CommercialRounding);
-    }
-    if (m_read.thousandsSeparators &&
-        (settings.ThousandsSeparators || m_thousandsSeparatorsStored)) {
-        update.setBool(Keys::Calculation, Keys::ThousandsSeparators, settings.ThousandsSeparators);
     }
     const bool written = update.commit();
     m_writeFailure = update.failure();

@@ -7,11 +7,15 @@
 #pragma once
 
 #include "config/AppSettings.h"
+#include "config/SettingsTable.h"
 
+#include <array>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct RegionalSettings;
 
@@ -39,22 +43,15 @@ public:
 
     StoredPosition windowPosition() const;
 
-    // The start-up steps, in this order.
-    void readDecimalSeparator(AppSettings& settings, char systemSeparator) const;
-    void readRound(AppSettings& settings);
-    void readHighlightChanges(AppSettings& settings);
-    // Returns the rate the window starts with.
-    std::string readKeepVAT(AppSettings& settings);
-    void readForeground(AppSettings& settings);
-    void readMinimizeToTray(AppSettings& settings);
-    // The settings the Windows version does not know; each is written only once in use.
-    void readAdditions(AppSettings& settings);
-    // The stored highlight text could not be read and `substitute` stands in for it this run:
+    // Start-up: reads the settings in the table's order, calling `afterEach` once a row's value
+    // is in `settings`. A failure thrown from there stops it and leaves the rest unread.
+    void readAtStart(AppSettings& settings, char systemSeparator,
+                     const std::function<void(const SettingsTable::Row&)>& afterEach);
+    // The rate the window starts with, once start-up read it.
+    const std::string& startRate() const { return m_startRate; }
+    // The stored text of `key` could not be used and `substitute` stands in for it this run:
     // closing keeps the file's text unless the dialog chose another.
-    void noteUnreadableHighlightChanges(std::string substitute)
-    {
-        m_highlightSubstitute = std::move(substitute);
-    }
+    void noteSubstitute(std::string_view key, std::string substitute);
     // The rate field as start-up left it: a stored rate that start-up never put there is
     // replaced only by a rate the user has since entered.
     void noteRateAfterStart(std::string rate) { m_rateAfterStart = std::move(rate); }
@@ -74,20 +71,15 @@ public:
 
 private:
     std::string m_file;
-    struct Read {
-        bool round = false;
-        bool highlightChanges = false;
-        bool keepVAT = false;
-        bool rate = false;
-        bool foreground = false;
-        bool minimizeToTray = false;
-        bool commercialRounding = false;
-        bool thousandsSeparators = false;
-    } m_read;
-    // Whether the file held the added keys when they were read.
-    bool m_commercialRoundingStored = false;
-    bool m_thousandsSeparatorsStored = false;
+    // What each row of the table went through, kept by its place in the table.
+    struct RowState {
+        bool read = false;
+        bool inFile = false; // when read: whether the file held the key
+        std::optional<std::string> substitute;
+    };
+    std::array<RowState, SettingsTable::Count> m_rows{};
+    std::string m_startRate;
+    char m_systemSeparator = '.';
     std::string m_rateAfterStart;
-    std::optional<std::string> m_highlightSubstitute;
     mutable std::string m_writeFailure;
 };

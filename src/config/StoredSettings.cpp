@@ -1,64 +1,47 @@
 #include "config/StoredSettings.h"
 
-#include "config/ConfigKeys.h"
 #include "config/ProfileFile.h"
 
 #include <string_view>
 
-namespace Keys = ConfigKeys;
-
-int32_t StoredRound(const std::string& configFile)
-{
-    return ReadProfileInt(configFile, Keys::Calculation, Keys::Round, Keys::DefaultRound);
-}
-
-std::string StoredHighlightChanges(const std::string& configFile)
-{
-    return ReadProfileString(configFile, Keys::Common, Keys::HighlightChanges,
-                             Keys::DefaultHighlightChanges, Keys::HighlightChangesBufferSize);
-}
-
-bool StoredKeepVAT(const std::string& configFile)
-{
-    return ReadProfileInt(configFile, Keys::Common, Keys::KeepVAT, 1) == 1;
-}
-
-bool StoredForeground(const std::string& configFile)
-{
-    return ReadProfileInt(configFile, Keys::Common, Keys::Foreground, 0) == 1;
-}
-
-bool StoredMinimizeToTray(const std::string& configFile)
-{
-    return ReadProfileInt(configFile, Keys::Common, Keys::MinimizeToTray, 0) == 1;
-}
-
 namespace {
 
-bool InFile(const std::string& configFile, std::string_view section, std::string_view key)
-{
-    constexpr std::string_view absent = "\x01";
-    return ReadProfileString(configFile, section, key, absent, 4) != absent;
-}
+template <class... Ts> struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
 
 } // namespace
 
-bool CommercialRoundingInFile(const std::string& configFile)
+std::string StoredText(const std::string& configFile, const SettingsTable::Row& row,
+                       char systemSeparator)
 {
-    return InFile(configFile, Keys::Calculation, Keys::CommercialRounding);
+    const std::string fallback =
+        row.defaultText.empty() ? std::string(1, systemSeparator) : std::string(row.defaultText);
+    return ReadProfileString(configFile, row.section, row.key, fallback, row.bufferSize);
 }
 
-bool ThousandsSeparatorsInFile(const std::string& configFile)
+void ReadStored(const std::string& configFile, const SettingsTable::Row& row, AppSettings& settings,
+                char systemSeparator)
 {
-    return InFile(configFile, Keys::Calculation, Keys::ThousandsSeparators);
+    std::visit(Overloaded{
+                   [](std::monostate) {},
+                   [&](std::string AppSettings::*text) {
+                       settings.*text = StoredText(configFile, row, systemSeparator);
+                   },
+                   [&](int32_t AppSettings::*number) {
+                       settings.*number =
+                           ReadProfileInt(configFile, row.section, row.key, row.defaultNumber);
+                   },
+                   [&](bool AppSettings::*on) {
+                       settings.*on =
+                           ReadProfileInt(configFile, row.section, row.key, row.defaultNumber) == 1;
+                   },
+               },
+               row.member);
 }
 
-bool StoredCommercialRounding(const std::string& configFile)
+bool InFile(const std::string& configFile, const SettingsTable::Row& row)
 {
-    return ReadProfileInt(configFile, Keys::Calculation, Keys::CommercialRounding, 0) == 1;
-}
-
-bool StoredThousandsSeparators(const std::string& configFile)
-{
-    return ReadProfileInt(configFile, Keys::Calculation, Keys::ThousandsSeparators, 0) == 1;
+    constexpr std::string_view absent = "\x01";
+    return ReadProfileString(configFile, row.section, row.key, absent, 4) != absent;
 }

@@ -1,16 +1,15 @@
 // Each setting as kelta.ini holds it, with the default for a missing or unreadable key.
 #pragma once
 
-#include <cstdint>
+#include "config/SettingsTable.h"
+
 #include <string>
 
-int32_t StoredRound(const std::string& configFile);
-std::string StoredHighlightChanges(const std::string& configFile);
-bool StoredKeepVAT(const std::string& configFile);
-bool StoredForeground(const std::string& configFile);
-bool StoredMinimizeToTray(const std::string& configFile);
-bool StoredCommercialRounding(const std::string& configFile);
-bool StoredThousandsSeparators(const std::string& configFile);
-// Whether the file has the key at all (each is written only once in use).
-bool CommercialRoundingInFile(const std::string& configFile);
-bool ThousandsSeparatorsInFile(const std::string& configFile);
+// Puts the stored value of `row` into `settings`; a row without a member is left alone.
+void ReadStored(const std::string& configFile, const SettingsTable::Row& row, AppSettings& settings,
+                char systemSeparator);
+// The stored text of a text row or the rate.
+std::string StoredText(const std::string& configFile, const SettingsTable::Row& row,
+                       char systemSeparator);
+// Whether the file has the row's key at all.
+bool InFile(const std::string& configFile, const SettingsTable::Row& row);

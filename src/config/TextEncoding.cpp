@@ -1,7 +1,7 @@
 // UTF-8 validation and Windows-1252 decoding for files written on Windows.
 #include "config/TextEncoding.h"
 
-#include "common/Utf8.h"
+#include "text/Utf8.h"
 
 #include <array>
 #include <cstdint>

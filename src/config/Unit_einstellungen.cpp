@@ -1,7 +1,7 @@
 // The settings dialog: rounding, highlighting, keeping the rate, stay on top, tray.
 #include "config/Unit_einstellungen.h"
 
-#include "config/ColourText.h"
+#include "colour/ColourText.h"
 #include "config/ConfigKeys.h"
 #include "controls/DesignFont.h"
 #include "controls/TAdvSpinEdit.h"

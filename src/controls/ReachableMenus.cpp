@@ -1,6 +1,7 @@
 // Greyed menu items within the keyboard's reach.
 #include "controls/ReachableMenus.h"
 
+#include "controls/MenuItemAccessible.h"
 #include "controls/SpokenResult.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ QStyle* MenuStyle()
 
 void LetDisabledItemsBeReached(QMenu* menu)
 {
+    InstallMenuItemAccessibility();
     // Decided at opening: nothing is made at start-up, and only for a screen reader.
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
         if (ScreenReaderListens() && menu->style() != MenuStyle()) {

@@ -11,6 +11,7 @@
 #include <QCompleter>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -467,6 +468,13 @@ void TAdvEdit::focusOutEvent(QFocusEvent* event)
 {
     m_refusalTold = false;
     rememberText();
+    if (event->reason() == Qt::MenuBarFocusReason) {
+        // A menu opened by keyboard (F10, Alt) works on the selection: keep it, as for a
+        // menu opened by mouse.
+        QFocusEvent keepingSelection(QEvent::FocusOut, Qt::PopupFocusReason);
+        QLineEdit::focusOutEvent(&keepingSelection);
+        return;
+    }
     QLineEdit::focusOutEvent(event);
 }
 

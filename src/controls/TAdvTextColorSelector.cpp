@@ -1,7 +1,7 @@
 // A drop-down of sixteen colour swatches, each with its English hint.
 #include "controls/TAdvTextColorSelector.h"
 
-#include "config/ColourText.h"
+#include "colour/ColourText.h"
 #include "controls/SpokenResult.h"
 
 #include <QAbstractItemView>

@@ -1,9 +1,9 @@
 // The help file's own records: the system data, the context map and the contents page.
 #include "help/HelpFile.h"
 
-#include "common/Ascii.h"
 #include "help/ChmArchive.h"
 #include "platform/MspackLibrary.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,5 @@
-// What the about box needs from outside. The references are required; help may be absent.
+// What the about box needs from outside. The references and the terms of use are required;
+// help may be absent.
 #pragma once
 
 #include <functional>
@@ -20,6 +21,6 @@ struct AboutServices {
     const SystemInfoSource& systemInfo;
     char decimalSeparator = ','; // of the numbers in the system table
     HelpViewer* help = nullptr;  // no help without it
-    // The terms of use; the document built into the program when empty.
+    // The terms of use.
     std::function<std::unique_ptr<EmbeddedResource>()> termsDocument;
 };

@@ -2,10 +2,10 @@
 // controls our documents use, the font and colour tables, \'hh and \uN.
 #include "info/RtfReader.h"
 
-#include "common/Ascii.h"
-#include "common/Utf8.h"
 #include "info/RtfCodePage.h"
 #include "info/RtfControlWords.h"
+#include "text/Ascii.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <array>

@@ -11,8 +11,8 @@
 #include "info/SystemInfoText.h"
 #include "info/Unit15.h"
 #include "platform/Clipboard.h"
+#include "platform/EmbeddedResource.h"
 #include "platform/MessageService.h"
-#include "platform/QtEmbeddedResource.h"
 #include "platform/SystemInfo.h"
 #include "platform/UrlOpener.h"
 #include "ui/DialogLaunch.h"
@@ -366,8 +366,7 @@ void TAbout::HTMLStaticText1AnchorClick(THTMLStaticText*, const QString& anchor)
     }
     DialogLaunch::logged(
         m_services.logs, "Nutzungsbedingungen", [this]() -> std::unique_ptr<QDialog> {
-            auto document =
-                m_services.termsDocument ? m_services.termsDocument() : TermsOfUseResource();
+            auto document = m_services.termsDocument();
             return std::make_unique<TNutzung>(m_services.messages, std::move(document), this);
         });
 }

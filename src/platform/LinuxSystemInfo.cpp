@@ -1,6 +1,6 @@
 // Reads the facts of the about box's table from Linux.
-#include "common/Ascii.h"
 #include "platform/SystemInfo.h"
+#include "text/Ascii.h"
 
 #include <charconv>
 #include <cstdio>

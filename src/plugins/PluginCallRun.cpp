@@ -1,7 +1,6 @@
 // The calls of the plug-in checker, in the program's order, with their texts and answers.
 #include "plugins/PluginCallRun.h"
 
-#include "common/Utf8.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/ExportedNames.h"
 #include "platform/LoadedObjects.h"
@@ -11,6 +10,7 @@
 #include "plugins/PluginHost.h"
 #include "plugins/PluginText.h"
 #include "plugins/QtPluginMenu.h"
+#include "text/Utf8.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -38,6 +38,8 @@ struct EscapedException {
     std::string what;
 };
 
+class ModalWatchdog;
+
 class Run final {
 public:
     Run(const std::string& path, bool german, CheckChannel& channel, std::string configFile)
@@ -59,6 +61,9 @@ private:
     }
     void warning(const std::string& reason) { m_channel.send(CheckEvent::Warning, reason); }
     void announce(std::string_view entry, const std::string& arguments);
+    std::string arguments(const HostCall& call) const;
+    void askToClose(PluginHost& host, QMainWindow& window, const ModalWatchdog& watchdog,
+                    const HostCall& call);
     // Runs one host operation; an escaping exception ends the run.
     template <typename Operation> void guarded(Operation operation);
     bool exports(std::string_view entry) const;
@@ -123,6 +128,53 @@ void Run::announce(std::string_view entry, const std::string& arguments)
     line("    " + std::string(entry) + "(" + arguments + ")" +
          (exports(entry) ? ""
                          : text(" - nicht exportiert, übersprungen", " - not exported, skipped")));
+}
+
+std::string Run::arguments(const HostCall& call) const
+{
+    switch (call.arguments) {
+    case CallArguments::Values:
+        return InformValues(call.entryPoint);
+    case CallArguments::MenuBuffers:
+        return text("Beschriftung, Hinweis", "caption, hint");
+    case CallArguments::WindowAndConfig:
+        return text("Fenster, 0, Konfigurationsdatei", "window, 0, configuration file");
+    case CallArguments::WindowConfig:
+        return text("Fenster, Konfigurationsdatei", "window, configuration file");
+    case CallArguments::InfoBuffer:
+        return text("Puffer mit \"", "buffer holding \"") + std::string(NoInformation) + "\"";
+    case CallArguments::Config:
+        return text("Konfigurationsdatei", "configuration file");
+    }
+    return {};
+}
+
+void Run::askToClose(PluginHost& host, QMainWindow& window, const ModalWatchdog& watchdog,
+                     const HostCall& call)
+{
+    bool consented = false;
+    bool asked = false; // a modal question, closed like any modal window
+    for (int question = 1; question <= MaxCloseQuestions && !consented; ++question) {
+        announce(call.entryPoint, arguments(call));
+        const int closedBefore = watchdog.closed();
+        guarded([&] { consented = host.DoCanClose(&window, 0); });
+        asked = asked || watchdog.closed() > closedBefore;
+        line(std::string("      ") + text("Antwort: ", "answer: ") +
+             (consented ? text("darf schließen", "may close") : text("verweigert", "refuses")));
+    }
+    if (asked) {
+        // Asking the user ("Notizen speichern?") is allowed; the refusal followed the
+        // answer the checker gave by closing the question.
+        warning(text("fragt beim Schließen nach (ein modales Fenster in _DoCanClose); die "
+                     "Prüfung hat es jedes Mal geschlossen",
+                     "asks when the window closes (a modal window in _DoCanClose); the "
+                     "check closed it each time"));
+    } else if (!consented) {
+        problem(text("verweigert das Schließen auch beim dritten Mal: das Programm ließe "
+                     "sich nicht beenden",
+                     "refuses to close three times in a row: the program could not be "
+                     "closed"));
+    }
 }
 
 bool Run::exports(std::string_view entry) const
@@ -284,59 +336,32 @@ int Run::run()
     checkQt(objectsBefore);
 
     const ModalWatchdog watchdog(m_channel, text("geschlossen:", "closed:"));
-    const std::string windowArguments =
-        text("Fenster, 0, Konfigurationsdatei", "window, 0, configuration file");
     try {
         line(
             text("  Aufrufe in der Reihenfolge des Programms:", "  Calls in the program's order:"));
-        for (const InformStep& step : InformSteps()) {
-            announce(step.entryPoint, step.arguments);
-            guarded([&] { step.call(host); });
+        const CallScene scene{host, &menu, &window};
+        for (const HostCall& call : HostCalls) {
+            if (!call.madeByCaller) {
+                announce(call.entryPoint, arguments(call));
+                guarded([&] { MakeCall(call.entryPoint, scene); });
+            } else if (call.entryPoint == "_DoMenuClick") {
+                if (exports("_GetDLLMenu")) {
+                    announce(call.entryPoint, arguments(call));
+                    guarded([&] { host.PlugInMenuClick(0, &window); });
+                }
+            } else if (call.arguments == CallArguments::InfoBuffer) {
+                // One dialog row asks all four; they are made together after the last.
+                announce(call.entryPoint, arguments(call));
+                if (call.entryPoint == "_DoLicence") {
+                    guarded([&] { host.describePlugIn(0); });
+                }
+            } else if (call.entryPoint == "_DoShowAbout") {
+                announce(call.entryPoint, arguments(call));
+                guarded([&] { host.showAbout(0); });
+            } else if (call.entryPoint == "_DoCanClose") {
+                askToClose(host, window, watchdog, call);
+            }
         }
-        announce("_GetDLLMenu", text("Beschriftung, Hinweis", "caption, hint"));
-        guarded([&] { host.BuildPlugInMenu(menu); });
-        announce("_DoCreate", windowArguments);
-        guarded([&] { host.DoCreate(&window, 0); });
-        announce("_DoFirstActivate", windowArguments);
-        guarded([&] { host.DoFirstActivate(&window, 0); });
-        if (exports("_GetDLLMenu")) {
-            announce("_DoMenuClick",
-                     text("Fenster, Konfigurationsdatei", "window, configuration file"));
-            guarded([&] { host.PlugInMenuClick(0, &window); });
-        }
-        for (const char* entry :
-             {"_DoIdentName", "_DoIdentVersion", "_DoDesignedFor", "_DoLicence"}) {
-            announce(entry, text("Puffer mit \"?\"", "buffer holding \"?\""));
-        }
-        guarded([&] { host.describePlugIn(0); });
-        announce("_DoShowAbout", text("Konfigurationsdatei", "configuration file"));
-        guarded([&] { host.showAbout(0); });
-
-        bool consented = false;
-        bool asked = false; // a modal question, closed like any modal window
-        for (int question = 1; question <= MaxCloseQuestions && !consented; ++question) {
-            announce("_DoCanClose", windowArguments);
-            const int closedBefore = watchdog.closed();
-            guarded([&] { consented = host.DoCanClose(&window, 0); });
-            asked = asked || watchdog.closed() > closedBefore;
-            line(std::string("      ") + text("Antwort: ", "answer: ") +
-                 (consented ? text("darf schließen", "may close") : text("verweigert", "refuses")));
-        }
-        if (asked) {
-            // Asking the user ("Notizen speichern?") is allowed; the refusal followed the
-            // answer the checker gave by closing the question.
-            warning(text("fragt beim Schließen nach (ein modales Fenster in _DoCanClose); die "
-                         "Prüfung hat es jedes Mal geschlossen",
-                         "asks when the window closes (a modal window in _DoCanClose); the "
-                         "check closed it each time"));
-        } else if (!consented) {
-            problem(text("verweigert das Schließen auch beim dritten Mal: das Programm ließe "
-                         "sich nicht beenden",
-                         "refuses to close three times in a row: the program could not be "
-                         "closed"));
-        }
-        announce("_DoClose", windowArguments);
-        guarded([&] { host.DoClose(&window, 0); });
     } catch (const EscapedException& escaped) {
         m_channel.send(CheckEvent::Exception, escaped.entryPoint, escaped.what);
         return 1;

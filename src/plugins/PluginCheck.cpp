@@ -2,7 +2,6 @@
 // time limits, each line written as soon as it is known.
 #include "plugins/PluginCheck.h"
 
-#include "common/Ascii.h"
 #include "platform/ChildProcess.h"
 #include "platform/ExportedNames.h"
 #include "platform/FatalSignals.h"
@@ -10,6 +9,7 @@
 #include "plugins/HostProfile.h"
 #include "plugins/PluginCallRun.h"
 #include "plugins/PluginContract.h"
+#include "text/Ascii.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // Matching exported names against the entry points.
 #include "plugins/PluginContract.h"
 
-#include "common/Ascii.h"
 #include "plugins/HostProfile.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,6 @@
 // The program's search, told file by file.
 #include "plugins/PluginFolders.h"
 
-#include "common/Ascii.h"
 #include "platform/ChildProcess.h"
 #include "platform/DataFolder.h"
 #include "platform/DynamicLibrary.h"
@@ -10,6 +9,7 @@
 #include "plugins/HostProfile.h"
 #include "plugins/PluginHost.h"
 #include "plugins/SwitchedOffPlugIns.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 #include <chrono>

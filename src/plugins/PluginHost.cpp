@@ -2,11 +2,11 @@
 #define FISKALO_PLUGIN_NO_PROTOTYPES
 #include "plugins/PluginHost.h"
 
-#include "common/Ascii.h"
 #include "common/ErrorTexts.h"
-#include "common/Utf8.h"
 #include "fiskalo_plugin.h"
 #include "plugins/PluginText.h"
+#include "text/Ascii.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -361,10 +361,19 @@ bool PluginHost::DoCanClose(void* window, int32_t value)
         return true;
     }
     for (std::size_t index = 0; index < m_libraries.size(); ++index) {
+        if (std::ranges::find(m_closeQuestionFailed, index) != m_closeQuestionFailed.end()) {
+            continue; // told once; asking again would keep the window open for good
+        }
         if (void* address = lookUp(index, "_DoCanClose")) {
-            const std::intptr_t answer = callInto(index, "_DoCanClose", [&] {
-                return reinterpret_cast<DoCanCloseWide>(address)(window, value, ConfigFile());
-            });
+            std::intptr_t answer = 0;
+            try {
+                answer = callInto(index, "_DoCanClose", [&] {
+                    return reinterpret_cast<DoCanCloseWide>(address)(window, value, ConfigFile());
+                });
+            } catch (...) {
+                m_closeQuestionFailed.push_back(index);
+                throw;
+            }
             if ((answer & 0xFF) == 0) {
                 return false; // the rest are not asked
             }
@@ -410,6 +419,7 @@ void PluginHost::UnloadPlugIns()
     }
     releaseAll();
     m_informTexts.clear();
+    m_closeQuestionFailed.clear();
 }
 
 std::string PluginHost::askText(std::size_t index, const char* name, std::vector<char>& buffer)

@@ -31,10 +31,6 @@ public:
 
 // Tag of the entry "Installierte PlugIns..."; library entries carry the library's index.
 inline constexpr int32_t InstalledPlugInsTag = -1;
-inline constexpr std::size_t MaxPlugIns = 100;
-inline constexpr std::size_t MenuTextSize = 500;
-inline constexpr std::size_t InfoTextSize = 1000;
-inline constexpr std::string_view NoInformation = "?";
 inline constexpr std::string_view InstalledPlugInsCaption = "Installierte PlugIns...";
 inline constexpr std::string_view InstalledPlugInsHint = "Informationen über installierte PlugIns";
 
@@ -201,6 +197,8 @@ private:
     LibraryLoader* m_loader;
     bool m_disabled = false;
     std::vector<Library> m_libraries;
+    // Libraries whose _DoCanClose let an exception escape: not asked again this run.
+    std::vector<std::size_t> m_closeQuestionFailed;
     std::vector<PluginMenu::Item> m_menuItems; // sized for every library plus two
     std::string m_configFile;
     std::deque<std::string> m_informTexts; // stable addresses while loaded

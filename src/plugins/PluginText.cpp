@@ -1,8 +1,8 @@
 // Decoding plug-in texts: UTF-8 when it is, Windows-1252 otherwise.
 #include "plugins/PluginText.h"
 
-#include "common/Utf8.h"
 #include "config/TextEncoding.h"
+#include "text/Utf8.h"
 
 namespace {
 

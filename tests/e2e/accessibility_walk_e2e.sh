@@ -56,6 +56,14 @@ at_help_page() {
     unreached "the help page got no focus"
 }
 
+# The last link of the help page, from where Tab leaves the page for the contents. Shift+Tab
+# from the page reaches it while no link has the focus.
+at_last_help_link() {
+  at_help_page || return 1
+  xdotool key shift+Tab
+  wait_for 15 focus_is '^link[|]' || unreached "shift+Tab reached no link of the help page"
+}
+
 at_terms_text() {
   xdotool windowactivate --sync "$main"
   open_menu alt+h && xdotool key a
@@ -106,6 +114,16 @@ at_net_field_with_words_copied() {
   LEAVE_WINDOW=""
 }
 
+# The first menu opened with F10 from the net field.
+at_first_menu_by_f10() {
+  xdotool windowactivate --sync "$main"
+  click_at "$main" 50 $((menu + 50))
+  wait_for 15 focus_is '^text[|]Netto-Betrag' || unreached "the net field got no focus"
+  xdotool key F10
+  wait_for 15 focus_is '^menu item[|]Einstellungen' || unreached "F10 opened no menu"
+  LEAVE_KEYS="Escape Escape"
+}
+
 # place ; key ("restart": a second start with /zeigen) ; what must follow ; what must not
 # (extended regular expressions over the events; "[|]" is a bar of the event line)
 rows=(
@@ -113,10 +131,12 @@ rows=(
   'at_system_table ; shift+Tab ; ^focused[|]page tab ; ^focused[|]table cell[|]'
   'at_plugins_table ; Tab ; ^focused[|]push button[|]Schließen ; ^focused[|](table cell|push button[|]About)'
   'at_help_page ; Down ; ^caret[|]document frame[|]Das Hauptfenster[|][1-9] ; -'
+  'at_last_help_link ; Tab ; ^focused[|]table cell[|]Das Hauptfenster ; -'
   'at_terms_text ; Down ; ^caret[|]text[|]Text der Nutzungsbedingungen[|][1-9] ; -'
   'at_colour_list ; Down ; ^notification[|][A-Z][a-zä]+$ ; -'
   'at_tray_after_a_result ; restart ; ^focused[|]text[|]Berechneter Mehrwertsteuersatz in Prozent ; ^notification[|]Ergebnis'
   'at_net_field_with_words_copied ; ctrl+v ; ^notification[|]Einfügen abgelehnt ; -'
+  'at_first_menu_by_f10 ; Right ; ^focused[|]menu item[|] ; ^focused[|]text[|]Netto-Betrag'
 )
 
 second_ended() { ! [ -e "/proc/$1/stat" ] || grep -q ') Z ' "/proc/$1/stat"; }
@@ -126,7 +146,7 @@ for row in "${rows[@]}"; do
   place=$(xargs <<<"$place") key=$(xargs <<<"$key")
   follows=${follows# } follows=${follows% } forbidden=${forbidden# } forbidden=${forbidden% }
   echo "== $place, $key"
-  LEAVE_WINDOW=""
+  LEAVE_WINDOW="" LEAVE_KEYS=""
   if $place; then
     events="$E2E_TMP/events-$place-${key//+/-}.txt"
     probe events Fiskalo 18 "$events" &
@@ -148,11 +168,18 @@ for row in "${rows[@]}"; do
     fi
     if [ "$forbidden" != - ]; then
       # What the key caused has arrived with the expected event: nothing wrong came with it.
-      check "$place, $key: no [$forbidden]" "$(grep -cE "$forbidden" "$events" || true)" "0"
+      if grep -qE "$forbidden" "$events"; then
+        e2e_fail "$place, $key: [$forbidden] came: $(tr '\n' ';' <"$events")"
+      else
+        echo "ok: $place, $key: no [$forbidden]"
+      fi
     fi
     kill "$watcher" 2>/dev/null || true
     wait "$watcher" 2>/dev/null || true
   fi
+  for keys in $LEAVE_KEYS; do
+    xdotool key "$keys"
+  done
   for window in $LEAVE_WINDOW; do
     window_mapped "$window" 2>/dev/null || continue
     answer_window "$window" Escape || true

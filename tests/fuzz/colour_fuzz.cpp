@@ -1,8 +1,8 @@
 // Colour texts from kelta.ini: every text that converts is written back as a text that
 // converts to the same colour, and every colour value survives the round trip.
 #include "FuzzCheck.h"
+#include "colour/ColourText.h"
 #include "common/Exceptions.h"
-#include "config/ColourText.h"
 
 #include <cstdint>
 #include <cstring>

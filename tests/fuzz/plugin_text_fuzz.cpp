@@ -1,10 +1,10 @@
 // What plug-ins hand the host: texts in host buffers, and the file names found beside the
 // program. Texts always come out as valid UTF-8, never longer than the buffer allowed.
 #include "FuzzCheck.h"
-#include "common/Utf8.h"
 #include "config/TextEncoding.h"
 #include "plugins/PluginHost.h"
 #include "plugins/PluginText.h"
+#include "text/Utf8.h"
 
 #include <string>
 #include <vector>

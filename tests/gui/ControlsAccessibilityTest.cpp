@@ -9,17 +9,20 @@
 #include "controls/TAdvTextColorSelector.h"
 #include "controls/THTMLStaticText.h"
 #include "info/Unit_about.h"
+#include "platform/QtEmbeddedResource.h"
 #include "plugins/Unit_dll_liste.h"
 #include "support/HeardNotices.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -267,12 +270,54 @@ private slots:
         QTRY_VERIFY(!edit->isVisible());
     }
 
+    // An item tells its shortcut in the key names the menu shows, not Qt's English ones.
+    void menuItemsTellTheirShortcutsInGerman()
+    {
+        FormFixture fixture;
+        TForm1& form = fixture.start();
+        const std::pair<const char*, const char*> items[] = {{"Ausschneiden1", "Strg+X"},
+                                                             {"Lschen1", "Strg+Entf"},
+                                                             {"Rechenstreifen1", "Strg+R"},
+                                                             {"Beenden1", "Alt+F4"}};
+        for (const auto& [name, keys] : items) {
+            auto* action = form.findChild<QAction*>(QLatin1String(name));
+            QVERIFY2(action != nullptr, name);
+            auto* menu = qobject_cast<QMenu*>(action->associatedObjects().value(0));
+            QVERIFY2(menu != nullptr, name);
+            // Reached as a screen reader walks the tree: the menu's child at the item's place.
+            QAccessibleInterface* item = Access(menu)->child(int(menu->actions().indexOf(action)));
+            QVERIFY2(item != nullptr, name);
+            QCOMPARE(item->object(), action);
+            QCOMPARE(item->role(), QAccessible::MenuItem);
+            QCOMPARE(item->text(QAccessible::Accelerator), QLatin1String(keys));
+            QCOMPARE(item->text(QAccessible::Name), action->text().remove(QLatin1Char('&')));
+            QCOMPARE(item->parent()->object(), menu);
+        }
+        // The greyed state and the press action stay as Qt's items have them.
+        auto* copy = Access(form.Kopieren1);
+        form.Kopieren1->setEnabled(false);
+        QVERIFY(copy->state().disabled);
+        QCOMPARE(copy->actionInterface()->actionNames(),
+                 QStringList{QAccessibleActionInterface::pressAction()});
+        // A top-level menu without a shortcut tells its Alt key.
+        QAccessibleInterface* bar = Access(form.menuBar());
+        QAccessibleInterface* edit = nullptr;
+        for (int i = 0; i < bar->childCount(); ++i) {
+            if (bar->child(i)->text(QAccessible::Name) == QStringLiteral("Bearbeiten")) {
+                edit = bar->child(i);
+            }
+        }
+        QVERIFY(edit != nullptr);
+        QCOMPARE(edit->text(QAccessible::Accelerator), QStringLiteral("Alt+B"));
+        QCOMPARE(edit->childCount(), 1);
+    }
+
     void aboutBoxVersionColumnsAndTabStops()
     {
         FormFixture fixture;
         const AboutServices services{
             fixture.messages,   fixture.logs, fixture.urls, *fixture.clipboard,
-            fixture.systemInfo, ',',          nullptr,      {}};
+            fixture.systemInfo, ',',          nullptr,      TermsOfUseResource};
         TAbout box(services, "2.1");
         box.show();
         QVERIFY(QTest::qWaitForWindowActive(&box));
@@ -311,7 +356,7 @@ private slots:
         TForm1& form = fixture.start();
         const AboutServices services{
             fixture.messages,   fixture.logs, fixture.urls, *fixture.clipboard,
-            fixture.systemInfo, ',',          nullptr,      {}};
+            fixture.systemInfo, ',',          nullptr,      TermsOfUseResource};
         TDLLListState state;
         std::unique_ptr<QDialog> dialog;
         QTableWidget* grid = nullptr;

@@ -68,7 +68,7 @@ private:
                 fixture->systemInfo,
                 RegionalSettings::German().decimalSeparator,
                 nullptr,
-                {}};
+                TermsOfUseResource};
     }
 
 private slots:

@@ -319,6 +319,36 @@ private slots:
         QTest::keyClick(form->Datei1, Qt::Key_Escape);
     }
 
+    // Between two menus the focus stays with the menu bar: passing through the field made a
+    // screen reader name the field on every Left and Right.
+    void f10ThenArrowsMoveFromMenuToMenuWithoutTheField()
+    {
+        form->AdvEditBtn1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->AdvEditBtn1));
+        QStringList focusedOnTheWay;
+        const QMetaObject::Connection watch =
+            QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
+                focusedOnTheWay.append(now != nullptr ? now->objectName() : QStringLiteral("-"));
+            });
+        QTest::keyClick(form->AdvEditBtn1, Qt::Key_F10);
+        QTRY_VERIFY(form->Datei1->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->menuBar()));
+        QTest::keyClick(form->Datei1, Qt::Key_Right);
+        QTRY_VERIFY(form->Bearbeiten1->isVisible());
+        QTest::keyClick(form->Bearbeiten1, Qt::Key_Left);
+        QTRY_VERIFY(form->Datei1->isVisible());
+        QVERIFY2(!focusedOnTheWay.contains(QStringLiteral("AdvEditBtn1")),
+                 qPrintable(focusedOnTheWay.join(u',')));
+        QObject::disconnect(watch);
+
+        // Leaving the menus gives the field its focus back.
+        QTest::keyClick(form->Datei1, Qt::Key_Escape);
+        if (QApplication::focusWidget() == form->menuBar()) {
+            QTest::keyClick(form->menuBar(), Qt::Key_Escape);
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->AdvEditBtn1));
+    }
+
     void editMenuOpenedByKeyboardWorksOnTheFieldThatHadTheFocus()
     {
         form->AdvEditBtn1->setText(QStringLiteral("1234"));

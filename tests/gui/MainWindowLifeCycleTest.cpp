@@ -2,6 +2,7 @@
 // clipboard conversions, the Edit menu and the closing.
 #include "FormFixture.h"
 #include "TestMain.h"
+#include "calc/TrayConversion.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
 
@@ -125,9 +126,8 @@ private slots:
             Items(form->Datei1),
             (QStringList{"&Einstellungen", "-", "In den &Systemtray minimieren", "-", "&Beenden"}));
         // The four edit items first, as designed; the tape after a separator.
-        QCOMPARE(Items(form->Bearbeiten1),
-                 (QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen", "-",
-                              "&Rechenstreifen..."}));
+        QCOMPARE(Items(form->Bearbeiten1), (QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen",
+                                                        "&Löschen", "-", "&Rechenstreifen..."}));
         QCOMPARE(Items(form->Hilfe1),
                  (QStringList{"&Hilfe zum Hauptfenster", "-", "&Update-Prüfung (via Internet)", "-",
                               "Über d&as Programm"}));
@@ -187,6 +187,23 @@ private slots:
                               "&Beenden"}));
         QCOMPARE(Items(form->InZwischenablagekopieren1),
                  (QStringList{"Brutto", "BruttoPart", "-", "Netto", "NettoPart"}));
+        // The submenu is made from the conversion list, and the named items are its items.
+        QStringList shown;
+        for (const QAction* item : form->InZwischenablagekopieren1->actions()) {
+            if (!item->isSeparator()) {
+                shown << item->objectName();
+            }
+        }
+        QStringList listed;
+        for (const TrayConversionItem& item : TrayConversions) {
+            listed << QString::fromUtf8(item.name.data(), qsizetype(item.name.size()));
+        }
+        QCOMPARE(shown, listed);
+        QStringList named;
+        for (const QAction* item : conversions()) {
+            named << item->objectName();
+        }
+        QCOMPARE(named, (QStringList{"Brutto1", "BruttoPart1", "Netto1", "NettoPart1"}));
     }
 
     void trayConversions_data()
@@ -356,7 +373,8 @@ private slots:
         QStringList shown;
         for (QAction* item : conversions()) {
             shown << item->text();
-            QCOMPARE(item->isEnabled(), copied != QStringList(4, QStringLiteral("unchanged")));
+            QCOMPARE(item->isEnabled(), copied != QStringList(qsizetype(TrayConversionCount),
+                                                              QStringLiteral("unchanged")));
         }
         QCOMPARE(shown, captions);
         QStringList picked;

@@ -301,7 +301,8 @@ private slots:
         QTest::addColumn<QString>("call");
         QTest::addColumn<ConfirmAnswer>("answer");
         QTest::addColumn<bool>("switchedOff");
-        for (const char* call : {"_DoCreate", "_DoFirstActivate", "_DoMenuClick"}) {
+        for (const char* call :
+             {"_DoCreate", "_DoFirstActivate", "_DoMenuClick", "_DoCanClose", "_DoClose"}) {
             QTest::addRow("%s Ja", call) << QString(call) << ConfirmAnswer::Yes << true;
             QTest::addRow("%s Nein", call) << QString(call) << ConfirmAnswer::No << false;
             QTest::addRow("%s closed", call) << QString(call) << ConfirmAnswer::Closed << false;
@@ -332,6 +333,8 @@ private slots:
             const QList<QAction*> entries = fixture.entries();
             QCOMPARE(entries[1]->text(), QStringLiteral("&Kaputt"));
             entries[1]->trigger();
+        } else {
+            form.close(); // asks the plug-ins, and closes them once they consent
         }
         QTRY_COMPARE(fixture.messages.messages.size(), size_t(2));
 
@@ -349,6 +352,11 @@ private slots:
         QVERIFY(fixture.folder.read("ErrorLog.txt")
                     .find("Ausnahme im PlugIn " + path + " beim Aufruf " + entryPoint +
                           ": kaputt") != std::string::npos);
+        if (entryPoint == "_DoCanClose") {
+            // The failure counted as a refusal once; the next try closes, without a new box.
+            QVERIFY(form.close());
+            QCOMPARE(fixture.messages.messages.size(), size_t(2));
+        }
 
         // The next run loads only the healthy one after "Ja"; the other stays as it was.
         ::unsetenv("FISKALO_TEST_BROKEN_CALL");

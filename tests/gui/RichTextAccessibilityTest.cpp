@@ -10,6 +10,7 @@
 #include "help/HelpWindow.h"
 #include "info/Unit15.h"
 #include "info/Unit_about.h"
+#include "platform/QtEmbeddedResource.h"
 #include "support/OnNextModal.h"
 #include "support/TemporaryFolder.h"
 #include "unit/help/CraftedHelpFiles.h"
@@ -128,7 +129,7 @@ private:
                                      fixture->systemInfo,
                                      RegionalSettings::German().decimalSeparator,
                                      nullptr,
-                                     {}};
+                                     TermsOfUseResource};
         return std::make_unique<TAbout>(services, "2.1");
     }
 

@@ -2,7 +2,7 @@
 // window applies at once after "Speichern".
 #include "FormFixture.h"
 #include "TestMain.h"
-#include "config/ColourText.h"
+#include "colour/ColourText.h"
 #include "config/ProfileFile.h"
 #include "config/Unit_einstellungen.h"
 #include "controls/TAdvEdit.h"

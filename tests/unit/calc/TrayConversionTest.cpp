@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
 namespace {
 
 std::string TwoDecimals(double value)
@@ -14,8 +18,19 @@ std::string TwoDecimals(double value)
     return FormatAmount(value, 2, ',');
 }
 
+// The list's item of that menu name.
+const TrayConversionItem& Item(std::string_view name)
+{
+    for (const TrayConversionItem& item : TrayConversions) {
+        if (item.name == name) {
+            return item;
+        }
+    }
+    throw std::invalid_argument(std::string(name));
+}
+
 struct TrayCase {
-    TrayConversionKind kind;
+    const char* item;
     double amount;
     const char* amountText;
     double rate;
@@ -27,26 +42,24 @@ struct TrayCase {
 TEST(TrayConversion, CaptionsAndResultsOfEachKind)
 {
     const TrayCase cases[] = {
-        {TrayConversionKind::GrossFromNet, 100, "100", 19, "19",
-         "119,00 [Brutto zu 100 (Netto) bei 19% MwSt.]", "119,00"},
-        {TrayConversionKind::VatFromNet, 100, "100", 19, "19",
-         "19,00 [MwSt.-Anteil zu 100 (Netto) bei 19% MwSt.]", "19,00"},
-        {TrayConversionKind::NetFromGross, 119, "119", 19, "19",
-         "100,00 [Netto zu 119 (Brutto) bei 19% MwSt.]", "100,00"},
-        {TrayConversionKind::VatFromGross, 119, "119", 19, "19",
-         "19,00 [MwSt.-Anteil zu 119 (Brutto) bei 19% MwSt.]", "19,00"},
+        {"Brutto1", 100, "100", 19, "19", "119,00 [Brutto zu 100 (Netto) bei 19% MwSt.]", "119,00"},
+        {"BruttoPart1", 100, "100", 19, "19", "19,00 [MwSt.-Anteil zu 100 (Netto) bei 19% MwSt.]",
+         "19,00"},
+        {"Netto1", 119, "119", 19, "19", "100,00 [Netto zu 119 (Brutto) bei 19% MwSt.]", "100,00"},
+        {"NettoPart1", 119, "119", 19, "19", "19,00 [MwSt.-Anteil zu 119 (Brutto) bei 19% MwSt.]",
+         "19,00"},
         // The texts are shown as the user wrote them, the result as formatted.
-        {TrayConversionKind::GrossFromNet, 1000, "1.000", 7, "7,0",
-         "1070,00 [Brutto zu 1.000 (Netto) bei 7,0% MwSt.]", "1070,00"},
-        {TrayConversionKind::VatFromGross, -50, "-50", 19, "19",
-         "-7,98 [MwSt.-Anteil zu -50 (Brutto) bei 19% MwSt.]", "-7,98"},
+        {"Brutto1", 1000, "1.000", 7, "7,0", "1070,00 [Brutto zu 1.000 (Netto) bei 7,0% MwSt.]",
+         "1070,00"},
+        {"NettoPart1", -50, "-50", 19, "19", "-7,98 [MwSt.-Anteil zu -50 (Brutto) bei 19% MwSt.]",
+         "-7,98"},
         // At -100 % the net side still works: nothing is divided.
-        {TrayConversionKind::GrossFromNet, 100, "100", -100, "-100",
-         "0,00 [Brutto zu 100 (Netto) bei -100% MwSt.]", "0,00"},
+        {"Brutto1", 100, "100", -100, "-100", "0,00 [Brutto zu 100 (Netto) bei -100% MwSt.]",
+         "0,00"},
     };
     for (const TrayCase& c : cases) {
         const TrayConversion conversion =
-            trayConversion(c.kind, c.amount, c.rate, c.amountText, c.rateText, TwoDecimals);
+            trayConversion(Item(c.item), c.amount, c.rate, c.amountText, c.rateText, TwoDecimals);
         EXPECT_EQ(conversion.caption, c.caption);
         EXPECT_EQ(conversion.result, c.result);
     }
@@ -54,9 +67,37 @@ TEST(TrayConversion, CaptionsAndResultsOfEachKind)
 
 TEST(TrayConversion, GrossSideFailsAtMinusHundredPercent)
 {
-    for (const TrayConversionKind kind :
-         {TrayConversionKind::NetFromGross, TrayConversionKind::VatFromGross}) {
-        EXPECT_THROW(trayConversion(kind, 100, -100, "100", "-100", TwoDecimals), EZeroDivide);
+    for (const TrayConversionItem& item : TrayConversions) {
+        SCOPED_TRACE(std::string(item.name));
+        if (item.amount == TrayAmount::Gross) {
+            EXPECT_THROW(trayConversion(item, 100, -100, "100", "-100", TwoDecimals), EZeroDivide);
+        } else {
+            EXPECT_NO_THROW(trayConversion(item, 100, -100, "100", "-100", TwoDecimals));
+        }
+    }
+}
+
+// The tape row of a copy holds the clipboard's amount on its side and both results of that
+// side, whichever of the two the item copies.
+TEST(TrayConversion, TapeRowOfEachItem)
+{
+    struct Side {
+        const char* net;
+        const char* share;
+        const char* gross;
+    };
+    const Side netSide = {"100,00", "19,00", "119,00"};
+    const Side grossSide = {"84,03", "15,97", "100,00"};
+    for (const TrayConversionItem& item : TrayConversions) {
+        SCOPED_TRACE(std::string(item.name));
+        const TrayConversion conversion = trayConversion(item, 100, 19, "100", "19", TwoDecimals);
+        const Side& side = item.amount == TrayAmount::Net ? netSide : grossSide;
+        EXPECT_EQ(conversion.net, side.net);
+        EXPECT_EQ(conversion.share, side.share);
+        EXPECT_EQ(conversion.gross, side.gross);
+        EXPECT_TRUE(conversion.result == conversion.net || conversion.result == conversion.share ||
+                    conversion.result == conversion.gross)
+            << conversion.result;
     }
 }
 

@@ -1,5 +1,5 @@
 // Colour texts both ways and the resolution of colour values to screen colours.
-#include "config/ColourText.h"
+#include "colour/ColourText.h"
 
 #include "common/Exceptions.h"
 

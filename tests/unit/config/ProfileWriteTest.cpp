@@ -3,6 +3,7 @@
 #include "config/AppSettings.h"
 #include "config/ConfigKeys.h"
 #include "config/ProfileFile.h"
+#include "config/StoredSettings.h"
 #include "platform/BoundedLock.h"
 
 #include <gmock/gmock.h>
@@ -81,16 +82,13 @@ TEST_F(ProfileWriteTest, FirstRunInEmptyFolderGivesTheExampleFile)
 
 TEST_F(ProfileWriteTest, WrittenSettingsReadBackIntoTheRecord)
 {
-    namespace K = ConfigKeys;
     WriteFirstRun(m_path);
     AppSettings settings;
-    settings.Round = ReadProfileInt(m_path, K::Calculation, K::Round, K::DefaultRound);
-    settings.HighlightChanges =
-        ReadProfileString(m_path, K::Common, K::HighlightChanges, K::DefaultHighlightChanges,
-                          K::HighlightChangesBufferSize);
-    settings.KeepVAT = ReadProfileBool(m_path, K::Common, K::KeepVAT, K::DefaultKeepVAT);
-    settings.Foreground = ReadProfileBool(m_path, K::Common, K::Foreground, true);
-    settings.MinimizeToTray = ReadProfileBool(m_path, K::Common, K::MinimizeToTray, true);
+    settings.Foreground = true;
+    settings.MinimizeToTray = true;
+    for (const SettingsTable::Row& row : SettingsTable::Rows) {
+        ReadStored(m_path, row, settings, ',');
+    }
     EXPECT_EQ(settings.Round, -1);
     EXPECT_EQ(settings.HighlightChanges, "255");
     EXPECT_TRUE(settings.KeepVAT);

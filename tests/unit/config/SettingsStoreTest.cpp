@@ -9,6 +9,9 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 namespace {
 
@@ -24,14 +27,30 @@ protected:
     // Every start-up step, as the main window runs them.
     void readAll(AppSettings& settings)
     {
-        m_store.readDecimalSeparator(settings, ',');
-        m_store.readRound(settings);
-        m_store.readHighlightChanges(settings);
-        m_rate = m_store.readKeepVAT(settings);
-        m_store.readForeground(settings);
-        m_store.readMinimizeToTray(settings);
-        m_store.readAdditions(settings);
+        m_store.readAtStart(settings, ',', [](const SettingsTable::Row&) {});
+        m_rate = m_store.startRate();
         m_store.noteRateAfterStart(m_rate);
+    }
+
+    // Start-up as if it failed after the first `steps` steps (each ends with a dot in the start
+    // log, the last with the end of the table); returns the steps done.
+    int readFirstSteps(AppSettings& settings, int steps)
+    {
+        struct Stop {};
+        int done = 0;
+        if (steps == 0) {
+            return done;
+        }
+        try {
+            m_store.readAtStart(settings, ',', [&](const SettingsTable::Row& row) {
+                if (row.dotInStartLog && ++done == steps) {
+                    throw Stop{};
+                }
+            });
+            ++done;
+        } catch (const Stop&) {
+        }
+        return done;
     }
 
     std::string m_path;
@@ -120,8 +139,7 @@ TEST_F(SettingsStoreTest, WhatStartUpNeverReadKeepsTheFilesValue)
     writeBytes(m_path, file);
     AppSettings settings;
     // Start-up stopped after the round setting: only it goes back, and no position is known.
-    m_store.readDecimalSeparator(settings, ',');
-    m_store.readRound(settings);
+    ASSERT_EQ(readFirstSteps(settings, 2), 2);
     m_store.noteRateAfterStart("16");
     settings.Round = 4;
     ASSERT_TRUE(m_store.write(settings, std::nullopt, "16"));
@@ -139,6 +157,99 @@ TEST_F(SettingsStoreTest, WhatStartUpNeverReadKeepsTheFilesValue)
     settings.KeepVAT = true;
     ASSERT_TRUE(m_store.write(settings, std::nullopt, "8"));
     EXPECT_NE(readBytes(m_path).find("VAT=8\r\n"), std::string::npos);
+}
+
+// Start-up reads the settings in a fixed order and may stop after any of them; closing then
+// writes back exactly those read, in the order the file has always had them.
+TEST_F(SettingsStoreTest, StartUpStoppedPartWayWritesBackWhatWasReadInOrder)
+{
+    struct Case {
+        int steps; // start-up steps done before it stopped
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "[MainWindow]\r\nx=1\r\ny=2\r\n"},
+        {1, "[MainWindow]\r\nx=1\r\ny=2\r\n"},
+        {2, "[MainWindow]\r\nx=1\r\ny=2\r\n[Calculation]\r\nRound=3\r\n"},
+        {3, "[MainWindow]\r\nx=1\r\ny=2\r\n[Calculation]\r\nRound=3\r\n"
+            "[Common]\r\nHighlightChanges=none\r\n"},
+        {4, "[MainWindow]\r\nx=1\r\ny=2\r\n[Calculation]\r\nRound=3\r\nVAT=7\r\n"
+            "[Common]\r\nHighlightChanges=none\r\nKeepVAT=1\r\n"},
+        {5, "[MainWindow]\r\nx=1\r\ny=2\r\n[Calculation]\r\nRound=3\r\nVAT=7\r\n"
+            "[Common]\r\nHighlightChanges=none\r\nKeepVAT=1\r\nForeground=1\r\n"},
+        {6, "[MainWindow]\r\nx=1\r\ny=2\r\n[Calculation]\r\nRound=3\r\nVAT=7\r\n"
+            "[Common]\r\nHighlightChanges=none\r\nKeepVAT=1\r\nForeground=1\r\n"
+            "MinimizeToTray=1\r\n"},
+        {7, "[MainWindow]\r\nx=1\r\ny=2\r\n[Calculation]\r\nRound=3\r\nVAT=7\r\n"
+            "CommercialRounding=1\r\nThousandsSeparators=1\r\n[Common]\r\n"
+            "HighlightChanges=none\r\nKeepVAT=1\r\nForeground=1\r\nMinimizeToTray=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        std::filesystem::remove(m_path);
+        SettingsStore store;
+        store.setFile(m_path);
+        m_store = store;
+        AppSettings settings;
+        EXPECT_EQ(readFirstSteps(settings, c.steps), c.steps);
+        m_store.noteRateAfterStart("19");
+        settings.Round = 3;
+        settings.HighlightChanges = "none";
+        settings.KeepVAT = true;
+        settings.Foreground = true;
+        settings.MinimizeToTray = true;
+        settings.CommercialRounding = true;
+        settings.ThousandsSeparators = true;
+        ASSERT_TRUE(m_store.write(settings, StoredPosition{1, 2}, "7"));
+        EXPECT_EQ(readBytes(m_path), c.expected);
+    }
+}
+
+// Every row of the table: a value other than its default, written at closing, comes back at
+// the next start; a row that closing never writes keeps the file as it was.
+TEST_F(SettingsStoreTest, EverySettingComesBackAfterClosing)
+{
+    for (const SettingsTable::Row& row : SettingsTable::Rows) {
+        SCOPED_TRACE(std::string(row.key));
+        std::filesystem::remove(m_path);
+        SettingsStore store;
+        store.setFile(m_path);
+        m_store = store;
+        AppSettings settings;
+        readAll(settings);
+        const AppSettings defaults = settings;
+        std::string rate = m_rate;
+        std::visit(
+            [&](auto member) {
+                using Member = decltype(member);
+                if constexpr (std::is_same_v<Member, std::monostate>) {
+                    rate = "7";
+                } else if constexpr (std::is_same_v<Member, std::string AppSettings::*>) {
+                    settings.*member = "12345";
+                } else if constexpr (std::is_same_v<Member, int32_t AppSettings::*>) {
+                    settings.*member = row.defaultNumber + 2;
+                } else {
+                    settings.*member = !(settings.*member);
+                }
+            },
+            row.member);
+        ASSERT_NE(std::pair(settings, rate), std::pair(defaults, m_rate)) << "no value to change";
+        ASSERT_TRUE(m_store.write(settings, std::nullopt, rate));
+        const std::string written = readBytes(m_path);
+
+        SettingsStore next;
+        next.setFile(m_path);
+        AppSettings readBack;
+        next.readAtStart(readBack, ',', [](const SettingsTable::Row&) {});
+        if (row.written == SettingsTable::Written::Never) {
+            EXPECT_EQ(written.find(std::string(row.key) + "="), std::string::npos) << written;
+            EXPECT_EQ(readBack, defaults);
+        } else {
+            EXPECT_NE(written.find(std::string(row.key) + "="), std::string::npos) << written;
+            EXPECT_EQ(readBack, settings);
+            EXPECT_EQ(next.startRate(), rate);
+        }
+    }
 }
 
 TEST_F(SettingsStoreTest, AddedKeysAreWrittenOnlyOnceInUse)

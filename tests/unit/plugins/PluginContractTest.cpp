@@ -7,6 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -95,3 +98,36 @@ INSTANTIATE_TEST_SUITE_P(
         FoldersCase{"libskonto.so", {}}, FoldersCase{"PLUGIN42.DLL.so", {}}));
 
 } // namespace
+
+// The SDK header tells plug-in authors the order of the calls and the values passed; the
+// host makes them from its own table, so the two must tell the same story.
+TEST(HostCalls, SdkHeaderNamesEveryCallInTheHostsOrderWithItsValues)
+{
+    std::ifstream file(FISKALO_SDK_HEADER);
+    ASSERT_TRUE(file) << FISKALO_SDK_HEADER;
+    const std::string header((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
+    const std::size_t begin = header.find("ORDER OF CALLS");
+    ASSERT_NE(begin, std::string::npos);
+    const std::size_t end = header.find("_GetDLLMenu is called once per run", begin);
+    ASSERT_NE(end, std::string::npos);
+    const std::string order = header.substr(begin, end - begin);
+
+    std::size_t previous = 0;
+    for (const HostCall& call : HostCalls) {
+        const std::size_t at = order.find(call.entryPoint, previous);
+        ASSERT_NE(at, std::string::npos) << call.entryPoint << " after position " << previous;
+        previous = at + call.entryPoint.size();
+        if (call.arguments == CallArguments::Values) {
+            // Compared without blanks and comment stars: the header wraps its lines.
+            std::string values = "(" + InformValues(call.entryPoint) + ")";
+            std::string written = order.substr(previous, values.size() + 12);
+            const auto layout = [](char c) {
+                return c == ' ' || c == '\n' || c == '*';
+            };
+            std::erase_if(values, layout);
+            std::erase_if(written, layout);
+            EXPECT_TRUE(written.starts_with(values)) << call.entryPoint << ": " << written;
+        }
+    }
+}

@@ -31,14 +31,7 @@ protected:
     void start()
     {
         host.LoadPlugIns(folder.path(), config);
-        host.InformFullVersion(1);
-        host.InformProgrammName("Fiskalo");
-        host.InformProgrammInternalName("KELTA");
-        host.InformProgrammVersion("2.1");
-        host.InformProgrammArt(1);
-        host.InformPlugInRevision(1, 2);
-        host.BuildPlugInMenu(menu);
-        host.DoCreate(Window, 0);
+        MakeCalls(CallMoment::StartUp, {host, &menu, Window});
     }
 
     std::vector<std::string> loadedRelative() const

@@ -1,8 +1,8 @@
 // Conversions between colour texts, colour values and screen colours.
-#include "config/ColourText.h"
+#include "colour/ColourText.h"
 
-#include "common/Ascii.h"
 #include "common/Exceptions.h"
+#include "text/Ascii.h"
 
 #include <cstdio>
 #include <limits>

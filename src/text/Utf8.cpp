@@ -1,5 +1,5 @@
 // Writing and counting UTF-8.
-#include "common/Utf8.h"
+#include "text/Utf8.h"
 
 size_t CharacterCount(std::string_view text)
 {

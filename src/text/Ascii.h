@@ -24,14 +24,18 @@ constexpr bool equalsIgnoringAsciiCase(std::string_view left, std::string_view r
 
 inline std::string asciiLowered(std::string text)
 {
-    std::ranges::transform(text, text.begin(), asciiLower);
+    for (char& c : text) {
+        c = asciiLower(c);
+    }
     return text;
 }
 
 inline std::string asciiUppered(std::string_view text)
 {
     std::string result(text);
-    std::ranges::transform(result, result.begin(), asciiUpper);
+    for (char& c : result) {
+        c = asciiUpper(c);
+    }
     return result;
 }
 
