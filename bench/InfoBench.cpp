@@ -45,16 +45,16 @@ public:
     void setText(const std::string&) override {}
 };
 
-std::string TermsBytes()
+std::string termsBytes()
 {
-    auto resource = TermsOfUseResource();
+    auto resource = termsOfUseResource();
     resource->find();
     resource->load();
     return std::string(resource->lock(), resource->size());
 }
 
 // About 1 MB of formatted paragraphs with umlauts, Unicode escapes and tables.
-std::string MegabyteDocument()
+std::string megabyteDocument()
 {
     std::string document = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}"
                            "{\\colortbl ;\\red0\\green64\\blue128;}";
@@ -86,10 +86,10 @@ BENCHMARK(BM_LoadSystemInfo)->Unit(benchmark::kMillisecond);
 
 void BM_TermsDocumentIntoTextDocument(benchmark::State& state)
 {
-    const std::string bytes = TermsBytes();
+    const std::string bytes = termsBytes();
     QTextDocument document;
     for (auto _ : state) {
-        FillTextDocument(document, ReadRtf(bytes));
+        fillTextDocument(document, readRtf(bytes));
     }
 }
 BENCHMARK(BM_TermsDocumentIntoTextDocument)->Unit(benchmark::kMillisecond);
@@ -98,7 +98,7 @@ void BM_TermsViewerCreated(benchmark::State& state)
 {
     SilentMessages messages;
     for (auto _ : state) {
-        TNutzung viewer(messages, TermsOfUseResource());
+        TNutzung viewer(messages, termsOfUseResource());
         benchmark::DoNotOptimize(viewer.RichEdit1);
     }
 }
@@ -106,9 +106,9 @@ BENCHMARK(BM_TermsViewerCreated)->Unit(benchmark::kMillisecond);
 
 void BM_RtfReaderOneMegabyte(benchmark::State& state)
 {
-    const std::string document = MegabyteDocument();
+    const std::string document = megabyteDocument();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadRtf(document));
+        benchmark::DoNotOptimize(readRtf(document));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(document.size()));

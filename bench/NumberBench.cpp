@@ -79,7 +79,7 @@ const std::vector<std::string>& Texts()
     return texts;
 }
 
-void Finish(benchmark::State& state)
+void finish(benchmark::State& state)
 {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(kValueCount));
@@ -95,7 +95,7 @@ void BM_ParseNumber(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    Finish(state);
+    finish(state);
 }
 
 void BM_strtod(benchmark::State& state)
@@ -108,7 +108,7 @@ void BM_strtod(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    Finish(state);
+    finish(state);
 }
 
 void BM_FormatPlain(benchmark::State& state)
@@ -123,7 +123,7 @@ void BM_FormatPlain(benchmark::State& state)
         }
         benchmark::DoNotOptimize(length);
     }
-    Finish(state);
+    finish(state);
 }
 
 void BM_FormatAmount(benchmark::State& state)
@@ -138,7 +138,7 @@ void BM_FormatAmount(benchmark::State& state)
         }
         benchmark::DoNotOptimize(length);
     }
-    Finish(state);
+    finish(state);
 }
 
 void BM_snprintf(benchmark::State& state)
@@ -153,7 +153,7 @@ void BM_snprintf(benchmark::State& state)
         }
         benchmark::DoNotOptimize(length);
     }
-    Finish(state);
+    finish(state);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 namespace {
 
 // A real file's sections followed by long notes, about 1 MB in all.
-std::string MegabyteFile()
+std::string megabyteFile()
 {
     std::string file = "<html><body>\r\n<webupdatefile>\r\n[current]\r\n2\r\n2\r\n0\r\n0\r\n"
                        "01.02.2011\r\nhttps://fiskalo.example.org/download/fiskalo-2.2.tar.gz\r\n"
@@ -25,11 +25,11 @@ std::string MegabyteFile()
 
 void BM_UpdateInfoOneMegabyte(benchmark::State& state)
 {
-    const std::string body = MegabyteFile();
+    const std::string body = megabyteFile();
     for (auto _ : state) {
         UpdateResults results;
-        const auto envelope = ExtractUpdateEnvelope(body);
-        ParseUpdateInfo(*envelope, "2_1_0_0", results);
+        const auto envelope = extractUpdateEnvelope(body);
+        parseUpdateInfo(*envelope, "2_1_0_0", results);
         benchmark::DoNotOptimize(results);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *

@@ -53,7 +53,7 @@ QChar DecimalSeparator(const char* configFile)
 // The net amount typed in the main window's field "Netto-Betrag", read with the program's
 // decimal separator (the other of "," and "." groups thousands); nothing when the field is
 // empty or holds no number, so the table never shows an amount the user did not enter.
-std::optional<double> NetAmount(QMainWindow* window, QChar separator)
+std::optional<double> netAmount(QMainWindow* window, QChar separator)
 {
     const auto* field = window != nullptr ? window->findChild<QLineEdit*>("AdvEditBtn1") : nullptr;
     if (field == nullptr) {
@@ -90,7 +90,7 @@ FISKALO_PLUGIN_EXPORT void _DoMenuClick(void* window, const char* configFile)
     // A plug-in built against the host's Qt may use the window as what it is.
     auto* mainWindow = static_cast<QMainWindow*>(window);
     const QChar separator = DecimalSeparator(configFile);
-    const std::optional<double> amount = NetAmount(mainWindow, separator);
+    const std::optional<double> amount = netAmount(mainWindow, separator);
     if (!amount) {
         QMessageBox::information(mainWindow, QStringLiteral("MwSt-Tabelle"),
                                  QStringLiteral("Bitte zuerst einen Netto-Betrag in das Feld "

@@ -35,14 +35,14 @@ constexpr int DesignTop = 224;
 TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services, QWidget* parent)
     : QMainWindow(parent), m_settings(settings), m_paths(paths), m_services(std::move(services))
 {
-    if (!HasRequiredServices(m_services)) {
+    if (!hasRequiredServices(m_services)) {
         throw std::invalid_argument("TForm1: a required service is missing");
     }
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFont(DesignFont(11));
+    setFont(designFont(11));
     createControls();
     createMenu();
     createTrayIcon();
@@ -81,7 +81,7 @@ void TForm1::createControls()
     const auto makeLabel = [this](const char* name, const QString& caption, QRect geometry) {
         auto* label = new QLabel(caption, Shader1);
         label->setObjectName(QLatin1String(name));
-        label->setFont(DesignFont(16));
+        label->setFont(designFont(16));
         label->setGeometry(geometry);
         return label;
     };
@@ -127,9 +127,9 @@ void TForm1::createControls()
 
 void TForm1::connectHandlers()
 {
-    ConnectGuarded(AdvEditBtn1, &TAdvEditBtn::clickBtn, this, &TForm1::AdvEditBtn1ClickBtn);
-    ConnectGuarded(AdvEditBtn2, &TAdvEditBtn::clickBtn, this, &TForm1::AdvEditBtn2ClickBtn);
-    ConnectGuarded(AdvEditBtn3, &TAdvEditBtn::clickBtn, this, &TForm1::AdvEditBtn3ClickBtn);
+    connectGuarded(AdvEditBtn1, &TAdvEditBtn::clickBtn, this, &TForm1::AdvEditBtn1ClickBtn);
+    connectGuarded(AdvEditBtn2, &TAdvEditBtn::clickBtn, this, &TForm1::AdvEditBtn2ClickBtn);
+    connectGuarded(AdvEditBtn3, &TAdvEditBtn::clickBtn, this, &TForm1::AdvEditBtn3ClickBtn);
     const auto keyFilter = [this](void (TForm1::*handler)(TAdvEdit&, QChar&)) {
         return [this, handler](TAdvEdit& sender, QChar& key) {
             Guarded(&sender, [&] { (this->*handler)(sender, key); });
@@ -151,8 +151,8 @@ void TForm1::connectHandlers()
 void TForm1::AppException(const SenderIdentity& sender, const std::exception& failure)
 {
     m_services.messages->showMessage(
-        "Unerwarteter Fehler", UnexpectedErrorMessage(failure.what(), sender), MessageIcon::Error);
-    m_services.logs->ErrorLog(UnexpectedErrorLogEntry(failure.what(), sender));
+        "Unerwarteter Fehler", unexpectedErrorMessage(failure.what(), sender), MessageIcon::Error);
+    m_services.logs->ErrorLog(unexpectedErrorLogEntry(failure.what(), sender));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

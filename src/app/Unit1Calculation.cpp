@@ -29,7 +29,7 @@ std::string TextOf(const TAdvEdit* field)
 void SetText(TAdvEdit* field, const std::string& text)
 {
     field->setText(QString::fromStdString(text));
-    NoteProgramWrite(field); // told also when the value stays the same
+    noteProgramWrite(field); // told also when the value stays the same
     // Shown from its first digit: a long result scrolled to its end hides its leading digits.
     field->setCursorPosition(0);
 }
@@ -52,10 +52,10 @@ std::string TForm1::FormatAmount(double value) const
 {
     const char separator = m_services.regional.decimalSeparator;
     std::string text = m_settings.CommercialRounding
-                           ? FormatAmountCommercial(value, m_settings.Round, separator)
+                           ? formatAmountCommercial(value, m_settings.Round, separator)
                            : ::FormatAmount(value, m_settings.Round, separator);
     const char group = groupSeparator();
-    return group == '\0' ? text : GroupThousands(text, separator, group);
+    return group == '\0' ? text : groupThousands(text, separator, group);
 }
 
 std::string TForm1::plainText(double value) const
@@ -63,7 +63,7 @@ std::string TForm1::plainText(double value) const
     const char separator = m_services.regional.decimalSeparator;
     std::string text = FormatPlain(value, separator);
     const char group = groupSeparator();
-    return group == '\0' ? text : GroupThousands(text, separator, group);
+    return group == '\0' ? text : groupThousands(text, separator, group);
 }
 
 double TForm1::parseAmount(std::string_view text) const
@@ -71,12 +71,12 @@ double TForm1::parseAmount(std::string_view text) const
     const char separator = m_services.regional.decimalSeparator;
     const char group = groupSeparator();
     return group == '\0' ? ParseNumber(text, separator)
-                         : ParseGroupedNumber(text, separator, group);
+                         : parseGroupedNumber(text, separator, group);
 }
 
 std::string TForm1::cleanCopiedAmount(std::string_view text) const
 {
-    return CleanClipboardAmount(text, {m_settings.ThousandsSeparators, groupSeparator()});
+    return cleanClipboardAmount(text, {m_settings.ThousandsSeparators, groupSeparator()});
 }
 
 QString TForm1::ValidCharSet() const

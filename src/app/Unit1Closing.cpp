@@ -29,7 +29,7 @@ void TForm1::writeSettings()
 {
     // Where the platform never tells the window's place, the stored one stays.
     std::optional<StoredPosition> position;
-    if (PlatformReportsWindowPosition(QGuiApplication::platformName().toStdString())) {
+    if (platformReportsWindowPosition(QGuiApplication::platformName().toStdString())) {
         const QPoint shown = normalPosition();
         position = StoredPosition{shown.x(), shown.y()};
     }

@@ -17,7 +17,7 @@
 namespace {
 
 // Only the two calculator field classes count, not classes derived from them.
-bool IsCalculatorField(const QWidget* widget)
+bool isCalculatorField(const QWidget* widget)
 {
     if (widget == nullptr) {
         return false;
@@ -34,7 +34,7 @@ TAdvEdit* TForm1::focusedCalculatorField() const
     if (focused != nullptr && focused == menuBar()) {
         focused = m_focusBeforeMenu;
     }
-    return IsCalculatorField(focused) ? static_cast<TAdvEdit*>(focused) : nullptr;
+    return isCalculatorField(focused) ? static_cast<TAdvEdit*>(focused) : nullptr;
 }
 
 void TForm1::Bearbeiten1Click(QObject*)

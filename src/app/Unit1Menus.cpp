@@ -21,7 +21,7 @@ QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption, const QS
     menu->setObjectName(QLatin1String(name));
     menu->setToolTipsVisible(true);
     menu->menuAction()->setStatusTip(hint);
-    LetDisabledItemsBeReached(menu);
+    letDisabledItemsBeReached(menu);
     return menu;
 }
 
@@ -172,7 +172,7 @@ void TForm1::berdasProgramm1Click(QObject*)
             *m_services.systemInfo,
             m_services.regional.decimalSeparator,
             m_services.help,
-            m_services.termsDocument ? m_services.termsDocument : TermsOfUseResource};
+            m_services.termsDocument ? m_services.termsDocument : termsOfUseResource};
         return std::make_unique<TAbout>(services, m_versionText, this);
     });
 }

@@ -28,13 +28,13 @@ void TForm1::loadPlugIns()
         Guarded(this, [this, entry] { PlugInMenuClick(entry); });
         askAboutPluginFailures();
     });
-    PrepareForPlugIns(
+    prepareForPlugIns(
         {m_plugIns, *m_services.messages, *m_services.logs, m_paths.ConfigFile, m_pluginFailures});
     // Without a known program folder nothing is loaded, least of all from the current one.
     if (!m_paths.ProgramFolder.empty()) {
         m_plugIns.LoadPlugIns(m_paths.ProgramFolder, m_paths.ConfigFile, m_services.userFolder);
     }
-    MakeCalls(CallMoment::StartUp, {m_plugIns, m_pluginMenu.get(), pluginWindow()});
+    makeCalls(CallMoment::StartUp, {m_plugIns, m_pluginMenu.get(), pluginWindow()});
     startLog("ok\r\n");
 }
 
@@ -55,7 +55,7 @@ void TForm1::FormActivate()
     // Cleared before the call: a plug-in that opens a window in it reactivates us when
     // that window closes, and must not be notified a second time.
     m_firstActivation = false;
-    MakeCalls(CallMoment::FirstActivation, {m_plugIns, m_pluginMenu.get(), pluginWindow()});
+    makeCalls(CallMoment::FirstActivation, {m_plugIns, m_pluginMenu.get(), pluginWindow()});
 }
 
 void TForm1::PlugInMenuClick(QAction* sender)
@@ -68,7 +68,7 @@ void TForm1::PlugInMenuClick(QAction* sender)
     // Created outside the guarded block: a failure here goes to the exception event.
     auto dialog = std::make_unique<TDLLList>(m_plugIns, m_dllListState, this);
     dialog->setSwitchOn([this](const std::string& path) {
-        return AskToSwitchOnPlugIn(*m_services.messages, m_paths.ConfigFile, path);
+        return askToSwitchOnPlugIn(*m_services.messages, m_paths.ConfigFile, path);
     });
     if (m_services.help != nullptr) {
         dialog->setHelp(
@@ -89,7 +89,7 @@ void TForm1::askAboutPluginFailures()
 
 void TForm1::closePlugIns()
 {
-    MakeCalls(CallMoment::Closing, {m_plugIns, m_pluginMenu.get(), pluginWindow()});
+    makeCalls(CallMoment::Closing, {m_plugIns, m_pluginMenu.get(), pluginWindow()});
     if (m_pluginMenu) {
         m_plugIns.FreePlugInMenu(*m_pluginMenu);
     }

@@ -34,7 +34,7 @@ const std::string CommonControlsWarning =
     "Updates bereitgestellt. Und viele größere Software-Produkte bringen das Update ebenfalls "
     "mit.";
 
-std::string Presence(const std::string& path)
+std::string presence(const std::string& path)
 {
     return FileExists(path) ? "" : "nicht ";
 }
@@ -94,22 +94,22 @@ void TForm1::determinePaths()
     startLog("Bestimme Pfadnamen...\r\n", true);
     // The folder of the running program, not of argument 0, so a start through PATH works.
     m_paths.ProgramFolder = m_services.programFolder;
-    startLog("Programmverzeichnis ist: " + WithoutControlCharacters(m_paths.ProgramFolder) +
+    startLog("Programmverzeichnis ist: " + withoutControlCharacters(m_paths.ProgramFolder) +
              "\r\n");
     // An installed program keeps its settings in the user's own folder (see DataFolder.h).
     const std::string& dataFolder =
         m_services.dataFolder.empty() ? m_paths.ProgramFolder : m_services.dataFolder;
     if (dataFolder != m_paths.ProgramFolder) {
-        startLog("Datenverzeichnis ist: " + WithoutControlCharacters(dataFolder) + "\r\n");
+        startLog("Datenverzeichnis ist: " + withoutControlCharacters(dataFolder) + "\r\n");
     }
     // Without a known folder nothing is taken from the current one.
     m_paths.HelpFile = m_paths.ProgramFolder.empty() ? "" : m_paths.ProgramFolder + "kelta.chm";
-    startLog("-> Hilfedatei: " + WithoutControlCharacters(m_paths.HelpFile) + " (" +
-             Presence(m_paths.HelpFile) + "vorhanden)\r\n");
+    startLog("-> Hilfedatei: " + withoutControlCharacters(m_paths.HelpFile) + " (" +
+             presence(m_paths.HelpFile) + "vorhanden)\r\n");
     m_paths.ConfigFile = dataFolder.empty() ? "" : dataFolder + "kelta.ini";
     m_store.setFile(m_paths.ConfigFile);
-    startLog("-> Konfigurationsdatei: " + WithoutControlCharacters(m_paths.ConfigFile) + " (" +
-             Presence(m_paths.ConfigFile) + "vorhanden)\r\n");
+    startLog("-> Konfigurationsdatei: " + withoutControlCharacters(m_paths.ConfigFile) + " (" +
+             presence(m_paths.ConfigFile) + "vorhanden)\r\n");
     startLog("ok\r\n");
 }
 
@@ -188,7 +188,7 @@ void TForm1::loadWindowPosition()
         for (const QScreen* screen : QGuiApplication::screens()) {
             screens.append(screen->geometry());
         }
-        move(ReachablePosition(pos(), width(), screens));
+        move(reachablePosition(pos(), width(), screens));
     }
     m_startPosition = pos();
     startLog("ok\r\n");
@@ -244,7 +244,7 @@ void TForm1::applyHighlighting()
     }
     for (TAdvEdit* field : fields) {
         const Rgb colour =
-            ResolveColour(ColourFromText(m_settings.HighlightChanges), *m_services.systemColours);
+            resolveColour(colourFromText(m_settings.HighlightChanges), *m_services.systemColours);
         field->setModifiedColor(QColor(colour.red, colour.green, colour.blue));
         field->setShowModified(true);
     }

@@ -22,7 +22,7 @@ void TForm1::Rechenstreifen1Click(QObject*)
         services.messages = m_services.messages;
         services.configFile = m_paths.ConfigFile;
         services.askYesNo = AskYesNo;
-        services.chooseSaveFile = ChooseCsvFile;
+        services.chooseSaveFile = chooseCsvFile;
         m_tapeWindow = new TapeWindow(m_tape, std::move(services), this);
     }
     m_tapeWindow->showTape();

@@ -31,7 +31,7 @@ const QString TrayNotice = QStringLiteral(
     "Fiskalo ist jetzt als Symbol im Systemtray. Zurück mit einem Doppelklick auf das Symbol, "
     "mit \"Hauptfenster anzeigen\" in seinem Menü oder mit dem Befehl fiskalo /zeigen.");
 
-QAction* AddTrayItem(QMenu* menu, std::string_view name, const QString& caption)
+QAction* addTrayItem(QMenu* menu, std::string_view name, const QString& caption)
 {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QString::fromUtf8(name.data(), qsizetype(name.size())));
@@ -50,7 +50,7 @@ void TForm1::createTrayIcon()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Hauptfensteranzeigen1 =
-        AddTrayItem(PopupMenu1, "Hauptfensteranzeigen1", QStringLiteral("&Hauptfenster anzeigen"));
+        addTrayItem(PopupMenu1, "Hauptfensteranzeigen1", QStringLiteral("&Hauptfenster anzeigen"));
     PopupMenu1->setDefaultAction(Hauptfensteranzeigen1);
     PopupMenu1->addSeparator();
     InZwischenablagekopieren1 = PopupMenu1->addMenu(QStringLiteral("In Zwischenablage &kopieren"));
@@ -60,7 +60,7 @@ void TForm1::createTrayIcon()
         if (index > 0 && conversion.amount != TrayConversions[index - 1].amount) {
             InZwischenablagekopieren1->addSeparator();
         }
-        m_conversionItems[index] = AddTrayItem(InZwischenablagekopieren1, conversion.name,
+        m_conversionItems[index] = addTrayItem(InZwischenablagekopieren1, conversion.name,
                                                FromView(conversion.designCaption));
     }
     const auto item = [this](std::string_view name) {
@@ -74,9 +74,9 @@ void TForm1::createTrayIcon()
     Netto1 = item("Netto1");
     NettoPart1 = item("NettoPart1");
     PopupMenu1->addSeparator();
-    Beenden2 = AddTrayItem(PopupMenu1, "Beenden2", QStringLiteral("&Beenden"));
-    LetDisabledItemsBeReached(PopupMenu1);
-    LetDisabledItemsBeReached(InZwischenablagekopieren1);
+    Beenden2 = addTrayItem(PopupMenu1, "Beenden2", QStringLiteral("&Beenden"));
+    letDisabledItemsBeReached(PopupMenu1);
+    letDisabledItemsBeReached(InZwischenablagekopieren1);
 }
 
 void TForm1::showTrayIcon()
@@ -136,7 +136,7 @@ void TForm1::hideInTray()
     m_focusBeforeTray = focusWidget();
     showTrayIcon();
     // Told before the window goes: a screen reader's user sees no icon appear.
-    SpeakToScreenReader(this, TrayNotice);
+    speakToScreenReader(this, TrayNotice);
     hide();
     listenForShowRequests(true);
 }
@@ -181,7 +181,7 @@ void TForm1::Hauptfensteranzeigen1Click(QObject*)
     if (m_inTray) {
         move(m_normalPosition);
         // What was told before the window went is not told again when it shows.
-        WithdrawScreenReaderNotice(this);
+        withdrawScreenReaderNotice(this);
     }
     show();
     raise();

@@ -10,7 +10,7 @@ void TForm1::createUpdateComponent()
                                                          *m_services.clipboard, *m_services.http,
                                                          m_services.clock});
     OrvexUpdate1->Address =
-        UpdateInfoAddress(MakerData::HomePageAddress, m_services.updateAddress.c_str());
+        updateInfoAddress(MakerData::HomePageAddress, m_services.updateAddress.c_str());
     OrvexUpdate1->ProgrammDate = "08.08.2010";
     OrvexUpdate1->mainVersion = m_version.mainVersion;
     OrvexUpdate1->subVersion = m_version.subVersion;

@@ -21,7 +21,7 @@ long long Distance(const QRect& a, const QRect& b)
 
 } // namespace
 
-QPoint ReachablePosition(QPoint stored, int windowWidth, const QList<QRect>& screens)
+QPoint reachablePosition(QPoint stored, int windowWidth, const QList<QRect>& screens)
 {
     const QRect titleBar(stored, QSize(std::max(windowWidth, 1), TitleBarHeight));
     const QRect* nearest = nullptr;

@@ -8,4 +8,4 @@
 // A stored position is kept exactly when it lies on a screen or enough of the title bar
 // there can be grabbed; otherwise the window goes to the nearest screen, its whole title
 // bar on it. The title bar is taken as the top strip of the frame, as wide as the window.
-QPoint ReachablePosition(QPoint stored, int windowWidth, const QList<QRect>& screens);
+QPoint reachablePosition(QPoint stored, int windowWidth, const QList<QRect>& screens);

@@ -33,14 +33,14 @@ namespace {
 #include "ProgramIconPixels.inc"
 
 // The icon from pixels compiled in: no image file to decode, no image plug-in to load.
-QIcon ProgramIcon()
+QIcon programIcon()
 {
     const QImage pixels(reinterpret_cast<const uchar*>(ProgramIconPixels), ProgramIconSize,
                         ProgramIconSize, ProgramIconSize * 4, QImage::Format_ARGB32);
     return QIcon(QPixmap::fromImage(pixels));
 }
 
-bool HasDisplay()
+bool hasDisplay()
 {
     const auto isSet = [](const char* name) {
         const char* value = std::getenv(name);
@@ -51,11 +51,11 @@ bool HasDisplay()
 
 // "/zeigen" brings back a window hidden in the tray, for a desktop shortcut or a tray the
 // keyboard cannot reach; with none hidden the program starts as usual.
-bool ShowedHiddenWindow(int argc, char** argv)
+bool showedHiddenWindow(int argc, char** argv)
 {
     for (int index = 1; index < argc; ++index) {
         if (equalsIgnoringAsciiCase(argv[index], "/zeigen")) {
-            return SendShowRequest(ShowRequestPath(std::getenv));
+            return sendShowRequest(ShowRequestPath(std::getenv));
         }
     }
     return false;
@@ -63,8 +63,8 @@ bool ShowedHiddenWindow(int argc, char** argv)
 
 int Run(int argc, char** argv)
 {
-    RememberProgramArgument(argc > 0 ? argv[0] : nullptr);
-    if (ShowedHiddenWindow(argc, argv)) {
+    rememberProgramArgument(argc > 0 ? argv[0] : nullptr);
+    if (showedHiddenWindow(argc, argv)) {
         return 0;
     }
     ApplicationArguments qtArguments(argc, argv,
@@ -76,13 +76,13 @@ int Run(int argc, char** argv)
     application.setApplicationName(QStringLiteral("Fiskalo"));
     application.setTitle("Fiskalo");
     TApplication::setStyle(new ProgramStyle);
-    TApplication::setWindowIcon(ProgramIcon());
+    TApplication::setWindowIcon(programIcon());
 
     QtMessageService messages;
     application.setMessageService(&messages);
     QtSystemColours systemColours;
 
-    LogFiles& logs = ProgramLogs();
+    LogFiles& logs = programLogs();
     logs.setStartLogDenied([&messages] {
         messages.showMessage("Fiskalo",
                              "Die angeforderte Start-Protokollierung konnte nicht vollständig "
@@ -96,11 +96,11 @@ int Run(int argc, char** argv)
     services.systemColours = &systemColours;
     services.regional = logs.regionalSettings(); // read once, for the logs and the window
     services.clock = std::make_shared<SystemClock>();
-    services.commonControlsVersion = RunningWidgetsVersion;
+    services.commonControlsVersion = runningWidgetsVersion;
     services.arguments.assign(argv, argv + argc);
-    services.programFolder = RunningProgramFolder();
+    services.programFolder = runningProgramFolder();
     services.dataFolder = logs.folder(); // decided once, for the logs and kelta.ini
-    services.userFolder = PerUserDataFolder(std::getenv);
+    services.userFolder = perUserDataFolder(std::getenv);
     DlLibraryLoader libraries;
     services.libraries = &libraries;
     QtClipboard clipboard;
@@ -142,7 +142,7 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (!HasDisplay()) {
+    if (!hasDisplay()) {
         std::fputs("fiskalo: Keine grafische Sitzung gefunden (DISPLAY ist nicht gesetzt); "
                    "das Programm braucht einen X- oder Wayland-Bildschirm.\n",
                    stderr);

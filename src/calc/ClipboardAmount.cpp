@@ -12,7 +12,7 @@ constexpr std::string_view EuroSign = "\xE2\x82\xAC";           // U+20AC
 constexpr std::string_view EuroLetters = "EUR";
 
 // The length of the blank at the start of the text, 0 when there is none.
-std::size_t LeadingSpace(std::string_view text, bool withLineBreaks)
+std::size_t leadingSpace(std::string_view text, bool withLineBreaks)
 {
     if (text.empty()) {
         return 0;
@@ -29,7 +29,7 @@ std::size_t LeadingSpace(std::string_view text, bool withLineBreaks)
     return 0;
 }
 
-std::size_t TrailingSpace(std::string_view text, bool withLineBreaks)
+std::size_t trailingSpace(std::string_view text, bool withLineBreaks)
 {
     if (text.empty()) {
         return 0;
@@ -48,17 +48,17 @@ std::size_t TrailingSpace(std::string_view text, bool withLineBreaks)
 
 std::string_view Trimmed(std::string_view text)
 {
-    while (const std::size_t length = LeadingSpace(text, true)) {
+    while (const std::size_t length = leadingSpace(text, true)) {
         text.remove_prefix(length);
     }
-    while (const std::size_t length = TrailingSpace(text, true)) {
+    while (const std::size_t length = trailingSpace(text, true)) {
         text.remove_suffix(length);
     }
     return text;
 }
 
 // One currency mark at either end, and the whitespace beside it.
-std::string_view WithoutCurrency(std::string_view text)
+std::string_view withoutCurrency(std::string_view text)
 {
     for (const std::string_view mark : {EuroSign, EuroLetters}) {
         if (text.starts_with(mark)) {
@@ -75,21 +75,21 @@ std::string_view WithoutCurrency(std::string_view text)
     return text;
 }
 
-bool IsDigit(char c)
+bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
 // Blank groups between two digits written with the region's separator.
-std::string RegroupBlanks(std::string_view text, char groupSeparator)
+std::string regroupBlanks(std::string_view text, char groupSeparator)
 {
     std::string regrouped;
     regrouped.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        const std::size_t blank = LeadingSpace(text.substr(i), false);
-        if (blank != 0 && !regrouped.empty() && IsDigit(regrouped.back()) &&
-            i + blank < text.size() && IsDigit(text[i + blank])) {
+        const std::size_t blank = leadingSpace(text.substr(i), false);
+        if (blank != 0 && !regrouped.empty() && isDigit(regrouped.back()) &&
+            i + blank < text.size() && isDigit(text[i + blank])) {
             regrouped += groupSeparator;
             i += blank;
             continue;
@@ -102,15 +102,15 @@ std::string RegroupBlanks(std::string_view text, char groupSeparator)
 
 } // namespace
 
-std::string CleanClipboardAmount(std::string_view text, const ClipboardCleaning& cleaning)
+std::string cleanClipboardAmount(std::string_view text, const ClipboardCleaning& cleaning)
 {
     text = Trimmed(text);
     if (!cleaning.bookkeeping) {
         return std::string(text);
     }
-    text = WithoutCurrency(text);
+    text = withoutCurrency(text);
     if (cleaning.groupSeparator == '\0') {
         return std::string(text);
     }
-    return RegroupBlanks(text, cleaning.groupSeparator);
+    return regroupBlanks(text, cleaning.groupSeparator);
 }

@@ -22,4 +22,4 @@ inline constexpr std::size_t ClipboardAmountLimit = 1000;
 // a blank, no-break or narrow no-break space between two digits becomes `groupSeparator`
 // ("1 234,56" -> "1.234,56"), so that the grouped reading still judges each group.
 // Text in UTF-8; what is still not a number is left for the conversion to refuse.
-std::string CleanClipboardAmount(std::string_view text, const ClipboardCleaning& cleaning);
+std::string cleanClipboardAmount(std::string_view text, const ClipboardCleaning& cleaning);

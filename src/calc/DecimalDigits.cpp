@@ -10,7 +10,7 @@ namespace {
 
 // Integers below 10^15 are exact in a double and have at most 15 digits, so their digits
 // come from integer arithmetic; this is the common case of amounts and skips to_chars.
-bool TryIntegerDigits(double magnitude, DecimalDigits& number)
+bool tryIntegerDigits(double magnitude, DecimalDigits& number)
 {
     if (!(magnitude < 1e15) || magnitude != std::floor(magnitude)) {
         return false;
@@ -36,12 +36,12 @@ bool TryIntegerDigits(double magnitude, DecimalDigits& number)
 
 } // namespace
 
-DecimalDigits ToDecimalDigits(double value)
+DecimalDigits toDecimalDigits(double value)
 {
     DecimalDigits number;
     number.negative = std::signbit(value);
     const double magnitude = std::fabs(value);
-    if (magnitude == 0 || TryIntegerDigits(magnitude, number)) {
+    if (magnitude == 0 || tryIntegerDigits(magnitude, number)) {
         return number;
     }
 
@@ -69,7 +69,7 @@ DecimalDigits ToDecimalDigits(double value)
     return number;
 }
 
-void RoundToSignificant(DecimalDigits& number, int32_t keep)
+void roundToSignificant(DecimalDigits& number, int32_t keep)
 {
     if (keep >= number.count) {
         return;

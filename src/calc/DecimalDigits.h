@@ -20,10 +20,10 @@ struct DecimalDigits final {
 
 // The 18 significant digits of a finite value (infinity and NaN are the caller's business).
 // Locale-independent.
-DecimalDigits ToDecimalDigits(double value);
+DecimalDigits toDecimalDigits(double value);
 
 // Rounds to at most `keep` significant digits, halves away from zero, deciding on the digits
 // held (no floating-point arithmetic). keep <= 0 rounds at or above the first digit: with
 // keep == 0 a first digit of 5 or more becomes 1 × 10^(exponent + 1), anything else zero.
 // A carry can raise the exponent (9.99 -> 10); trailing zeros are dropped afterwards.
-void RoundToSignificant(DecimalDigits& number, int32_t keep);
+void roundToSignificant(DecimalDigits& number, int32_t keep);

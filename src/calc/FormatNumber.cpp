@@ -16,7 +16,7 @@ constexpr int32_t kMinFixedExponent = -4;
 // Longest text: "-" + 15 integer digits + separator + 18 decimals = 35 characters.
 constexpr size_t kBufferSize = 48;
 
-std::string NonFiniteText(double value)
+std::string nonFiniteText(double value)
 {
     if (std::isnan(value)) {
         return "NAN";
@@ -24,7 +24,7 @@ std::string NonFiniteText(double value)
     return value < 0 ? "-INF" : "INF";
 }
 
-char* WriteUnsigned(char* out, uint32_t value, int32_t minDigits)
+char* writeUnsigned(char* out, uint32_t value, int32_t minDigits)
 {
     char reversed[12];
     int32_t length = 0;
@@ -43,7 +43,7 @@ char* WriteUnsigned(char* out, uint32_t value, int32_t minDigits)
 
 // "1,234E-5": the first digit, further digits after the separator, and the exponent with at
 // least minExponentDigits digits.
-char* WriteScientific(char* out, const DecimalDigits& number, char separator,
+char* writeScientific(char* out, const DecimalDigits& number, char separator,
                       int32_t minExponentDigits)
 {
     if (number.negative) {
@@ -59,13 +59,13 @@ char* WriteScientific(char* out, const DecimalDigits& number, char separator,
         *out++ = '-';
     }
     const auto exponent = static_cast<uint32_t>(std::abs(number.exponent));
-    return WriteUnsigned(out, exponent, minExponentDigits);
+    return writeUnsigned(out, exponent, minExponentDigits);
 }
 
 // Fixed notation of a non-zero value with exponent <= 14: integer digits ("0" below 1), then,
 // when decimals > 0, the separator and exactly that many decimals, zeros filling in; with
 // decimals < 0 all remaining digits and no separator when none remain.
-char* WriteFixed(char* out, const DecimalDigits& number, char separator, int32_t decimals)
+char* writeFixed(char* out, const DecimalDigits& number, char separator, int32_t decimals)
 {
     if (number.negative) {
         *out++ = '-';
@@ -103,20 +103,20 @@ char* WriteFixed(char* out, const DecimalDigits& number, char separator, int32_t
 std::string FormatPlain(double value, char decimalSeparator)
 {
     if (!std::isfinite(value)) {
-        return NonFiniteText(value);
+        return nonFiniteText(value);
     }
-    DecimalDigits number = ToDecimalDigits(value);
+    DecimalDigits number = toDecimalDigits(value);
     if (number.isZero()) {
         return "0";
     }
-    RoundToSignificant(number, kSignificantDigits);
+    roundToSignificant(number, kSignificantDigits);
 
     char buffer[kBufferSize];
     char* end = nullptr;
     if (number.exponent >= kMinFixedExponent && number.exponent <= kMaxFixedExponent) {
-        end = WriteFixed(buffer, number, decimalSeparator, -1);
+        end = writeFixed(buffer, number, decimalSeparator, -1);
     } else {
-        end = WriteScientific(buffer, number, decimalSeparator, 0);
+        end = writeScientific(buffer, number, decimalSeparator, 0);
     }
     return std::string(buffer, end);
 }
@@ -125,24 +125,24 @@ namespace {
 
 // The body of both amount forms. Commercially, halves are judged on the 15 digits the plain
 // form shows, not on the binary value's further digits.
-std::string FormatRounded(double value, int32_t round, char decimalSeparator, bool commercial)
+std::string formatRounded(double value, int32_t round, char decimalSeparator, bool commercial)
 {
     if (round < 0) {
         return FormatPlain(value, decimalSeparator);
     }
     if (!std::isfinite(value)) {
-        return NonFiniteText(value);
+        return nonFiniteText(value);
     }
     const int32_t decimals = std::min(round, kMaxDecimals);
 
-    DecimalDigits number = ToDecimalDigits(value);
+    DecimalDigits number = toDecimalDigits(value);
     if (commercial && !number.isZero()) {
-        RoundToSignificant(number, kSignificantDigits);
+        roundToSignificant(number, kSignificantDigits);
     }
     if (!number.isZero()) {
         // Keep the digits down to 10^-decimals, but no more than 15.
         const int32_t keep = std::min(kSignificantDigits, number.exponent + 1 + decimals);
-        RoundToSignificant(number, keep);
+        roundToSignificant(number, keep);
     }
 
     char buffer[kBufferSize];
@@ -155,9 +155,9 @@ std::string FormatRounded(double value, int32_t round, char decimalSeparator, bo
         }
     } else if (number.exponent > kMaxFixedExponent) {
         const int32_t minExponentDigits = decimals <= 4 ? decimals : 0;
-        end = WriteScientific(buffer, number, decimalSeparator, minExponentDigits);
+        end = writeScientific(buffer, number, decimalSeparator, minExponentDigits);
     } else {
-        end = WriteFixed(buffer, number, decimalSeparator, decimals);
+        end = writeFixed(buffer, number, decimalSeparator, decimals);
     }
     return std::string(buffer, end);
 }
@@ -166,10 +166,10 @@ std::string FormatRounded(double value, int32_t round, char decimalSeparator, bo
 
 std::string FormatAmount(double value, int32_t round, char decimalSeparator)
 {
-    return FormatRounded(value, round, decimalSeparator, false);
+    return formatRounded(value, round, decimalSeparator, false);
 }
 
-std::string FormatAmountCommercial(double value, int32_t round, char decimalSeparator)
+std::string formatAmountCommercial(double value, int32_t round, char decimalSeparator)
 {
-    return FormatRounded(value, round, decimalSeparator, true);
+    return formatRounded(value, round, decimalSeparator, true);
 }

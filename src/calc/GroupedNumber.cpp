@@ -7,35 +7,35 @@
 
 namespace {
 
-bool IsDigit(char c)
+bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
 // Characters that the plain form uses itself cannot also separate groups.
-bool GroupsAnything(char decimalSeparator, char groupSeparator)
+bool groupsAnything(char decimalSeparator, char groupSeparator)
 {
-    return groupSeparator != decimalSeparator && !IsDigit(groupSeparator) &&
+    return groupSeparator != decimalSeparator && !isDigit(groupSeparator) &&
            groupSeparator != '+' && groupSeparator != '-' && groupSeparator != ' ' &&
            groupSeparator != 'E' && groupSeparator != 'e' && groupSeparator != '\0';
 }
 
 } // namespace
 
-std::string GroupThousands(std::string_view amountText, char decimalSeparator, char groupSeparator)
+std::string groupThousands(std::string_view amountText, char decimalSeparator, char groupSeparator)
 {
     if (amountText.find_first_of("EeIN") != std::string_view::npos) {
         return std::string(amountText); // exponent form, INF, -INF, NAN
     }
     size_t begin = 0;
-    while (begin < amountText.size() && !IsDigit(amountText[begin])) {
+    while (begin < amountText.size() && !isDigit(amountText[begin])) {
         if (amountText[begin] == decimalSeparator) {
             return std::string(amountText); // no integer digits to group
         }
         ++begin;
     }
     size_t end = begin;
-    while (end < amountText.size() && IsDigit(amountText[end])) {
+    while (end < amountText.size() && isDigit(amountText[end])) {
         ++end;
     }
     const size_t digits = end - begin;
@@ -55,9 +55,9 @@ std::string GroupThousands(std::string_view amountText, char decimalSeparator, c
     return grouped;
 }
 
-double ParseGroupedNumber(std::string_view text, char decimalSeparator, char groupSeparator)
+double parseGroupedNumber(std::string_view text, char decimalSeparator, char groupSeparator)
 {
-    if (!GroupsAnything(decimalSeparator, groupSeparator) ||
+    if (!groupsAnything(decimalSeparator, groupSeparator) ||
         text.find(groupSeparator) == std::string_view::npos) {
         return ParseNumber(text, decimalSeparator);
     }
@@ -72,32 +72,32 @@ double ParseGroupedNumber(std::string_view text, char decimalSeparator, char gro
         plain += text[i++];
     }
     size_t firstGroup = 0;
-    while (i < size && IsDigit(text[i])) {
+    while (i < size && isDigit(text[i])) {
         plain += text[i++];
         ++firstGroup;
     }
     if (firstGroup == 0 || firstGroup > 3 || text[i - firstGroup] == '0') {
-        ThrowNotANumber(text);
+        throwNotANumber(text);
     }
     size_t groups = 0;
     while (i < size && text[i] == groupSeparator) {
         ++i;
         size_t groupDigits = 0;
-        while (i < size && IsDigit(text[i])) {
+        while (i < size && isDigit(text[i])) {
             plain += text[i++];
             ++groupDigits;
         }
         if (groupDigits != 3) {
-            ThrowNotANumber(text);
+            throwNotANumber(text);
         }
         ++groups;
     }
     if (groups == 0) {
-        ThrowNotANumber(text); // the separator stands somewhere after the integer part
+        throwNotANumber(text); // the separator stands somewhere after the integer part
     }
     if (i < size && text[i] == decimalSeparator) {
         plain += text[i++];
-        while (i < size && IsDigit(text[i])) {
+        while (i < size && isDigit(text[i])) {
             plain += text[i++];
         }
     }
@@ -105,11 +105,11 @@ double ParseGroupedNumber(std::string_view text, char decimalSeparator, char gro
         plain += text[i++];
     }
     if (i != size) {
-        ThrowNotANumber(text); // an exponent, a second separator, any other character
+        throwNotANumber(text); // an exponent, a second separator, any other character
     }
     try {
         return ParseNumber(plain, decimalSeparator);
     } catch (const EConvertError&) {
-        ThrowNotANumber(text); // named by the text as it was given, not as rewritten
+        throwNotANumber(text); // named by the text as it was given, not as rewritten
     }
 }

@@ -4,4 +4,4 @@
 #include <string_view>
 
 // Throws EConvertError("'<text>' ist kein gültiger Gleitkommawert").
-[[noreturn]] void ThrowNotANumber(std::string_view text);
+[[noreturn]] void throwNotANumber(std::string_view text);

@@ -19,14 +19,14 @@ constexpr int64_t kExponentCap = 1'000'000'000;
 // Texts whose normalized form fits this buffer are converted without allocating.
 constexpr size_t kStackBufferSize = 96;
 
-bool IsDigit(char c)
+bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
 } // namespace
 
-void ThrowNotANumber(std::string_view text)
+void throwNotANumber(std::string_view text)
 {
     std::string message;
     message.reserve(text.size() + 40);
@@ -40,7 +40,7 @@ namespace {
 
 [[noreturn]] void Fail(std::string_view text)
 {
-    ThrowNotANumber(text);
+    throwNotANumber(text);
 }
 
 // The significant digits of the mantissa, possibly split by the separator.
@@ -50,7 +50,7 @@ struct Significand {
 };
 
 // Writes "[-]d.ddde<exponent>" for std::from_chars, which wants '.' and is locale-independent.
-char* WriteNormalized(char* out, bool negative, Significand digits, int64_t exponent)
+char* writeNormalized(char* out, bool negative, Significand digits, int64_t exponent)
 {
     if (negative) {
         *out++ = '-';
@@ -84,7 +84,7 @@ double ParseNumber(std::string_view text, char decimalSeparator)
         ++i;
     }
     const size_t integerBegin = i;
-    while (i < size && IsDigit(text[i])) {
+    while (i < size && isDigit(text[i])) {
         ++i;
     }
     const size_t integerEnd = i;
@@ -93,7 +93,7 @@ double ParseNumber(std::string_view text, char decimalSeparator)
     if (i < size && text[i] == decimalSeparator) {
         hasSeparator = true;
         fractionBegin = ++i;
-        while (i < size && IsDigit(text[i])) {
+        while (i < size && isDigit(text[i])) {
             ++i;
         }
     }
@@ -110,7 +110,7 @@ double ParseNumber(std::string_view text, char decimalSeparator)
             ++i;
         }
         // No digits after "E" (or "E+") means the exponent 0: "12E" reads as 12.
-        while (i < size && IsDigit(text[i])) {
+        while (i < size && isDigit(text[i])) {
             if (typedExponent < kExponentCap) {
                 typedExponent = typedExponent * 10 + (text[i] - '0');
             }
@@ -166,7 +166,7 @@ double ParseNumber(std::string_view text, char decimalSeparator)
         heapBuffer.resize(length);
         buffer = heapBuffer.data();
     }
-    const char* const end = WriteNormalized(buffer, negative, digits, exponent);
+    const char* const end = writeNormalized(buffer, negative, digits, exponent);
 
     double value = 0;
     const std::from_chars_result result = std::from_chars(buffer, end, value);

@@ -37,7 +37,7 @@ std::string FormatAmount(double value, int32_t round, char decimalSeparator);
 // The integer part of a formatted amount grouped in threes by `groupSeparator`
 // ("1469135,79" -> "1.469.135,79", "-1234" -> "-1.234"); a text in exponent form, "INF",
 // "-INF" and "NAN" come back unchanged.
-std::string GroupThousands(std::string_view amountText, char decimalSeparator, char groupSeparator);
+std::string groupThousands(std::string_view amountText, char decimalSeparator, char groupSeparator);
 
 // ParseNumber that also reads an integer part grouped in threes by `groupSeparator`
 // (the first group 1 to 3 digits, every later one exactly 3); ungrouped texts read as
@@ -47,12 +47,12 @@ std::string GroupThousands(std::string_view amountText, char decimalSeparator, c
 // and it is far more likely a decimal point typed by mistake. A group separator that the
 // plain form uses itself (a digit, a sign, a blank, 'E', the decimal separator) groups
 // nothing: the text reads as ParseNumber reads it.
-double ParseGroupedNumber(std::string_view text, char decimalSeparator, char groupSeparator);
+double parseGroupedNumber(std::string_view text, char decimalSeparator, char groupSeparator);
 
 // FormatAmount with commercial rounding: the value is first rounded to 15 significant
 // digits (the digits the plain form shows), and that decimal number is then rounded to
 // `round` decimals with halves away from zero. Otherwise as FormatAmount.
-std::string FormatAmountCommercial(double value, int32_t round, char decimalSeparator);
+std::string formatAmountCommercial(double value, int32_t round, char decimalSeparator);
 
 // The VAT formulas, computed in 80-bit extended precision with the extended constant 0.01
 // in the documented order, rounded once to double at the end. Rates are in

@@ -17,7 +17,7 @@ constexpr int32_t SystemColour(int index)
 
 constexpr int WindowTextIndex = 8;
 
-std::optional<int32_t> ParseColourNumber(std::string_view text)
+std::optional<int32_t> parseColourNumber(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
@@ -115,20 +115,20 @@ const std::array<ColourName, 52> ColourNames = {{
     {"clWindowText", clWindowText},
 }};
 
-int32_t ColourFromText(std::string_view text)
+int32_t colourFromText(std::string_view text)
 {
     for (const ColourName& entry : ColourNames) {
         if (equalsIgnoringAsciiCase(entry.name, text)) {
             return entry.value;
         }
     }
-    if (const std::optional<int32_t> number = ParseColourNumber(text)) {
+    if (const std::optional<int32_t> number = parseColourNumber(text)) {
         return *number;
     }
     throw EConvertError("'" + std::string(text) + "' ist kein gültiger Farbwert");
 }
 
-std::string ColourToText(int32_t colour)
+std::string colourToText(int32_t colour)
 {
     for (const ColourName& entry : ColourNames) {
         if (entry.value == colour) {
@@ -140,7 +140,7 @@ std::string ColourToText(int32_t colour)
     return text;
 }
 
-Rgb ResolveColour(int32_t colour, const SystemColours& systemColours)
+Rgb resolveColour(int32_t colour, const SystemColours& systemColours)
 {
     const auto bits = static_cast<uint32_t>(colour);
     if (colour == clDefault || colour == clNone) {

@@ -29,11 +29,11 @@ extern const std::array<ColourName, 52> ColourNames;
 // optional sign, then decimal digits or hexadecimal digits after "$" or "0x". Hexadecimal
 // takes up to 8 digits (so $FF000008 is a system colour); decimal must fit 32 signed bits.
 // Throws EConvertError naming the text otherwise.
-int32_t ColourFromText(std::string_view text);
+int32_t colourFromText(std::string_view text);
 
 // The name of a named colour, any other value as "$" and 8 upper-case hexadecimal digits.
-std::string ColourToText(int32_t colour);
+std::string colourToText(int32_t colour);
 
 // The colour to paint with. clDefault and clNone carry no colour of their own; since we paint
 // text with them they resolve to the window text colour, which always stays readable.
-Rgb ResolveColour(int32_t colour, const SystemColours& systemColours);
+Rgb resolveColour(int32_t colour, const SystemColours& systemColours);

@@ -10,19 +10,19 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 
-bool IsControl(char character)
+bool isControl(char character)
 {
     return static_cast<unsigned char>(character) < 0x20 || character == '\x7F';
 }
 
 // The start log's own line ends (CR LF) stay; any other control character becomes a blank.
-std::string WithLineEndsOnly(std::string_view text)
+std::string withLineEndsOnly(std::string_view text)
 {
     std::string clean(text);
     for (std::size_t at = 0; at < clean.size(); ++at) {
         if (clean[at] == '\r' && at + 1 < clean.size() && clean[at + 1] == '\n') {
             ++at;
-        } else if (IsControl(clean[at])) {
+        } else if (isControl(clean[at])) {
             clean[at] = ' ';
         }
     }
@@ -31,11 +31,11 @@ std::string WithLineEndsOnly(std::string_view text)
 
 } // namespace
 
-std::string WithoutControlCharacters(std::string_view text)
+std::string withoutControlCharacters(std::string_view text)
 {
     std::string clean(text);
     for (char& character : clean) {
-        if (IsControl(character)) {
+        if (isControl(character)) {
             character = ' ';
         }
     }
@@ -51,9 +51,9 @@ std::string LogFiles::timeStamp() const
 {
     const std::tm now = m_clock->localNow();
     std::string stamp = "[";
-    stamp += FormatShortDate(now, m_regional);
+    stamp += formatShortDate(now, m_regional);
     stamp += ", ";
-    stamp += FormatLongTime(now, m_regional);
+    stamp += formatLongTime(now, m_regional);
     stamp += "] ";
     return stamp;
 }
@@ -62,11 +62,11 @@ void LogFiles::StartLog(std::string_view text, int startNew, int stamped)
 {
     const std::string path = m_folder + "StartLog.txt";
     std::string entry = stamped != 0 ? timeStamp() : std::string();
-    entry += WithLineEndsOnly(text);
+    entry += withLineEndsOnly(text);
     const auto mode = startNew == 1 && FileExists(path) ? AppendMode::EmptyFirst : AppendMode::Keep;
     // Without a known folder nothing is written, never into the current one.
     const bool written =
-        !m_folder.empty() && AppendLocked(path, CutToCharacters(entry, MaxEntryCharacters), mode);
+        !m_folder.empty() && appendLocked(path, cutToCharacters(entry, MaxEntryCharacters), mode);
     if (!written && m_startLogDenied) {
         m_startLogDenied();
     }
@@ -83,25 +83,25 @@ bool LogFiles::ErrorLog(std::string_view text)
     m_errorLogFresh = false;
     // The text is cut rather than the line end, so every entry stays one line.
     std::string entry = timeStamp();
-    entry += WithoutControlCharacters(text);
-    std::string line(CutToCharacters(entry, MaxEntryCharacters - LineEnd.size()));
+    entry += withoutControlCharacters(text);
+    std::string line(cutToCharacters(entry, MaxEntryCharacters - LineEnd.size()));
     line += LineEnd;
-    return AppendLocked(path, line, mode);
+    return appendLocked(path, line, mode);
 }
 
-LogFiles& ProgramLogs()
+LogFiles& programLogs()
 {
-    static LogFiles logs(ChooseDataFolder(RunningProgramFolder()), ReadRegionalSettings(),
+    static LogFiles logs(chooseDataFolder(runningProgramFolder()), readRegionalSettings(),
                          std::make_shared<SystemClock>());
     return logs;
 }
 
 void StartLog(std::string_view text, int startNew, int stamped)
 {
-    ProgramLogs().StartLog(text, startNew, stamped);
+    programLogs().StartLog(text, startNew, stamped);
 }
 
 bool ErrorLog(std::string_view text)
 {
-    return ProgramLogs().ErrorLog(text);
+    return programLogs().ErrorLog(text);
 }

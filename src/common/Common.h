@@ -39,11 +39,11 @@ private:
 
 // text with every control character (below blank, and DEL) replaced by a blank, so a file
 // name or a message from outside can never start a line of its own in a log.
-std::string WithoutControlCharacters(std::string_view text);
+std::string withoutControlCharacters(std::string_view text);
 
 // The program's own logs, in the folder of the running program, or in the user's data folder
 // when that one may not be written (DataFolder.h).
-LogFiles& ProgramLogs();
+LogFiles& programLogs();
 
 void StartLog(std::string_view text, int startNew, int stamped);
 bool ErrorLog(std::string_view text);

@@ -1,7 +1,7 @@
 // Composition of the failure texts, letter for letter.
 #include "common/ErrorTexts.h"
 
-std::string UnexpectedErrorMessage(std::string_view exceptionMessage, const SenderIdentity& sender)
+std::string unexpectedErrorMessage(std::string_view exceptionMessage, const SenderIdentity& sender)
 {
     std::string text = "Es ist ein nicht erwarteter Fehler aufgetreten. Nachfolgend sehen Sie die "
                        "Meldung vom System:\n\n";
@@ -16,7 +16,7 @@ std::string UnexpectedErrorMessage(std::string_view exceptionMessage, const Send
     return text;
 }
 
-std::string UnexpectedErrorLogEntry(std::string_view exceptionMessage, const SenderIdentity& sender)
+std::string unexpectedErrorLogEntry(std::string_view exceptionMessage, const SenderIdentity& sender)
 {
     std::string entry = "Unerwarteter Fehler: \"";
     entry += exceptionMessage;
@@ -24,7 +24,7 @@ std::string UnexpectedErrorLogEntry(std::string_view exceptionMessage, const Sen
     return entry;
 }
 
-std::string ExceptionDisplayText(std::string_view exceptionMessage)
+std::string exceptionDisplayText(std::string_view exceptionMessage)
 {
     std::string text(exceptionMessage);
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {
@@ -33,7 +33,7 @@ std::string ExceptionDisplayText(std::string_view exceptionMessage)
     return text;
 }
 
-std::string DialogFailureLogEntry(std::string_view dialogName, std::string_view exceptionMessage)
+std::string dialogFailureLogEntry(std::string_view dialogName, std::string_view exceptionMessage)
 {
     std::string entry = "Dialog \"";
     entry += dialogName;

@@ -13,12 +13,12 @@ struct SenderIdentity {
     std::string className;
 };
 
-std::string UnexpectedErrorMessage(std::string_view exceptionMessage, const SenderIdentity& sender);
-std::string UnexpectedErrorLogEntry(std::string_view exceptionMessage,
+std::string unexpectedErrorMessage(std::string_view exceptionMessage, const SenderIdentity& sender);
+std::string unexpectedErrorLogEntry(std::string_view exceptionMessage,
                                     const SenderIdentity& sender);
 
 // An exception's message as shown in a box: a "." is added after a last character
 // that sorts after "." (letters, digits), so sentences end properly.
-std::string ExceptionDisplayText(std::string_view exceptionMessage);
+std::string exceptionDisplayText(std::string_view exceptionMessage);
 
-std::string DialogFailureLogEntry(std::string_view dialogName, std::string_view exceptionMessage);
+std::string dialogFailureLogEntry(std::string_view dialogName, std::string_view exceptionMessage);

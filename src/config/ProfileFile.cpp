@@ -21,24 +21,24 @@ namespace {
 constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view NewLine = "\r\n";
 
-bool IsBlank(char c)
+bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-std::string_view TrimBlanks(std::string_view text)
+std::string_view trimBlanks(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front())) {
+    while (!text.empty() && isBlank(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && IsBlank(text.back())) {
+    while (!text.empty() && isBlank(text.back())) {
         text.remove_suffix(1);
     }
     return text;
 }
 
 // Next code point of a UTF-8 text; a stray byte stands for itself so that any input compares.
-char32_t NextCodePoint(std::string_view text, size_t& index)
+char32_t nextCodePoint(std::string_view text, size_t& index)
 {
     const auto lead = static_cast<unsigned char>(text[index]);
     size_t length = 1;
@@ -70,7 +70,7 @@ char32_t NextCodePoint(std::string_view text, size_t& index)
 }
 
 // Folds ASCII and Latin-1 capitals, enough for the German names plug-ins may use.
-char32_t FoldCase(char32_t codePoint)
+char32_t foldCase(char32_t codePoint)
 {
     if ((codePoint >= 'A' && codePoint <= 'Z') ||
         (codePoint >= 0xC0 && codePoint <= 0xDE && codePoint != 0xD7)) {
@@ -79,20 +79,20 @@ char32_t FoldCase(char32_t codePoint)
     return codePoint;
 }
 
-bool NamesEqual(std::string_view left, std::string_view right)
+bool namesEqual(std::string_view left, std::string_view right)
 {
     size_t leftIndex = 0;
     size_t rightIndex = 0;
     while (leftIndex < left.size() && rightIndex < right.size()) {
-        if (FoldCase(NextCodePoint(left, leftIndex)) !=
-            FoldCase(NextCodePoint(right, rightIndex))) {
+        if (foldCase(nextCodePoint(left, leftIndex)) !=
+            foldCase(nextCodePoint(right, rightIndex))) {
             return false;
         }
     }
     return leftIndex == left.size() && rightIndex == right.size();
 }
 
-std::string_view Unquote(std::string_view value)
+std::string_view unquote(std::string_view value)
 {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
@@ -132,12 +132,12 @@ struct ParsedLine {
     bool isUtf8 = true;
 };
 
-ParsedLine ParseLine(std::string_view text, bool isFirstLine)
+ParsedLine parseLine(std::string_view text, bool isFirstLine)
 {
     if (isFirstLine && text.starts_with(Utf8ByteOrderMark)) {
         text.remove_prefix(Utf8ByteOrderMark.size());
     }
-    text = TrimBlanks(text);
+    text = trimBlanks(text);
     ParsedLine parsed;
     if (text.empty() || text.front() == ';' || text.front() == '#') {
         return parsed;
@@ -145,7 +145,7 @@ ParsedLine ParseLine(std::string_view text, bool isFirstLine)
     if (text.front() == '[') {
         const size_t close = text.find(']');
         parsed.kind = LineKind::Section;
-        parsed.name = TrimBlanks(close == std::string_view::npos ? text.substr(1)
+        parsed.name = trimBlanks(close == std::string_view::npos ? text.substr(1)
                                                                  : text.substr(1, close - 1));
     } else {
         const size_t equals = text.find('=');
@@ -153,20 +153,20 @@ ParsedLine ParseLine(std::string_view text, bool isFirstLine)
             return parsed;
         }
         parsed.kind = LineKind::Key;
-        parsed.name = TrimBlanks(text.substr(0, equals));
-        parsed.value = TrimBlanks(text.substr(equals + 1));
+        parsed.name = trimBlanks(text.substr(0, equals));
+        parsed.value = trimBlanks(text.substr(equals + 1));
     }
     // Decided per line, so a Windows file that we later extended with UTF-8 lines reads right.
-    parsed.isUtf8 = IsValidUtf8(text);
+    parsed.isUtf8 = isValidUtf8(text);
     return parsed;
 }
 
-bool NameMatches(const ParsedLine& parsed, std::string_view wanted)
+bool nameMatches(const ParsedLine& parsed, std::string_view wanted)
 {
     if (parsed.isUtf8) {
-        return NamesEqual(parsed.name, wanted);
+        return namesEqual(parsed.name, wanted);
     }
-    return NamesEqual(Windows1252ToUtf8(parsed.name), wanted);
+    return namesEqual(windows1252ToUtf8(parsed.name), wanted);
 }
 
 enum class LoadResult { Loaded, Missing, Unusable };
@@ -182,7 +182,7 @@ struct FileDescriptor {
 };
 
 // Non-blocking open so a FIFO planted at the path cannot hang the program.
-LoadResult LoadFile(const std::string& path, std::string& content, struct stat& info)
+LoadResult loadFile(const std::string& path, std::string& content, struct stat& info)
 {
     content.clear();
     FileDescriptor file;
@@ -230,7 +230,7 @@ struct Location {
 
 // One pass over the lines without keeping them, so even a file at the size cap of nothing
 // but line breaks costs no more memory than the file itself.
-Location Locate(std::string_view content, std::string_view section, std::string_view key,
+Location locate(std::string_view content, std::string_view section, std::string_view key,
                 bool stopAtKey)
 {
     Location location;
@@ -238,12 +238,12 @@ Location Locate(std::string_view content, std::string_view section, std::string_
         const RawLine line = LineAt(content, begin);
         begin = line.end;
         const ParsedLine parsed =
-            ParseLine(content.substr(line.begin, line.contentEnd - line.begin), line.begin == 0);
+            parseLine(content.substr(line.begin, line.contentEnd - line.begin), line.begin == 0);
         if (parsed.kind == LineKind::Other) {
             continue;
         }
         if (!location.section) {
-            if (parsed.kind == LineKind::Section && NameMatches(parsed, section)) {
+            if (parsed.kind == LineKind::Section && nameMatches(parsed, section)) {
                 location.section = line;
                 location.lastKeyOrHeader = line;
             }
@@ -253,10 +253,10 @@ Location Locate(std::string_view content, std::string_view section, std::string_
             break; // only the first matching section counts
         }
         location.lastKeyOrHeader = line;
-        if (!location.key && NameMatches(parsed, key)) {
+        if (!location.key && nameMatches(parsed, key)) {
             location.key = line;
             location.value =
-                parsed.isUtf8 ? std::string(parsed.value) : Windows1252ToUtf8(parsed.value);
+                parsed.isUtf8 ? std::string(parsed.value) : windows1252ToUtf8(parsed.value);
             if (stopAtKey) {
                 break;
             }
@@ -265,41 +265,41 @@ Location Locate(std::string_view content, std::string_view section, std::string_
     return location;
 }
 
-std::optional<std::string> FindValue(const std::string& path, std::string_view section,
+std::optional<std::string> findValue(const std::string& path, std::string_view section,
                                      std::string_view key)
 {
     std::string content;
     struct stat info {};
-    if (LoadFile(path, content, info) != LoadResult::Loaded) {
+    if (loadFile(path, content, info) != LoadResult::Loaded) {
         return std::nullopt;
     }
-    const Location location = Locate(content, TrimBlanks(section), TrimBlanks(key), true);
+    const Location location = locate(content, trimBlanks(section), trimBlanks(key), true);
     if (!location.key) {
         return std::nullopt;
     }
-    return std::string(Unquote(location.value));
+    return std::string(unquote(location.value));
 }
 
-bool ContainsLineBreak(std::string_view text)
+bool containsLineBreak(std::string_view text)
 {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
 // Names that would not read back as the same section or key are refused.
-bool IsWritableName(std::string_view section, std::string_view key)
+bool isWritableName(std::string_view section, std::string_view key)
 {
-    if (key.empty() || ContainsLineBreak(section) || ContainsLineBreak(key) ||
+    if (key.empty() || containsLineBreak(section) || containsLineBreak(key) ||
         section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos) {
         return false;
     }
     // A name that is not UTF-8 would be read back as Windows-1252, i.e. as another name.
-    if (!IsValidUtf8(section) || !IsValidUtf8(key)) {
+    if (!isValidUtf8(section) || !isValidUtf8(key)) {
         return false;
     }
     return key.front() != '[' && key.front() != ';' && key.front() != '#';
 }
 
-std::string BuildContent(std::string_view content, const Location& location,
+std::string buildContent(std::string_view content, const Location& location,
                          std::string_view section, std::string_view keyLine)
 {
     std::string result;
@@ -339,7 +339,7 @@ std::string KeyLine(std::string_view key, std::string_view value)
 {
     // The file stays UTF-8: a value that is not is taken as Windows-1252, as reading would,
     // so the line and with it its key stay readable.
-    const std::string utf8Value = DecodeUtf8OrWindows1252(value);
+    const std::string utf8Value = decodeUtf8OrWindows1252(value);
     std::string keyLine;
     keyLine.reserve(key.size() + 1 + utf8Value.size());
     keyLine.append(key);
@@ -357,9 +357,9 @@ ProfileUpdate::ProfileUpdate(std::string path) : m_path(std::move(path)) {}
 
 void ProfileUpdate::set(std::string_view section, std::string_view key, std::string_view value)
 {
-    section = TrimBlanks(section);
-    key = TrimBlanks(key);
-    if (IsWritableName(section, key)) {
+    section = trimBlanks(section);
+    key = trimBlanks(key);
+    if (isWritableName(section, key)) {
         m_writes.push_back({std::string(section), std::string(key), KeyLine(key, value)});
     }
 }
@@ -385,7 +385,7 @@ bool ProfileUpdate::commitUnguarded()
     if (::lstat(m_path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
         char* resolved = ::realpath(m_path.c_str(), nullptr);
         if (!resolved) {
-            m_failure = WriteFailureReason(errno);
+            m_failure = writeFailureReason(errno);
             return false;
         }
         target = resolved;
@@ -393,13 +393,13 @@ bool ProfileUpdate::commitUnguarded()
     }
 
     // The replacement needs the folder as well as the file; either marked read-only stops it.
-    const std::string folder = ParentFolder(target);
-    if (!MayWriteInFolder(folder) || !MayWriteFile(target)) {
+    const std::string folder = parentFolder(target);
+    if (!mayWriteInFolder(folder) || !mayWriteFile(target)) {
         // The user's read-only mark is kept silently; anything else is a failure to tell.
-        if (!MarkedReadOnly(folder) && !MarkedReadOnly(target)) {
+        if (!markedReadOnly(folder) && !markedReadOnly(target)) {
             struct stat folderInfo {};
             const bool folderThere = ::stat(folder.c_str(), &folderInfo) == 0;
-            m_failure = WriteFailureReason(!folderThere                   ? ENOENT
+            m_failure = writeFailureReason(!folderThere                   ? ENOENT
                                            : !S_ISDIR(folderInfo.st_mode) ? ENOTDIR
                                                                           : EACCES);
         }
@@ -409,21 +409,21 @@ bool ProfileUpdate::commitUnguarded()
 
     std::string content;
     struct stat info {};
-    const LoadResult loaded = LoadFile(target, content, info);
+    const LoadResult loaded = loadFile(target, content, info);
     if (loaded == LoadResult::Unusable) {
         const int error = errno;
         struct stat targetInfo {};
         const bool folderInPlace =
             ::stat(target.c_str(), &targetInfo) == 0 && S_ISDIR(targetInfo.st_mode);
-        m_failure = WriteFailureReason(folderInPlace ? EISDIR : error);
+        m_failure = writeFailureReason(folderInPlace ? EISDIR : error);
         return false; // rewriting what we cannot read would lose it
     }
     for (const Pending& write : m_writes) {
-        const Location location = Locate(content, write.section, write.key, false);
-        content = BuildContent(content, location, write.section, write.keyLine);
+        const Location location = locate(content, write.section, write.key, false);
+        content = buildContent(content, location, write.section, write.keyLine);
     }
-    if (!ReplaceFile(target, content, loaded == LoadResult::Loaded ? &info : nullptr)) {
-        m_failure = WriteFailureReason(errno);
+    if (!replaceFile(target, content, loaded == LoadResult::Loaded ? &info : nullptr)) {
+        m_failure = writeFailureReason(errno);
         return false;
     }
     return true;
@@ -439,17 +439,17 @@ bool ProfileUpdate::commit() noexcept
     } catch (...) {
         m_writes.clear();
         try {
-            m_failure = WriteFailureReason(ENOMEM);
+            m_failure = writeFailureReason(ENOMEM);
         } catch (...) {
         }
         return false; // out of memory: the settings are simply not kept
     }
 }
 
-int32_t ProfileTextToInt(std::string_view value)
+int32_t profileTextToInt(std::string_view value)
 {
     size_t index = 0;
-    while (index < value.size() && IsBlank(value[index])) {
+    while (index < value.size() && isBlank(value[index])) {
         ++index;
     }
     const bool negative = index < value.size() && value[index] == '-';
@@ -467,26 +467,26 @@ int32_t ProfileTextToInt(std::string_view value)
         signedValue, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-int32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,
+int32_t readProfileInt(const std::string& path, std::string_view section, std::string_view key,
                        int32_t defaultValue)
 {
-    const std::optional<std::string> value = FindValue(path, section, key);
-    return value ? ProfileTextToInt(*value) : defaultValue;
+    const std::optional<std::string> value = findValue(path, section, key);
+    return value ? profileTextToInt(*value) : defaultValue;
 }
 
-std::string ReadProfileString(const std::string& path, std::string_view section,
+std::string readProfileString(const std::string& path, std::string_view section,
                               std::string_view key, std::string_view defaultValue,
                               std::size_t bufferSize)
 {
     if (bufferSize == 0) {
         return {};
     }
-    const std::optional<std::string> value = FindValue(path, section, key);
+    const std::optional<std::string> value = findValue(path, section, key);
     const std::string_view text = value ? std::string_view(*value) : defaultValue;
-    return std::string(CutToCharacters(text, bufferSize - 1));
+    return std::string(cutToCharacters(text, bufferSize - 1));
 }
 
-bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+bool writeProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value) noexcept
 {
     try {
@@ -498,20 +498,20 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
     }
 }
 
-bool WriteProfileInt(const std::string& path, std::string_view section, std::string_view key,
+bool writeProfileInt(const std::string& path, std::string_view section, std::string_view key,
                      int32_t value) noexcept
 {
-    return WriteProfileString(path, section, key, std::to_string(value));
+    return writeProfileString(path, section, key, std::to_string(value));
 }
 
-bool ReadProfileBool(const std::string& path, std::string_view section, std::string_view key,
+bool readProfileBool(const std::string& path, std::string_view section, std::string_view key,
                      bool defaultValue)
 {
-    return ReadProfileInt(path, section, key, defaultValue ? 1 : 0) == 1;
+    return readProfileInt(path, section, key, defaultValue ? 1 : 0) == 1;
 }
 
-bool WriteProfileBool(const std::string& path, std::string_view section, std::string_view key,
+bool writeProfileBool(const std::string& path, std::string_view section, std::string_view key,
                       bool value) noexcept
 {
-    return WriteProfileString(path, section, key, value ? "1" : "0");
+    return writeProfileString(path, section, key, value ? "1" : "0");
 }

@@ -26,12 +26,12 @@ inline constexpr std::size_t MaxProfileFileBytes = 16u * 1024u * 1024u;
 // The value as a decimal integer: the default when the file, section or key is missing;
 // otherwise an optional '-' and the leading decimal digits, 0 when there are none
 // ("12abc" is 12, "abc" and "" are 0). Values beyond 32 bits are clamped to the range.
-int32_t ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,
+int32_t readProfileInt(const std::string& path, std::string_view section, std::string_view key,
                        int32_t defaultValue);
 
 // The value as UTF-8 text, or the default when the file, section or key is missing; either
 // is cut to at most bufferSize - 1 characters (never inside a character).
-std::string ReadProfileString(const std::string& path, std::string_view section,
+std::string readProfileString(const std::string& path, std::string_view section,
                               std::string_view key, std::string_view defaultValue,
                               std::size_t bufferSize);
 
@@ -44,14 +44,14 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
 // and kept. A file without any write permission bit, or a folder without one, is the user's
 // read-only mark and is left alone even when the system would allow the write (root).
 // Returns false when nothing could be written (the file then is as it was); never throws.
-bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+bool writeProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value) noexcept;
 
 // A series of writes to one file that lands as one replacement, so a reader, another
 // program closing at the same moment or a crash sees the file as it was before the series or
-// after it, never in between. Each set() follows the rules of WriteProfileString (a name that
+// after it, never in between. Each set() follows the rules of writeProfileString (a name that
 // could not read back is skipped); commit() writes the file once and returns as
-// WriteProfileString does. Another program's writes wait while this one replaces the file.
+// writeProfileString does. Another program's writes wait while this one replaces the file.
 class ProfileUpdate final {
 public:
     explicit ProfileUpdate(std::string path);
@@ -79,14 +79,14 @@ private:
 };
 
 // Decimal text with a leading '-' when negative.
-bool WriteProfileInt(const std::string& path, std::string_view section, std::string_view key,
+bool writeProfileInt(const std::string& path, std::string_view section, std::string_view key,
                      int32_t value) noexcept;
 
 // Truth values: on only when the stored integer is exactly 1; written as "1" or "0".
-bool ReadProfileBool(const std::string& path, std::string_view section, std::string_view key,
+bool readProfileBool(const std::string& path, std::string_view section, std::string_view key,
                      bool defaultValue);
-bool WriteProfileBool(const std::string& path, std::string_view section, std::string_view key,
+bool writeProfileBool(const std::string& path, std::string_view section, std::string_view key,
                       bool value) noexcept;
 
-// The integer rule of ReadProfileInt applied to a value that is present.
-int32_t ProfileTextToInt(std::string_view value);
+// The integer rule of readProfileInt applied to a value that is present.
+int32_t profileTextToInt(std::string_view value);

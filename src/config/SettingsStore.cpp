@@ -12,18 +12,18 @@ namespace Keys = ConfigKeys;
 
 bool SettingsStore::commonControlsWarningWanted() const
 {
-    return ReadProfileInt(m_file, Keys::Einstellungen, Keys::ComCtlWarning,
+    return readProfileInt(m_file, Keys::Einstellungen, Keys::ComCtlWarning,
                           Keys::DefaultComCtlWarning) == 1;
 }
 
 void SettingsStore::switchOffCommonControlsWarning()
 {
-    WriteProfileString(m_file, Keys::Einstellungen, Keys::ComCtlWarning, "0");
+    writeProfileString(m_file, Keys::Einstellungen, Keys::ComCtlWarning, "0");
 }
 
 bool SettingsStore::plugInsSwitchedOff() const
 {
-    return ReadProfileInt(m_file, Keys::Einstellungen, Keys::noDLL, Keys::DefaultNoDLL) == 1;
+    return readProfileInt(m_file, Keys::Einstellungen, Keys::noDLL, Keys::DefaultNoDLL) == 1;
 }
 
 void SettingsStore::writeSessionData(const std::string& versionText, const std::tm& now,
@@ -33,18 +33,18 @@ void SettingsStore::writeSessionData(const std::string& versionText, const std::
     ProfileUpdate update(m_file);
     update.set(Keys::Info, Keys::Version, versionText);
     update.set(Keys::Info, Keys::Programm, Keys::ProgrammValue);
-    if (ReadProfileInt(m_file, Keys::Einstellungen, Keys::DontLogTime, Keys::DefaultDontLogTime) ==
+    if (readProfileInt(m_file, Keys::Einstellungen, Keys::DontLogTime, Keys::DefaultDontLogTime) ==
         0) {
-        update.set(Keys::Info, Keys::LastDate, FormatShortDate(now, regional));
-        update.set(Keys::Info, Keys::LastTime, FormatLongTime(now, regional));
+        update.set(Keys::Info, Keys::LastDate, formatShortDate(now, regional));
+        update.set(Keys::Info, Keys::LastTime, formatLongTime(now, regional));
     }
     update.commit();
 }
 
 StoredPosition SettingsStore::windowPosition() const
 {
-    return {ReadProfileInt(m_file, Keys::MainWindow, Keys::x, Keys::DefaultX),
-            ReadProfileInt(m_file, Keys::MainWindow, Keys::y, Keys::DefaultY)};
+    return {readProfileInt(m_file, Keys::MainWindow, Keys::x, Keys::DefaultX),
+            readProfileInt(m_file, Keys::MainWindow, Keys::y, Keys::DefaultY)};
 }
 
 namespace {
@@ -97,7 +97,7 @@ void SettingsStore::readAtStart(AppSettings& settings, char systemSeparator,
         const Row& row = Rows[i];
         RowState& state = m_rows[i];
         if (row.written == Written::OnceInUse) {
-            state.inFile = InFile(m_file, row);
+            state.inFile = inFile(m_file, row);
         }
         if (HasMember(row)) {
             ReadStored(m_file, row, settings, systemSeparator);
@@ -141,7 +141,7 @@ void SettingsStore::noteSavedByDialog()
             continue;
         }
         if (!state.read && row.written == Written::OnceInUse) {
-            state.inFile = InFile(m_file, row);
+            state.inFile = inFile(m_file, row);
         }
         state.read = true;
         state.substitute.reset();

@@ -17,7 +17,7 @@ std::string StoredText(const std::string& configFile, const SettingsTable::Row& 
 {
     const std::string fallback =
         row.defaultText.empty() ? std::string(1, systemSeparator) : std::string(row.defaultText);
-    return ReadProfileString(configFile, row.section, row.key, fallback, row.bufferSize);
+    return readProfileString(configFile, row.section, row.key, fallback, row.bufferSize);
 }
 
 void ReadStored(const std::string& configFile, const SettingsTable::Row& row, AppSettings& settings,
@@ -30,18 +30,18 @@ void ReadStored(const std::string& configFile, const SettingsTable::Row& row, Ap
                    },
                    [&](int32_t AppSettings::*number) {
                        settings.*number =
-                           ReadProfileInt(configFile, row.section, row.key, row.defaultNumber);
+                           readProfileInt(configFile, row.section, row.key, row.defaultNumber);
                    },
                    [&](bool AppSettings::*on) {
                        settings.*on =
-                           ReadProfileInt(configFile, row.section, row.key, row.defaultNumber) == 1;
+                           readProfileInt(configFile, row.section, row.key, row.defaultNumber) == 1;
                    },
                },
                row.member);
 }
 
-bool InFile(const std::string& configFile, const SettingsTable::Row& row)
+bool inFile(const std::string& configFile, const SettingsTable::Row& row)
 {
     constexpr std::string_view absent = "\x01";
-    return ReadProfileString(configFile, row.section, row.key, absent, 4) != absent;
+    return readProfileString(configFile, row.section, row.key, absent, 4) != absent;
 }

@@ -12,4 +12,4 @@ void ReadStored(const std::string& configFile, const SettingsTable::Row& row, Ap
 std::string StoredText(const std::string& configFile, const SettingsTable::Row& row,
                        char systemSeparator);
 // Whether the file has the row's key at all.
-bool InFile(const std::string& configFile, const SettingsTable::Row& row);
+bool inFile(const std::string& configFile, const SettingsTable::Row& row);

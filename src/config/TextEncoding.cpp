@@ -16,7 +16,7 @@ constexpr std::array<char32_t, 32> Windows1252High = {
 
 } // namespace
 
-bool IsValidUtf8(std::string_view bytes)
+bool isValidUtf8(std::string_view bytes)
 {
     size_t index = 0;
     while (index < bytes.size()) {
@@ -62,7 +62,7 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
-std::string Windows1252ToUtf8(std::string_view bytes)
+std::string windows1252ToUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
@@ -77,10 +77,10 @@ std::string Windows1252ToUtf8(std::string_view bytes)
     return out;
 }
 
-std::string DecodeUtf8OrWindows1252(std::string_view bytes)
+std::string decodeUtf8OrWindows1252(std::string_view bytes)
 {
-    if (IsValidUtf8(bytes)) {
+    if (isValidUtf8(bytes)) {
         return std::string(bytes);
     }
-    return Windows1252ToUtf8(bytes);
+    return windows1252ToUtf8(bytes);
 }

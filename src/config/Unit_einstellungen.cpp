@@ -21,7 +21,7 @@ constexpr int ClientHeight = 224; // two rows more than designed, for CheckBox6 
 constexpr int DefaultDecimals = 2;
 
 // Enabled-looking text in the window text colour, or in the desktop's grey text colour.
-void PaintCaption(QLabel* label, bool normal)
+void paintCaption(QLabel* label, bool normal)
 {
     QPalette colours = label->palette();
     const QPalette standard = QApplication::palette(label);
@@ -39,7 +39,7 @@ TEinstellungen::TEinstellungen(AppSettings& settings, const SystemColours& syste
 {
     setObjectName(QStringLiteral("Einstellungen"));
     setWindowTitle(QStringLiteral("Einstellungen"));
-    setFont(DesignFont());
+    setFont(designFont());
     setFixedSize(ClientWidth, ClientHeight);
     createControls(systemColours);
     connectHandlers();
@@ -160,7 +160,7 @@ void TEinstellungen::FormCreate()
     // Last: a colour text that cannot be read throws here, and the dialog still opens with
     // every other value and red, so that saving repairs the file.
     if (highlighted) {
-        AdvTextColorSelector1->setSelectedColor(ColourFromText(m_settings.HighlightChanges));
+        AdvTextColorSelector1->setSelectedColor(colourFromText(m_settings.HighlightChanges));
     }
 }
 
@@ -169,21 +169,21 @@ void TEinstellungen::CheckBox1Click(QObject*)
     const bool on = CheckBox1->isChecked();
     AdvSpinEdit1->setEnabled(on);
     CheckBox6->setEnabled(on);
-    PaintCaption(AdvSpinEdit1Label, on);
+    paintCaption(AdvSpinEdit1Label, on);
 }
 
 void TEinstellungen::CheckBox2Click(QObject*)
 {
     const bool on = CheckBox2->isChecked();
     AdvTextColorSelector1->setEnabled(on);
-    PaintCaption(Label1, on);
+    paintCaption(Label1, on);
 }
 
 void TEinstellungen::Button1Click(QObject*)
 {
     m_settings.Round = CheckBox1->isChecked() ? AdvSpinEdit1->value() : -1;
     m_settings.HighlightChanges = CheckBox2->isChecked()
-                                      ? ColourToText(AdvTextColorSelector1->selectedColor())
+                                      ? colourToText(AdvTextColorSelector1->selectedColor())
                                       : std::string(ConfigKeys::HighlightNone);
     m_settings.KeepVAT = CheckBox5->isChecked();
     m_settings.Foreground = CheckBox3->isChecked();

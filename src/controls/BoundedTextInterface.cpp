@@ -21,8 +21,8 @@ TextSegment BoundedTextInterface::segmentOf(int offset, QAccessible::TextBoundar
     if (offset == -1) {
         offset = static_cast<int>(whole.size());
     }
-    return holdsLines() ? DocumentTextSegment(whole, offset, unit, side)
-                        : FieldTextSegment(whole, offset, unit, side);
+    return holdsLines() ? documentTextSegment(whole, offset, unit, side)
+                        : fieldTextSegment(whole, offset, unit, side);
 }
 
 QString BoundedTextInterface::textBeforeOffset(int offset, QAccessible::TextBoundaryType unit,

@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-QFont DesignFont(int pixelSize)
+QFont designFont(int pixelSize)
 {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
@@ -11,9 +11,9 @@ QFont DesignFont(int pixelSize)
     return font;
 }
 
-void UseDesignFontEverywhere()
+void useDesignFontEverywhere()
 {
-    const QFont font = DesignFont();
+    const QFont font = designFont();
     QApplication::setFont(font);
     // Desktop themes may give these classes fonts of their own.
     for (const char* className :

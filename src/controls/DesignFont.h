@@ -4,7 +4,7 @@
 #include <QFont>
 
 // Liberation Sans has Arial's metrics; 11 pixels match the designed field and label sizes.
-QFont DesignFont(int pixelSize = 11);
+QFont designFont(int pixelSize = 11);
 
 // Makes the design font the application's font, for menus, lists and message boxes too.
-void UseDesignFontEverywhere();
+void useDesignFontEverywhere();

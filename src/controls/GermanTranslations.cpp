@@ -44,7 +44,7 @@ private:
 
 } // namespace
 
-void InstallGermanQtTranslations(QCoreApplication& application)
+void installGermanQtTranslations(QCoreApplication& application)
 {
     QCoreApplication::installTranslator(new CatalogueOnFirstUse(&application));
 }

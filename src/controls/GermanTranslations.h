@@ -6,4 +6,4 @@ class QCoreApplication;
 
 // Installs Qt's German catalogue from the Qt installation, read at the first text Qt
 // translates; the program stays usable, with English key names, where it is missing.
-void InstallGermanQtTranslations(QCoreApplication& application);
+void installGermanQtTranslations(QCoreApplication& application);

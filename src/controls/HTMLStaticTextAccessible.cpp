@@ -70,7 +70,7 @@ QAccessibleInterface* HTMLStaticTextFactory(const QString&, QObject* object)
 
 } // namespace
 
-void InstallHTMLStaticTextAccessibility()
+void installHTMLStaticTextAccessibility()
 {
     QAccessible::installFactory(HTMLStaticTextFactory); // no-op when installed already
 }

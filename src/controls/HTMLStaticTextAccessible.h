@@ -2,4 +2,4 @@
 #pragma once
 
 // Installs the factory once; it creates nothing until a screen reader asks for a control.
-void InstallHTMLStaticTextAccessibility();
+void installHTMLStaticTextAccessibility();

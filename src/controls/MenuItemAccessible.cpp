@@ -162,7 +162,7 @@ private:
     QPointer<QAction> m_action;
 };
 
-QAccessibleInterface* MenuItemFactory(const QString& className, QObject* object)
+QAccessibleInterface* menuItemFactory(const QString& className, QObject* object)
 {
     auto* action = qobject_cast<QAction*>(object);
     if (action == nullptr || className != QLatin1String("QAction")) {
@@ -180,7 +180,7 @@ QAccessibleInterface* MenuItemFactory(const QString& className, QObject* object)
 
 } // namespace
 
-void InstallMenuItemAccessibility()
+void installMenuItemAccessibility()
 {
-    QAccessible::installFactory(MenuItemFactory); // no-op when installed already
+    QAccessible::installFactory(menuItemFactory); // no-op when installed already
 }

@@ -4,4 +4,4 @@
 
 // Makes the items of every menu and menu bar created from now on report their shortcut in
 // the key names the menu shows.
-void InstallMenuItemAccessibility();
+void installMenuItemAccessibility();

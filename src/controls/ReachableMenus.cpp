@@ -22,7 +22,7 @@ public:
     }
 };
 
-QStyle* MenuStyle()
+QStyle* menuStyle()
 {
     static ReachableDisabledItems* const style = [] {
         auto* made = new ReachableDisabledItems;
@@ -34,13 +34,13 @@ QStyle* MenuStyle()
 
 } // namespace
 
-void LetDisabledItemsBeReached(QMenu* menu)
+void letDisabledItemsBeReached(QMenu* menu)
 {
-    InstallMenuItemAccessibility();
+    installMenuItemAccessibility();
     // Decided at opening: nothing is made at start-up, and only for a screen reader.
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
-        if (ScreenReaderListens() && menu->style() != MenuStyle()) {
-            menu->setStyle(MenuStyle());
+        if (screenReaderListens() && menu->style() != menuStyle()) {
+            menu->setStyle(menuStyle());
         }
     });
 }

@@ -5,4 +5,4 @@
 class QMenu;
 
 // From the menu's next opening on, while a screen reader listens.
-void LetDisabledItemsBeReached(QMenu* menu);
+void letDisabledItemsBeReached(QMenu* menu);

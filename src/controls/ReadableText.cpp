@@ -9,19 +9,19 @@
 
 namespace {
 
-QString PictureText(const QTextFormat& format)
+QString pictureText(const QTextFormat& format)
 {
     return format.stringProperty(QTextFormat::ImageAltText).simplified();
 }
 
 // A fragment's text as it reads: pictures as their words, line breaks and the like as blanks.
-QString FragmentText(const QTextFragment& fragment)
+QString fragmentText(const QTextFragment& fragment)
 {
     const QTextCharFormat format = fragment.charFormat();
     if (format.isImageFormat()) {
         QStringList words;
         for (int i = 0; i < fragment.length(); ++i) {
-            words.append(PictureText(format));
+            words.append(pictureText(format));
         }
         return words.join(QLatin1Char(' '));
     }
@@ -37,7 +37,7 @@ QString FragmentText(const QTextFragment& fragment)
 
 } // namespace
 
-std::vector<RichTextLink> DocumentLinks(const QTextDocument& document)
+std::vector<RichTextLink> documentLinks(const QTextDocument& document)
 {
     std::vector<RichTextLink> links;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -52,9 +52,9 @@ std::vector<RichTextLink> DocumentLinks(const QTextDocument& document)
             const int end = start + fragment.length();
             if (!links.empty() && links.back().end == start && links.back().target == target) {
                 links.back().end = end;
-                links.back().name += FragmentText(fragment);
+                links.back().name += fragmentText(fragment);
             } else {
-                links.push_back({start, end, target, FragmentText(fragment)});
+                links.push_back({start, end, target, fragmentText(fragment)});
             }
         }
     }
@@ -75,7 +75,7 @@ ReadableText ReadableText::Of(const QTextDocument& document)
             if (!fragment.charFormat().isImageFormat()) {
                 continue;
             }
-            const QString words = PictureText(fragment.charFormat());
+            const QString words = pictureText(fragment.charFormat());
             for (int i = 0; i < fragment.length(); ++i) {
                 const int position = fragment.position() + i;
                 if (position >= plain.size()) {

@@ -17,7 +17,7 @@ struct RichTextLink {
 };
 
 // The links in document order; neighbouring pieces with the same target are one link.
-std::vector<RichTextLink> DocumentLinks(const QTextDocument& document);
+std::vector<RichTextLink> documentLinks(const QTextDocument& document);
 
 // A document's plain text with every picture replaced by its alternative text (a picture
 // without one is left out), and the way between its offsets and the document's positions.

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-void NoteFocusedLink(QWidget* control)
+void noteFocusedLink(QWidget* control)
 {
     if (!QAccessible::isActive()) {
         return;
@@ -51,7 +51,7 @@ RichTextAccessible::~RichTextAccessible()
 std::vector<RichTextLink> RichTextAccessible::links() const
 {
     const QTextDocument* shown = document();
-    return shown != nullptr ? DocumentLinks(*shown) : std::vector<RichTextLink>();
+    return shown != nullptr ? documentLinks(*shown) : std::vector<RichTextLink>();
 }
 
 ReadableText RichTextAccessible::readable() const

@@ -16,7 +16,7 @@
 
 // Tab moved the keyboard to another link inside the control: a screen reader hears that
 // link (the control's own focus did not change, so Qt tells it nothing).
-void NoteFocusedLink(QWidget* control);
+void noteFocusedLink(QWidget* control);
 
 // The common part of a rich-text control's accessible: text interface and link children.
 // A control gives its document and says what a press on a link does.

@@ -22,11 +22,11 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override
     {
         asked.emplace_back(type, name);
-        return EmptyResource();
+        return emptyResource();
     }
 };
 
-void NoteFormat(const QTextFormat& format, std::vector<std::pair<int, QUrl>>& names)
+void noteFormat(const QTextFormat& format, std::vector<std::pair<int, QUrl>>& names)
 {
     if (format.isImageFormat()) {
         names.emplace_back(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
@@ -39,7 +39,7 @@ void NoteFormat(const QTextFormat& format, std::vector<std::pair<int, QUrl>>& na
 
 } // namespace
 
-QVariant EmptyResource()
+QVariant emptyResource()
 {
     static const QImage transparent = [] {
         QImage pixel(1, 1, QImage::Format_ARGB32);
@@ -49,21 +49,21 @@ QVariant EmptyResource()
     return transparent;
 }
 
-void AnswerEveryResource(QTextDocument& document, const QString& html)
+void answerEveryResource(QTextDocument& document, const QString& html)
 {
     ProbeDocument probe;
     probe.setHtml(html);
     std::vector<std::pair<int, QUrl>> names = std::move(probe.asked);
     for (QTextBlock block = probe.begin(); block.isValid(); block = block.next()) {
-        NoteFormat(block.blockFormat(), names);
+        noteFormat(block.blockFormat(), names);
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            NoteFormat(fragment.fragment().charFormat(), names);
+            noteFormat(fragment.fragment().charFormat(), names);
         }
     }
-    NoteFormat(probe.rootFrame()->frameFormat(), names);
+    noteFormat(probe.rootFrame()->frameFormat(), names);
     for (const auto& [type, name] : names) {
         document.addResource(type, name,
                              type == QTextDocument::StyleSheetResource ? QVariant(QString())
-                                                                       : EmptyResource());
+                                                                       : emptyResource());
     }
 }

@@ -9,9 +9,9 @@ class QVariant;
 
 // What a document is given for a name it may not load: a transparent picture of one pixel.
 // It must be a picture that is not null; for a null one Qt loads the name from the disk.
-QVariant EmptyResource();
+QVariant emptyResource();
 
 // Before `html` goes into `document` (a label's, which lays itself out later): every
-// picture, background and style sheet the text names is given EmptyResource(), so none is
+// picture, background and style sheet the text names is given emptyResource(), so none is
 // looked for anywhere else.
-void AnswerEveryResource(QTextDocument& document, const QString& html);
+void answerEveryResource(QTextDocument& document, const QString& html);

@@ -40,7 +40,7 @@ public:
 
 bool g_pretendListening = false;
 
-QAccessibleInterface* NoticeFactory(const QString&, QObject* object)
+QAccessibleInterface* noticeFactory(const QString&, QObject* object)
 {
     if (auto* notice = qobject_cast<ScreenReaderNotice*>(object)) {
         return new NoticeAccessible(notice);
@@ -50,31 +50,31 @@ QAccessibleInterface* NoticeFactory(const QString&, QObject* object)
 
 } // namespace
 
-bool ScreenReaderListens()
+bool screenReaderListens()
 {
     return g_pretendListening || QAccessible::isActive();
 }
 
-void PretendScreenReaderListens(bool on)
+void pretendScreenReaderListens(bool on)
 {
     g_pretendListening = on;
 }
 
-void SpeakToScreenReader(QWidget* window, const QString& text)
+void speakToScreenReader(QWidget* window, const QString& text)
 {
-    if (ScreenReaderListens()) {
-        ShowScreenReaderNotice(window, text);
+    if (screenReaderListens()) {
+        showScreenReaderNotice(window, text);
     }
 }
 
-void ShowScreenReaderNotice(QWidget* window, const QString& text)
+void showScreenReaderNotice(QWidget* window, const QString& text)
 {
     if (window == nullptr || text.isEmpty()) {
         return;
     }
     auto* notice = window->findChild<ScreenReaderNotice*>(QString(), Qt::FindDirectChildrenOnly);
     if (notice == nullptr) {
-        QAccessible::installFactory(NoticeFactory); // no-op when installed already
+        QAccessible::installFactory(noticeFactory); // no-op when installed already
         notice = new ScreenReaderNotice(window);
     }
     // Screen readers speak a notification as it comes into view: hide it, then show it anew.
@@ -86,7 +86,7 @@ void ShowScreenReaderNotice(QWidget* window, const QString& text)
     notice->raise();
 }
 
-void WithdrawScreenReaderNotice(QWidget* window)
+void withdrawScreenReaderNotice(QWidget* window)
 {
     auto* notice =
         window != nullptr
@@ -98,7 +98,7 @@ void WithdrawScreenReaderNotice(QWidget* window)
     }
 }
 
-QString SpokenText(const QWidget* window)
+QString spokenText(const QWidget* window)
 {
     const auto* notice =
         window->findChild<ScreenReaderNotice*>(QString(), Qt::FindDirectChildrenOnly);

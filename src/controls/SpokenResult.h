@@ -7,17 +7,17 @@
 class QWidget;
 
 // Whether a screen reader listens (or one is played, for the tests).
-bool ScreenReaderListens();
-void PretendScreenReaderListens(bool on);
+bool screenReaderListens();
+void pretendScreenReaderListens(bool on);
 
 // Tells the text through window's notice. Creates the notice the first time a screen reader
 // is listening, and nothing while none is.
-void SpeakToScreenReader(QWidget* window, const QString& text);
+void speakToScreenReader(QWidget* window, const QString& text);
 // The same whether or not a screen reader listens.
-void ShowScreenReaderNotice(QWidget* window, const QString& text);
+void showScreenReaderNotice(QWidget* window, const QString& text);
 
 // Takes the notice away, so that the window's coming back does not tell it again.
-void WithdrawScreenReaderNotice(QWidget* window);
+void withdrawScreenReaderNotice(QWidget* window);
 
 // The text window's notice shows; empty when none was made or it was withdrawn.
-QString SpokenText(const QWidget* window);
+QString spokenText(const QWidget* window);

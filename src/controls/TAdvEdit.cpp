@@ -27,7 +27,7 @@ constexpr int LabelMargin = 4;
 
 // Whether the line edit would insert the key's text: Qt inserts it with any modifiers but
 // Ctrl and Ctrl+Shift (Alt+letter included), and for format and private-use characters too.
-bool InsertsText(const QKeyEvent& event)
+bool insertsText(const QKeyEvent& event)
 {
     const QString text = event.text();
     if (text.isEmpty()) {
@@ -54,15 +54,15 @@ TAdvEdit::TAdvEdit(QWidget* parent)
     connect(this, &QLineEdit::textEdited, this, &TAdvEdit::refreshHighlight);
     connect(this, &QLineEdit::textChanged, this, &TAdvEdit::refreshOverflowTip);
     // A screen reader hears what a calculation wrote and when an input was changed.
-    InstallFieldAccessibility();
+    installFieldAccessibility();
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!isModified()) {
-            NoteProgramWrite(this);
+            noteProgramWrite(this);
         }
     });
     connect(this, &QLineEdit::textEdited, this, [this] {
         m_refusalTold = false;
-        NoteUserEdit(this);
+        noteUserEdit(this);
     });
 }
 
@@ -142,7 +142,7 @@ void TAdvEdit::refreshHighlight()
     colours.setColor(QPalette::Text, marked ? m_modifiedColor : standard.color(QPalette::Text));
     if (marked != m_markShown) {
         m_markShown = marked;
-        NoteMarkChanged(this);
+        noteMarkChanged(this);
     }
     // A field that takes no typing is drawn on the window's colour, as read-only fields are.
     colours.setBrush(QPalette::Base, isReadOnly() ? standard.brush(QPalette::Window)
@@ -372,7 +372,7 @@ void TAdvEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (!InsertsText(*event) || isReadOnly()) {
+    if (!insertsText(*event) || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -460,7 +460,7 @@ void TAdvEdit::refuse(bool paste)
     // Told once per field until a change is taken or the field is left, so typing stays quiet.
     if (!m_refusalTold) {
         m_refusalTold = true;
-        NoteRefused(this, paste);
+        noteRefused(this, paste);
     }
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 const char* const ResultNoteProperty = "fiskaloResultNote";
 
-QAccessibleInterface* FieldFactory(const QString&, QObject* object)
+QAccessibleInterface* fieldFactory(const QString&, QObject* object)
 {
     if (auto* field = qobject_cast<TAdvEdit*>(object)) {
         return new TAdvEditAccessible(field);
@@ -38,33 +38,33 @@ PendingAnnouncements& Pending()
     return pending;
 }
 
-void AddOnce(std::vector<QPointer<TAdvEdit>>& fields, TAdvEdit* field)
+void addOnce(std::vector<QPointer<TAdvEdit>>& fields, TAdvEdit* field)
 {
     if (std::find(fields.begin(), fields.end(), field) == fields.end()) {
         fields.emplace_back(field);
     }
 }
 
-QString FieldValueText(const TAdvEdit* field)
+QString fieldValueText(const TAdvEdit* field)
 {
     return field->text() + field->suffix();
 }
 
-void SetResultNote(TAdvEdit* field, const QString& note)
+void setResultNote(TAdvEdit* field, const QString& note)
 {
     if (field->property(ResultNoteProperty).toString() != note) {
         field->setProperty(ResultNoteProperty, note.isEmpty() ? QVariant() : QVariant(note));
-        AddOnce(Pending().changedDescriptions, field);
+        addOnce(Pending().changedDescriptions, field);
     }
 }
 
 // The fields of one window in the order they were made, which is the order they are read.
-QList<TAdvEdit*> WindowFields(const QWidget* anyField)
+QList<TAdvEdit*> windowFields(const QWidget* anyField)
 {
     return anyField->window()->findChildren<TAdvEdit*>();
 }
 
-void AnnounceResults()
+void announceResults()
 {
     PendingAnnouncements& pending = Pending();
     pending.scheduled = false;
@@ -74,9 +74,9 @@ void AnnounceResults()
     if (!written.empty()) {
         QWidget* window = written.front()->window();
         QStringList parts;
-        for (TAdvEdit* field : WindowFields(window)) {
+        for (TAdvEdit* field : windowFields(window)) {
             if (std::find(written.begin(), written.end(), field) != written.end()) {
-                parts.append(field->accessibleName() + QLatin1Char(' ') + FieldValueText(field));
+                parts.append(field->accessibleName() + QLatin1Char(' ') + fieldValueText(field));
             }
         }
         auto* target = qobject_cast<TAdvEdit*>(QApplication::focusWidget());
@@ -85,15 +85,15 @@ void AnnounceResults()
         }
         const QString note =
             QStringLiteral("Ergebnis: ") + parts.join(QStringLiteral("; ")) + QLatin1Char('.');
-        for (TAdvEdit* field : WindowFields(window)) {
-            SetResultNote(field, field == target ? note : QString());
+        for (TAdvEdit* field : windowFields(window)) {
+            setResultNote(field, field == target ? note : QString());
         }
         // Screen readers pass over a changed description; a notification they speak.
-        SpeakToScreenReader(window, note);
+        speakToScreenReader(window, note);
     }
     // Said once, as it happens: a description changed while typing is not read out.
     if (TAdvEdit* marked = pending.firstMark; marked != nullptr && marked->modifiedMarkShown()) {
-        SpeakToScreenReader(marked->window(),
+        speakToScreenReader(marked->window(),
                             QStringLiteral("Wert geändert, noch nicht berechnet."));
     }
     pending.firstMark = nullptr;
@@ -109,22 +109,22 @@ void AnnounceResults()
 
 // Everything that changes what a screen reader is told is sent once, after the command that
 // changed it has finished: one description per field, the result first.
-void ScheduleAnnouncements()
+void scheduleAnnouncements()
 {
     if (!Pending().scheduled) {
         Pending().scheduled = true;
-        QTimer::singleShot(0, qApp, [] { AnnounceResults(); });
+        QTimer::singleShot(0, qApp, [] { announceResults(); });
     }
 }
 
 } // namespace
 
-void InstallFieldAccessibility()
+void installFieldAccessibility()
 {
-    QAccessible::installFactory(FieldFactory); // no-op when installed already
+    QAccessible::installFactory(fieldFactory); // no-op when installed already
 }
 
-void NoteProgramWrite(TAdvEdit* field)
+void noteProgramWrite(TAdvEdit* field)
 {
     // Start-up fills the fields before anyone can hear them. The notes are kept also while
     // no screen reader listens (a few words per calculation), so that one that starts later
@@ -132,24 +132,24 @@ void NoteProgramWrite(TAdvEdit* field)
     if (!field->window()->isVisible()) {
         return;
     }
-    AddOnce(Pending().written, field);
-    ScheduleAnnouncements();
+    addOnce(Pending().written, field);
+    scheduleAnnouncements();
 }
 
-void NoteUserEdit(TAdvEdit* field)
+void noteUserEdit(TAdvEdit* field)
 {
     // A result read out before the inputs changed would mislead.
-    for (TAdvEdit* other : WindowFields(field)) {
-        SetResultNote(other, QString());
+    for (TAdvEdit* other : windowFields(field)) {
+        setResultNote(other, QString());
     }
-    WithdrawScreenReaderNotice(field->window());
-    ScheduleAnnouncements();
+    withdrawScreenReaderNotice(field->window());
+    scheduleAnnouncements();
 }
 
-void NoteMarkChanged(TAdvEdit* field)
+void noteMarkChanged(TAdvEdit* field)
 {
     if (field->modifiedMarkShown()) {
-        const QList<TAdvEdit*> fields = WindowFields(field);
+        const QList<TAdvEdit*> fields = windowFields(field);
         const bool first = std::none_of(fields.begin(), fields.end(), [field](TAdvEdit* other) {
             return other != field && other->modifiedMarkShown();
         });
@@ -157,18 +157,18 @@ void NoteMarkChanged(TAdvEdit* field)
             Pending().firstMark = field;
         }
     }
-    AddOnce(Pending().changedDescriptions, field);
-    ScheduleAnnouncements();
+    addOnce(Pending().changedDescriptions, field);
+    scheduleAnnouncements();
 }
 
-void NoteRefused(TAdvEdit* field, bool paste)
+void noteRefused(TAdvEdit* field, bool paste)
 {
-    SpeakToScreenReader(field->window(),
+    speakToScreenReader(field->window(),
                         paste ? QStringLiteral("Einfügen abgelehnt, keine gültige Zahl.")
                               : QStringLiteral("Zeichen nicht erlaubt."));
 }
 
-QString ResultNote(const TAdvEdit* field)
+QString resultNote(const TAdvEdit* field)
 {
     return field->property(ResultNoteProperty).toString();
 }
@@ -194,7 +194,7 @@ QString TAdvEditAccessible::text(QAccessible::Text kind) const
         return edit->text();
     case QAccessible::Description: {
         QStringList parts;
-        if (const QString result = ResultNote(edit); !result.isEmpty()) {
+        if (const QString result = resultNote(edit); !result.isEmpty()) {
             parts.append(result);
         }
         if (edit->modifiedMarkShown()) {

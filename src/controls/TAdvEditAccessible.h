@@ -10,17 +10,17 @@ class TAdvEdit;
 
 // Installs the factory for the calculator fields once; creates nothing until a screen reader
 // asks for a field.
-void InstallFieldAccessibility();
+void installFieldAccessibility();
 
 // Tells a screen reader what a calculation wrote: the focused field of the window (or the
 // written one) names the results in its description until the user next edits a field.
-void NoteProgramWrite(TAdvEdit* field);
-void NoteUserEdit(TAdvEdit* field);
-QString ResultNote(const TAdvEdit* field);
+void noteProgramWrite(TAdvEdit* field);
+void noteUserEdit(TAdvEdit* field);
+QString resultNote(const TAdvEdit* field);
 // The field's modified mark came or went: its description changes.
-void NoteMarkChanged(TAdvEdit* field);
+void noteMarkChanged(TAdvEdit* field);
 // A refused key or paste, told through the window's notice (a bell a screen reader never hears).
-void NoteRefused(TAdvEdit* field, bool paste);
+void noteRefused(TAdvEdit* field, bool paste);
 
 class TAdvEditAccessible final : public QAccessibleWidget,
                                  public BoundedTextInterface,

@@ -73,10 +73,10 @@ TAdvTextColorSelector::TAdvTextColorSelector(const SystemColours& systemColours,
 {
     setIconSize(QSize(26, 12));
     for (const Offered& offered : OfferedColours) {
-        const int32_t colour = ColourFromText(offered.name);
+        const int32_t colour = colourFromText(offered.name);
         // The item's text is its German name: Qt reads the current text as the box's name.
         const QString spoken = QString::fromUtf8(offered.spoken);
-        addItem(Swatch(ResolveColour(colour, m_systemColours), iconSize()), spoken, colour);
+        addItem(Swatch(resolveColour(colour, m_systemColours), iconSize()), spoken, colour);
         const int index = count() - 1;
         setItemData(index, QString::fromLatin1(offered.hint), Qt::ToolTipRole);
         setItemData(index, spoken, Qt::AccessibleTextRole);
@@ -89,7 +89,7 @@ TAdvTextColorSelector::TAdvTextColorSelector(const SystemColours& systemColours,
         setAccessibleDescription(index >= 0 ? itemText(index) : QString());
         // Up and Down change the colour with the list closed: the new one is told.
         if (index >= 0 && hasFocus() && !view()->isVisible()) {
-            SpeakToScreenReader(window(), itemText(index));
+            speakToScreenReader(window(), itemText(index));
         }
     });
     setCurrentIndex(indexOfColour(clRed));

@@ -14,7 +14,7 @@ THTMLStaticText::THTMLStaticText(QWidget* parent) : QLabel(parent)
 {
     // Before anything here tells a screen reader of a change: that asks for the accessible,
     // which is then kept for the control's life.
-    InstallHTMLStaticTextAccessibility();
+    installHTMLStaticTextAccessibility();
     setTextFormat(Qt::RichText);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -58,7 +58,7 @@ bool THTMLStaticText::focusNextPrevChild(bool next)
     // Tab inside the text moves from link to link.
     const bool moved = QLabel::focusNextPrevChild(next);
     if (moved && hasFocus()) {
-        NoteFocusedLink(this);
+        noteFocusedLink(this);
     }
     return moved;
 }
@@ -112,7 +112,7 @@ void THTMLStaticText::render()
         sizeHint(); // makes the label fill its document
     }
     if (auto* document = findChild<QTextDocument*>()) {
-        AnswerEveryResource(*document, html);
+        answerEveryResource(*document, html);
     }
     setText(html);
 }

@@ -10,7 +10,7 @@ bool IsSpace(QChar character)
     return character.isSpace();
 }
 
-int CharacterStart(const QString& text, int offset)
+int characterStart(const QString& text, int offset)
 {
     if (offset > 0 && text.at(offset).isLowSurrogate() && text.at(offset - 1).isHighSurrogate()) {
         return offset - 1;
@@ -20,7 +20,7 @@ int CharacterStart(const QString& text, int offset)
 
 // The boundaries of the text's segments in the unit asked for, first 0 and last the length;
 // each word segment runs from the start of a word to the start of the next one.
-std::vector<int> SegmentStarts(const QString& text, QAccessible::TextBoundaryType unit)
+std::vector<int> segmentStarts(const QString& text, QAccessible::TextBoundaryType unit)
 {
     std::vector<int> starts{0};
     const int length = static_cast<int>(text.size());
@@ -76,7 +76,7 @@ int characterEnd(const QString& text, int offset)
     return offset + 1;
 }
 
-TextSegment FieldTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
+TextSegment fieldTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
                              SegmentSide side)
 {
     const int length = static_cast<int>(text.size());
@@ -90,9 +90,9 @@ TextSegment FieldTextSegment(const QString& text, int offset, QAccessible::TextB
         return {text, 0, length};
     }
     if (unit == QAccessible::CharBoundary && offset < length) {
-        offset = CharacterStart(text, offset);
+        offset = characterStart(text, offset);
     }
-    const std::vector<int> starts = SegmentStarts(text, unit);
+    const std::vector<int> starts = segmentStarts(text, unit);
     // The segment holding the offset; at the very end, the last one (the character there is
     // none, so a character asked for at the end is empty).
     int index = static_cast<int>(starts.size()) - 2;
@@ -124,12 +124,12 @@ TextSegment FieldTextSegment(const QString& text, int offset, QAccessible::TextB
     return {text.mid(start, end - start), start, end};
 }
 
-TextSegment DocumentTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
+TextSegment documentTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
                                 SegmentSide side)
 {
     if (unit == QAccessible::CharBoundary || unit == QAccessible::WordBoundary ||
         unit == QAccessible::NoBoundary) {
-        return FieldTextSegment(text, offset, unit, side);
+        return fieldTextSegment(text, offset, unit, side);
     }
     const int length = static_cast<int>(text.size());
     if (offset < 0 || offset > length) {

@@ -13,7 +13,7 @@ struct TextSegment {
     int end = -1;
 };
 enum class SegmentSide { At, Before, After };
-TextSegment FieldTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
+TextSegment fieldTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
                              SegmentSide side);
 
 // The offset after the character at offset: a surrogate pair counts as one character.
@@ -22,5 +22,5 @@ int characterEnd(const QString& text, int offset);
 // The segment of a text of several lines: characters and words as in a field, lines (and
 // sentences and paragraphs, which a screen reader reads the same way) end after their
 // line break.
-TextSegment DocumentTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
+TextSegment documentTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
                                 SegmentSide side);

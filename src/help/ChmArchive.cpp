@@ -35,7 +35,7 @@ struct MemoryFile {
     off_t position;
 };
 
-MemoryFile* AsMemory(mspack_file* file)
+MemoryFile* asMemory(mspack_file* file)
 {
     return reinterpret_cast<MemoryFile*>(file);
 }
@@ -50,14 +50,14 @@ mspack_file* OpenFile(mspack_system* self, const char* /*name*/, int mode)
     return reinterpret_cast<mspack_file*>(new MemoryFile{system, writing, 0});
 }
 
-void CloseFile(mspack_file* file)
+void closeFile(mspack_file* file)
 {
-    delete AsMemory(file);
+    delete asMemory(file);
 }
 
-int ReadFile(mspack_file* file, void* buffer, int bytes)
+int readFile(mspack_file* file, void* buffer, int bytes)
 {
-    MemoryFile* memory = AsMemory(file);
+    MemoryFile* memory = asMemory(file);
     const std::string& input = *memory->system->input;
     if (memory->writing || bytes < 0) {
         return -1;
@@ -69,9 +69,9 @@ int ReadFile(mspack_file* file, void* buffer, int bytes)
     return static_cast<int>(count);
 }
 
-int WriteFile(mspack_file* file, void* buffer, int bytes)
+int writeFile(mspack_file* file, void* buffer, int bytes)
 {
-    MemoryFile* memory = AsMemory(file);
+    MemoryFile* memory = asMemory(file);
     std::string* output = memory->system->output;
     if (!memory->writing || bytes < 0 ||
         static_cast<size_t>(bytes) > memory->system->outputLimit - output->size()) {
@@ -81,9 +81,9 @@ int WriteFile(mspack_file* file, void* buffer, int bytes)
     return bytes;
 }
 
-int SeekFile(mspack_file* file, off_t offset, int mode)
+int seekFile(mspack_file* file, off_t offset, int mode)
 {
-    MemoryFile* memory = AsMemory(file);
+    MemoryFile* memory = asMemory(file);
     const auto size = static_cast<off_t>(memory->system->input->size());
     off_t base = 0;
     if (mode == MSPACK_SYS_SEEK_CUR) {
@@ -101,14 +101,14 @@ int SeekFile(mspack_file* file, off_t offset, int mode)
     return 0;
 }
 
-off_t TellFile(mspack_file* file)
+off_t tellFile(mspack_file* file)
 {
-    return AsMemory(file)->position;
+    return asMemory(file)->position;
 }
 
 void Quiet(mspack_file* /*file*/, const char* /*format*/, ...) {}
 
-void* Allocate(mspack_system* /*self*/, size_t bytes)
+void* allocate(mspack_system* /*self*/, size_t bytes)
 {
     return std::malloc(bytes);
 }
@@ -152,13 +152,13 @@ std::unique_ptr<ChmArchive> ChmArchive::Open(std::string bytes)
     archive->m_bytes = std::move(bytes);
     System& system = *archive->m_system;
     system.open = OpenFile;
-    system.close = CloseFile;
-    system.read = ReadFile;
-    system.write = WriteFile;
-    system.seek = SeekFile;
-    system.tell = TellFile;
+    system.close = closeFile;
+    system.read = readFile;
+    system.write = writeFile;
+    system.seek = seekFile;
+    system.tell = tellFile;
     system.message = Quiet;
-    system.alloc = Allocate;
+    system.alloc = allocate;
     system.free = Release;
     system.copy = Copy;
     system.null_ptr = nullptr;

@@ -69,7 +69,7 @@ private:
     HelpBrowser* page() const { return static_cast<HelpBrowser*>(widget()); }
 };
 
-QAccessibleInterface* HelpFactory(const QString&, QObject* object)
+QAccessibleInterface* helpFactory(const QString&, QObject* object)
 {
     if (auto* page = qobject_cast<HelpBrowser*>(object)) {
         return new HelpPageAccessible(page);
@@ -83,12 +83,12 @@ QAccessibleInterface* HelpFactory(const QString&, QObject* object)
 
 } // namespace
 
-void InstallHelpAccessibility()
+void installHelpAccessibility()
 {
-    QAccessible::installFactory(HelpFactory); // no-op when installed already
+    QAccessible::installFactory(helpFactory); // no-op when installed already
 }
 
-void NoteHelpPageChanged(QTextBrowser* page)
+void noteHelpPageChanged(QTextBrowser* page)
 {
     if (!QAccessible::isActive()) {
         return;

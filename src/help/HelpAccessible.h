@@ -6,8 +6,8 @@
 class QTextBrowser;
 
 // Installs the factory once; it creates nothing until a screen reader asks for the window.
-void InstallHelpAccessibility();
+void installHelpAccessibility();
 
 // Another page is shown: its name and its links change, and a page that has the keyboard
 // is read anew.
-void NoteHelpPageChanged(QTextBrowser* page);
+void noteHelpPageChanged(QTextBrowser* page);

@@ -18,7 +18,7 @@ namespace {
 // Nothing in our help comes near this; a larger object is taken as damage.
 constexpr uint64_t MaximumObjectSize = 64ull * 1024 * 1024;
 
-uint32_t ReadUint32(const std::string& data, size_t offset)
+uint32_t readUint32(const std::string& data, size_t offset)
 {
     uint32_t value = 0;
     for (int index = 3; index >= 0; --index) {
@@ -27,7 +27,7 @@ uint32_t ReadUint32(const std::string& data, size_t offset)
     return value;
 }
 
-uint16_t ReadUint16(const std::string& data, size_t offset)
+uint16_t readUint16(const std::string& data, size_t offset)
 {
     return static_cast<uint16_t>(static_cast<unsigned char>(data[offset]) |
                                  (static_cast<unsigned char>(data[offset + 1]) << 8));
@@ -42,7 +42,7 @@ std::string CString(const std::string& data, size_t offset)
     return data.substr(offset, end == std::string::npos ? std::string::npos : end - offset);
 }
 
-std::string WithLeadingSlash(std::string path)
+std::string withLeadingSlash(std::string path)
 {
     if (path.empty() || path.front() != '/') {
         path.insert(path.begin(), '/');
@@ -50,14 +50,14 @@ std::string WithLeadingSlash(std::string path)
     return path;
 }
 
-bool IsShownObject(const std::string& path)
+bool isShownObject(const std::string& path)
 {
     // Pages and pictures only: no directories, no internal "#" or "$" objects.
     return !path.empty() && path.back() != '/' && path.rfind("/#", 0) != 0 &&
            path.rfind("/$", 0) != 0 && path.rfind("::", 0) != 0;
 }
 
-std::string DecodeEntities(const std::string& text)
+std::string decodeEntities(const std::string& text)
 {
     static const std::pair<const char*, const char*> Entities[] = {
         {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}};
@@ -103,14 +103,14 @@ std::string Attribute(const std::string& tag, const std::string& name)
         }
         if (next < tag.size() && (tag[next] == '"' || tag[next] == '\'')) {
             const size_t end = tag.find(tag[next], next + 1);
-            return DecodeEntities(tag.substr(next + 1, end == std::string::npos ? std::string::npos
+            return decodeEntities(tag.substr(next + 1, end == std::string::npos ? std::string::npos
                                                                                 : end - next - 1));
         }
         size_t end = next;
         while (end < tag.size() && tag[end] != ' ' && tag[end] != '>') {
             ++end;
         }
-        return DecodeEntities(tag.substr(next, end - next));
+        return decodeEntities(tag.substr(next, end - next));
     }
     return {};
 }
@@ -145,7 +145,7 @@ HelpFile::HelpFile(const std::string& fileName) : m_fileName(fileName)
         throw EHelpFileError(unreadable);
     }
     for (const std::string& path : m_archive->Names()) {
-        if (IsShownObject(path)) {
+        if (isShownObject(path)) {
             m_paths.push_back(path);
         }
     }
@@ -164,7 +164,7 @@ std::optional<std::string> HelpFile::readObject(const std::string& path) const
 
 std::optional<std::string> HelpFile::Read(const std::string& path) const
 {
-    const std::string wanted = WithLeadingSlash(path);
+    const std::string wanted = withLeadingSlash(path);
     if (!std::binary_search(m_paths.begin(), m_paths.end(), wanted)) {
         return std::nullopt;
     }
@@ -179,8 +179,8 @@ void HelpFile::readSystemData()
     if (system) {
         size_t offset = 4;
         while (offset + 4 <= system->size()) {
-            const uint16_t code = ReadUint16(*system, offset);
-            const uint16_t length = ReadUint16(*system, offset + 2);
+            const uint16_t code = readUint16(*system, offset);
+            const uint16_t length = readUint16(*system, offset + 2);
             offset += 4;
             if (length > system->size() - offset) {
                 break;
@@ -212,7 +212,7 @@ std::string HelpFile::existingPath(const std::string& stored) const
     // Compilers may store the project folder in front of a page's path: take the longest
     // object path that the stored text ends with.
     std::string best;
-    const std::string candidate = WithLeadingSlash(stored);
+    const std::string candidate = withLeadingSlash(stored);
     for (const std::string& path : m_paths) {
         if (candidate.ends_with(path) && path.size() > best.size()) {
             best = path;
@@ -229,10 +229,10 @@ std::optional<std::string> HelpFile::topicOfContext(int context) const
     if (!map || !strings || map->size() < 4) {
         return std::nullopt;
     }
-    const size_t end = std::min<size_t>(map->size(), 4 + size_t{ReadUint32(*map, 0)});
+    const size_t end = std::min<size_t>(map->size(), 4 + size_t{readUint32(*map, 0)});
     for (size_t offset = 4; offset + 8 <= end; offset += 8) {
-        if (static_cast<int32_t>(ReadUint32(*map, offset)) == context) {
-            const std::string path = existingPath(CString(*strings, ReadUint32(*map, offset + 4)));
+        if (static_cast<int32_t>(readUint32(*map, offset)) == context) {
+            const std::string path = existingPath(CString(*strings, readUint32(*map, offset + 4)));
             if (!path.empty()) {
                 return path;
             }
@@ -250,12 +250,12 @@ std::vector<HelpTopic> HelpFile::Contents() const
     if (!text) {
         return {};
     }
-    std::vector<HelpTopic> contents = ParseSitemap(*text);
+    std::vector<HelpTopic> contents = parseSitemap(*text);
     // Pages named relative to the contents file, as they are written.
     const auto resolve = [this](auto& self, std::vector<HelpTopic>& topics) -> void {
         for (HelpTopic& topic : topics) {
             if (!topic.path.empty()) {
-                topic.path = ResolveHelpPath(m_contentsFile, topic.path);
+                topic.path = resolveHelpPath(m_contentsFile, topic.path);
             }
             self(self, topic.children);
         }
@@ -276,7 +276,7 @@ std::string HelpFile::defaultTopic() const
     return page != m_paths.end() ? *page : std::string();
 }
 
-std::vector<HelpTopic> ParseSitemap(const std::string& text)
+std::vector<HelpTopic> parseSitemap(const std::string& text)
 {
     // Nesting follows the lists; a contents page deeper than this is taken as damage.
     constexpr size_t MaximumDepth = 64;
@@ -326,7 +326,7 @@ std::vector<HelpTopic> ParseSitemap(const std::string& text)
     return root;
 }
 
-std::string ResolveHelpPath(const std::string& from, const std::string& link)
+std::string resolveHelpPath(const std::string& from, const std::string& link)
 {
     std::string target = link;
     if (const size_t cut = target.find_first_of("#?"); cut != std::string::npos) {

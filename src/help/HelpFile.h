@@ -57,7 +57,7 @@ private:
 };
 
 // Parses a sitemap page (the contents file): nested lists of objects naming a page.
-std::vector<HelpTopic> ParseSitemap(const std::string& text);
+std::vector<HelpTopic> parseSitemap(const std::string& text);
 
 // The path of `link` as seen from the page at `from` ("/a/b.html" + "../c.png" = "/c.png").
-std::string ResolveHelpPath(const std::string& from, const std::string& link);
+std::string resolveHelpPath(const std::string& from, const std::string& link);

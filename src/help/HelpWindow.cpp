@@ -30,7 +30,7 @@ namespace {
 
 constexpr const char* Scheme = "chm";
 
-QUrl PageUrl(const std::string& path)
+QUrl pageUrl(const std::string& path)
 {
     QUrl url;
     url.setScheme(QLatin1String(Scheme));
@@ -38,13 +38,13 @@ QUrl PageUrl(const std::string& path)
     return url;
 }
 
-void AddTopics(QTreeWidgetItem* parent, QTreeWidget* tree, const std::vector<HelpTopic>& topics)
+void addTopics(QTreeWidgetItem* parent, QTreeWidget* tree, const std::vector<HelpTopic>& topics)
 {
     for (const HelpTopic& topic : topics) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
         item->setText(0, QString::fromStdString(topic.name));
         item->setData(0, Qt::UserRole, QString::fromStdString(topic.path));
-        AddTopics(item, tree, topic.children);
+        addTopics(item, tree, topic.children);
     }
 }
 
@@ -52,7 +52,7 @@ void AddTopics(QTreeWidgetItem* parent, QTreeWidget* tree, const std::vector<Hel
 
 HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent)
 {
-    InstallHelpAccessibility(); // before the first change a screen reader is told of
+    installHelpAccessibility(); // before the first change a screen reader is told of
     // Links are followed here, and only to pages of the help file.
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -74,7 +74,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
     // bytes that are no picture the image handler loads the <img> source from the disk.
     if (type == QTextDocument::ImageResource) {
         const QImage picture = QImage::fromData(bytes);
-        return picture.isNull() ? EmptyResource() : QVariant(picture);
+        return picture.isNull() ? emptyResource() : QVariant(picture);
     }
     if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource ||
         type == QTextDocument::MarkdownResource) {
@@ -99,7 +99,7 @@ bool HelpBrowser::focusNextPrevChild(bool next)
     // Tab on the page moves from link to link.
     const bool moved = QTextBrowser::focusNextPrevChild(next);
     if (moved && hasFocus()) {
-        NoteFocusedLink(this);
+        noteFocusedLink(this);
     }
     return moved;
 }
@@ -116,10 +116,10 @@ void HelpBrowser::followLink(const QUrl& link)
 HelpWindow::HelpWindow(std::function<std::string()> helpFile, QWidget* parent)
     : QWidget(parent, Qt::Window), m_helpFile(std::move(helpFile))
 {
-    InstallHelpAccessibility(); // before the first change a screen reader is told of
+    installHelpAccessibility(); // before the first change a screen reader is told of
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Fiskalo-Hilfe"));
-    setFont(DesignFont());
+    setFont(designFont());
     resize(760, 520);
 
     BackButton = new QToolButton(this);
@@ -158,17 +158,17 @@ HelpWindow::HelpWindow(std::function<std::string()> helpFile, QWidget* parent)
     // The keyboard stays on the button: the page it led to is told.
     connect(BackButton, &QToolButton::clicked, this, [this] {
         Browser->backward();
-        SpeakToScreenReader(this, pageName());
+        speakToScreenReader(this, pageName());
     });
     connect(ForwardButton, &QToolButton::clicked, this, [this] {
         Browser->forward();
-        SpeakToScreenReader(this, pageName());
+        speakToScreenReader(this, pageName());
     });
     connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QToolButton::setEnabled);
     connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QToolButton::setEnabled);
     connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
         selectInContents(url.path().toStdString());
-        NoteHelpPageChanged(Browser);
+        noteHelpPageChanged(Browser);
     });
     connect(ContentsTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const QString path = item->data(0, Qt::UserRole).toString();
@@ -232,7 +232,7 @@ void HelpWindow::showTopic(int context)
 
 void HelpWindow::showPage(const std::string& path)
 {
-    Browser->setSource(PageUrl(path));
+    Browser->setSource(pageUrl(path));
 }
 
 void HelpWindow::showMessage(const QString& text)
@@ -287,7 +287,7 @@ void HelpWindow::noteCurrentEntry()
 
 void HelpWindow::fillContents()
 {
-    AddTopics(nullptr, ContentsTree, m_file->Contents());
+    addTopics(nullptr, ContentsTree, m_file->Contents());
     // Only entries with pages under them open and close.
     for (QTreeWidgetItemIterator item(ContentsTree); *item; ++item) {
         if ((*item)->childCount() > 0) {

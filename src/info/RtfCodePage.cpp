@@ -16,7 +16,7 @@ void RtfCodePage::use(int number)
     }
     for (int byte = 0; byte < 256; ++byte) {
         const char single = static_cast<char>(byte);
-        m_texts[static_cast<size_t>(byte)] = Windows1252ToUtf8(std::string_view(&single, 1));
+        m_texts[static_cast<size_t>(byte)] = windows1252ToUtf8(std::string_view(&single, 1));
     }
     m_number = 1252;
 }

@@ -28,7 +28,7 @@ struct GroupState {
     int unicodeSkip = 1; // \ucN: fallback characters after \uN
 };
 
-bool IsLetter(char c)
+bool isLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -98,13 +98,13 @@ private:
             return;
         }
         const char c = m_bytes[m_position];
-        if (!IsLetter(c)) {
+        if (!isLetter(c)) {
             ++m_position;
             controlSymbol(c);
             return;
         }
         std::string word;
-        while (m_position < m_bytes.size() && IsLetter(m_bytes[m_position])) {
+        while (m_position < m_bytes.size() && isLetter(m_bytes[m_position])) {
             if (word.size() < MaxWordLetters) {
                 word += m_bytes[m_position];
             }
@@ -450,7 +450,7 @@ std::string RtfDocument::plainText() const
     return text;
 }
 
-RtfDocument ReadRtf(std::string_view bytes)
+RtfDocument readRtf(std::string_view bytes)
 {
     return Reader(bytes).read();
 }

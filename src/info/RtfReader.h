@@ -54,4 +54,4 @@ struct RtfDocument {
     std::string plainText() const; // paragraphs joined with "\n"
 };
 
-RtfDocument ReadRtf(std::string_view bytes);
+RtfDocument readRtf(std::string_view bytes);

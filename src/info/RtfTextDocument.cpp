@@ -56,7 +56,7 @@ QTextCharFormat CharFormat(const RtfCharFormat& format)
 
 } // namespace
 
-void FillTextDocument(QTextDocument& document, const RtfDocument& rtf)
+void fillTextDocument(QTextDocument& document, const RtfDocument& rtf)
 {
     document.clear();
     QTextCursor cursor(&document);

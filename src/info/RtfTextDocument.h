@@ -6,4 +6,4 @@
 class QTextDocument;
 
 // Replaces the document's content with the paragraphs and runs, formatted.
-void FillTextDocument(QTextDocument& document, const RtfDocument& rtf);
+void fillTextDocument(QTextDocument& document, const RtfDocument& rtf);

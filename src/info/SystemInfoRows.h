@@ -9,8 +9,8 @@
 
 using InfoRows = std::vector<std::pair<std::string, std::string>>;
 
-InfoRows SystemInfoRows(const SystemFacts& facts, char decimalSeparator);
+InfoRows systemInfoRows(const SystemFacts& facts, char decimalSeparator);
 
 // A language row's value; a name the locale does not give reads "(unbekannt)", and
 // without any name the locale's own name stands first.
-std::string LanguageRowText(const LanguageNames& names);
+std::string languageRowText(const LanguageNames& names);

@@ -11,7 +11,7 @@ const std::string Unknown = "(unbekannt)";
 
 } // namespace
 
-std::string TimeZoneText(int32_t standardBiasMinutes)
+std::string timeZoneText(int32_t standardBiasMinutes)
 {
     const int32_t hours = standardBiasMinutes / -60;
     const int32_t minutes = std::abs(standardBiasMinutes % 60);
@@ -21,7 +21,7 @@ std::string TimeZoneText(int32_t standardBiasMinutes)
     return std::string("GMT ") + (standardBiasMinutes < 0 ? "+" : "") + buffer;
 }
 
-std::string UptimeText(uint64_t milliseconds)
+std::string uptimeText(uint64_t milliseconds)
 {
     const uint64_t days = milliseconds / 86400000;
     uint64_t rest = milliseconds % 86400000;
@@ -34,7 +34,7 @@ std::string UptimeText(uint64_t milliseconds)
            std::to_string(minutes) + " Minute(n) " + std::to_string(seconds) + " Sekunde(n)";
 }
 
-std::string CommonControlsText(int32_t major, int32_t minor)
+std::string commonControlsText(int32_t major, int32_t minor)
 {
     if (major < 0 || minor < 0 || major > 0xFFFF || minor > 0xFFFF) {
         return Unknown;
@@ -56,7 +56,7 @@ std::string CommonControlsText(int32_t major, int32_t minor)
     return std::to_string(major) + "." + std::to_string(minor) + note;
 }
 
-std::string MemoryText(double bytes, char decimalSeparator)
+std::string memoryText(double bytes, char decimalSeparator)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%0.4f MB", bytes / 1048576.0);
@@ -66,12 +66,12 @@ std::string MemoryText(double bytes, char decimalSeparator)
     return text;
 }
 
-std::string PageSizeText(uint64_t bytes)
+std::string pageSizeText(uint64_t bytes)
 {
     return std::to_string(bytes / 1024) + " KB";
 }
 
-std::string ProcessorTypeText(uint32_t processorType)
+std::string processorTypeText(uint32_t processorType)
 {
     switch (processorType) {
     case 386:
@@ -93,7 +93,7 @@ std::string ProcessorTypeText(uint32_t processorType)
     }
 }
 
-std::string ArchitectureText(uint32_t architecture)
+std::string architectureText(uint32_t architecture)
 {
     switch (architecture) {
     case 0:
@@ -113,7 +113,7 @@ std::string ArchitectureText(uint32_t architecture)
     }
 }
 
-std::string PlatformText(uint32_t platformId)
+std::string platformText(uint32_t platformId)
 {
     switch (platformId) {
     case 0:
@@ -127,13 +127,13 @@ std::string PlatformText(uint32_t platformId)
     }
 }
 
-std::string LanguageText(const std::string& fullName, const std::string& abbreviation,
+std::string languageText(const std::string& fullName, const std::string& abbreviation,
                          const std::string& nativeName)
 {
     return fullName + " (" + abbreviation + "; " + nativeName + ")";
 }
 
-std::string CopiedRowsText(const std::vector<std::pair<std::string, std::string>>& rows, int first,
+std::string copiedRowsText(const std::vector<std::pair<std::string, std::string>>& rows, int first,
                            int last)
 {
     std::string text;

@@ -7,21 +7,21 @@
 #include <vector>
 
 // "GMT +05:30" for a standard bias of -330 minutes (UTC = local time + bias).
-std::string TimeZoneText(int32_t standardBiasMinutes);
+std::string timeZoneText(int32_t standardBiasMinutes);
 // "1 Tag(e) 1 Stunde(n) 1 Minute(n) 1 Sekunde(n)"
-std::string UptimeText(uint64_t milliseconds);
+std::string uptimeText(uint64_t milliseconds);
 // "6.0 (Internet Explorer 5 oder neuer)"; "(unbekannt)" for a negative part.
-std::string CommonControlsText(int32_t major, int32_t minor);
+std::string commonControlsText(int32_t major, int32_t minor);
 // "511,4883 MB": mebibytes with four decimals and the given decimal separator.
-std::string MemoryText(double bytes, char decimalSeparator);
+std::string memoryText(double bytes, char decimalSeparator);
 // "4 KB"
-std::string PageSizeText(uint64_t bytes);
-std::string ProcessorTypeText(uint32_t processorType);
-std::string ArchitectureText(uint32_t architecture);
-std::string PlatformText(uint32_t platformId);
+std::string pageSizeText(uint64_t bytes);
+std::string processorTypeText(uint32_t processorType);
+std::string architectureText(uint32_t architecture);
+std::string platformText(uint32_t platformId);
 // "Deutsch (Deutschland) (DEU; Deutsch)"
-std::string LanguageText(const std::string& fullName, const std::string& abbreviation,
+std::string languageText(const std::string& fullName, const std::string& abbreviation,
                          const std::string& nativeName);
 // The clipboard text of rows first..last of a two-column table: label ": " value "\r\n" each.
-std::string CopiedRowsText(const std::vector<std::pair<std::string, std::string>>& rows, int first,
+std::string copiedRowsText(const std::vector<std::pair<std::string, std::string>>& rows, int first,
                            int last);

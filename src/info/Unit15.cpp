@@ -25,7 +25,7 @@ constexpr int ClientWidth = 611;
 constexpr int ClientHeight = 390;
 constexpr int PanelHeight = 41;
 
-QWidget* ApplicationMainWindow()
+QWidget* applicationMainWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMainWindow*>(widget) != nullptr) {
@@ -43,7 +43,7 @@ struct ReleaseOnExit {
 
 } // namespace
 
-QPoint CentredOver(const QRect& mainWindow, const QSize& window)
+QPoint centredOver(const QRect& mainWindow, const QSize& window)
 {
     return {mainWindow.left() + (mainWindow.width() - window.width()) / 2,
             mainWindow.top() + (mainWindow.height() - window.height()) / 2};
@@ -55,7 +55,7 @@ TNutzung::TNutzung(MessageService& messages, std::unique_ptr<EmbeddedResource> d
 {
     setObjectName(QStringLiteral("Nutzung"));
     setWindowTitle(QStringLiteral("Nutzungsbedingungen & Hinweise"));
-    setFont(DesignFont());
+    setFont(designFont());
     createControls();
     resize(ClientWidth, ClientHeight);
     placeOverMainWindow();
@@ -97,12 +97,12 @@ void TNutzung::createControls()
 
 void TNutzung::placeOverMainWindow()
 {
-    if (const QWidget* main = ApplicationMainWindow()) {
-        move(CentredOver(main->frameGeometry(), frameGeometry().size()));
+    if (const QWidget* main = applicationMainWindow()) {
+        move(centredOver(main->frameGeometry(), frameGeometry().size()));
         return;
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(CentredOver(screen->availableGeometry(), frameGeometry().size()));
+        move(centredOver(screen->availableGeometry(), frameGeometry().size()));
     }
 }
 
@@ -140,7 +140,7 @@ void TNutzung::FormCreate()
                                std::string("Fehler beim Lesen der Ressource: ") + failure.what(),
                                MessageIcon::None);
     }
-    FillTextDocument(*RichEdit1->document(), ReadRtf(stream));
+    fillTextDocument(*RichEdit1->document(), readRtf(stream));
     RichEdit1->moveCursor(QTextCursor::Start);
     RichEdit1->setUpdatesEnabled(true);
 }

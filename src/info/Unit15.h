@@ -16,7 +16,7 @@ class QWidget;
 
 // Where a window of the given size goes so that its centre lies on the main window's:
 // each half of the difference is truncated toward zero.
-QPoint CentredOver(const QRect& mainWindow, const QSize& window);
+QPoint centredOver(const QRect& mainWindow, const QSize& window);
 
 class TNutzung final : public QDialog {
     Q_OBJECT

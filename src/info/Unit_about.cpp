@@ -40,9 +40,9 @@ constexpr int AboutHelpContext = 20;
 constexpr int DefaultColumnWidth = 150;
 constexpr int DefaultRowHeight = 16;
 
-QFont BoldFont(int pixelSize)
+QFont boldFont(int pixelSize)
 {
-    QFont font = DesignFont(pixelSize);
+    QFont font = designFont(pixelSize);
     font.setBold(true);
     return font;
 }
@@ -58,7 +58,7 @@ QString Text(std::string_view text)
 }
 
 // The home page as the link shows it: without its final "/".
-QString VisibleHomePage()
+QString visibleHomePage()
 {
     std::string_view address = MakerData::HomePageAddress;
     if (!address.empty() && address.back() == '/') {
@@ -98,7 +98,7 @@ TAbout::TAbout(const AboutServices& services, std::string versionText, QWidget* 
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFont(DesignFont(11));
+    setFont(designFont(11));
     setFixedSize(ClientWidth, ClientHeight);
     createControls();
     connectHandlers();
@@ -118,7 +118,7 @@ void TAbout::createControls()
     Panel1->setPalette(white);
     StaticText2 = new QLabel(QStringLiteral("Fiskalo 2"), Panel1);
     StaticText2->setObjectName(QStringLiteral("StaticText2"));
-    StaticText2->setFont(BoldFont(19));
+    StaticText2->setFont(boldFont(19));
     StaticText2->move(8, 12);
     StaticText2->adjustSize();
 
@@ -167,7 +167,7 @@ void TAbout::createProgramPage(QWidget* page)
     Label3->adjustSize();
     StaticText3 = new QLabel(page);
     StaticText3->setObjectName(QStringLiteral("StaticText3"));
-    StaticText3->setFont(BoldFont(11));
+    StaticText3->setFont(boldFont(11));
     // At the designed x unless our font's label is wider than the designer's was.
     StaticText3->setGeometry(std::max(186, Label3->geometry().right() + 5), 14, 120, 16);
     // A screen reader reaches the version with Tab and reads it with its label.
@@ -188,7 +188,7 @@ void TAbout::createProgramPage(QWidget* page)
     GroupBox2->setGeometry(3, 168, 411, 49);
     auto* freeware = new QLabel(QStringLiteral("Diese Software ist Freeware."), GroupBox2);
     freeware->setObjectName(QStringLiteral("StaticText1"));
-    freeware->setFont(BoldFont(16));
+    freeware->setFont(boldFont(16));
     freeware->setAlignment(Qt::AlignCenter);
     freeware->setGeometry(2, 16, 407, 26);
 }
@@ -203,7 +203,7 @@ void TAbout::createAuthorPage(QWidget* page)
         {Text(MakerData::MakerLine) + QStringLiteral("<BR>"), QStringLiteral("<BR>"),
          QStringLiteral("Informationen zum Programm im Internet finden Sie unter folgender "
                         "Adresse:<BR>"),
-         QStringLiteral("<a href=\"1\">%1</a><BR>").arg(VisibleHomePage()), QStringLiteral("<BR>"),
+         QStringLiteral("<a href=\"1\">%1</a><BR>").arg(visibleHomePage()), QStringLiteral("<BR>"),
          QStringLiteral("Hier haben Sie Zugriff auf aktuelle Support-Informationen und können bei "
                         "Verfügbarkeit neuere Programmversionen herunterladen.")});
 
@@ -289,11 +289,11 @@ void TAbout::connectHandlers()
             }
         });
     });
-    ConnectGuarded(HTMLStaticText1, &THTMLStaticText::anchorClick, this,
+    connectGuarded(HTMLStaticText1, &THTMLStaticText::anchorClick, this,
                    &TAbout::HTMLStaticText1AnchorClick);
-    ConnectGuarded(HTMLStaticText2, &THTMLStaticText::anchorClick, this,
+    connectGuarded(HTMLStaticText2, &THTMLStaticText::anchorClick, this,
                    &TAbout::HTMLStaticText2AnchorClick);
-    ConnectGuarded(HTMLStaticText3, &THTMLStaticText::anchorClick, this,
+    connectGuarded(HTMLStaticText3, &THTMLStaticText::anchorClick, this,
                    &TAbout::HTMLStaticText3AnchorClick);
 }
 
@@ -312,7 +312,7 @@ void TAbout::FormCreate()
 void TAbout::LoadSystemInfo()
 {
     const InfoRows rows =
-        SystemInfoRows(m_services.systemInfo.facts(), m_services.decimalSeparator);
+        systemInfoRows(m_services.systemInfo.facts(), m_services.decimalSeparator);
     const int count = static_cast<int>(rows.size());
     StringGrid1->setRowCount(std::max(StringGrid1->rowCount(), count));
     for (int row = 0; row < count; ++row) {
@@ -351,7 +351,7 @@ void TAbout::MarkierteEintrgekopieren1Click(QObject*)
         };
         rows.emplace_back(cell(0), cell(1));
     }
-    m_services.clipboard.setText(CopiedRowsText(rows, top, bottom));
+    m_services.clipboard.setText(copiedRowsText(rows, top, bottom));
 }
 
 void TAbout::Neuladen1Click(QObject*)

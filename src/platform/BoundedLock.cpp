@@ -8,14 +8,14 @@
 
 namespace {
 
-std::mutex& GivenUpMutex()
+std::mutex& givenUpMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
 // The locks whose wait has run out once in this run.
-std::set<std::string>& GivenUpLocks()
+std::set<std::string>& givenUpLocks()
 {
     static std::set<std::string> keys;
     return keys;
@@ -23,24 +23,24 @@ std::set<std::string>& GivenUpLocks()
 
 } // namespace
 
-bool LockExclusiveWaitingOnce(int fd, const std::string& key, std::chrono::milliseconds wait)
+bool lockExclusiveWaitingOnce(int fd, const std::string& key, std::chrono::milliseconds wait)
 {
     bool givenUp = false;
     {
-        const std::lock_guard guard(GivenUpMutex());
-        givenUp = GivenUpLocks().contains(key);
+        const std::lock_guard guard(givenUpMutex());
+        givenUp = givenUpLocks().contains(key);
     }
-    if (LockExclusiveWithin(fd, givenUp ? std::chrono::milliseconds(0) : wait)) {
+    if (lockExclusiveWithin(fd, givenUp ? std::chrono::milliseconds(0) : wait)) {
         return true;
     }
     if (!givenUp) {
-        const std::lock_guard guard(GivenUpMutex());
-        GivenUpLocks().insert(key);
+        const std::lock_guard guard(givenUpMutex());
+        givenUpLocks().insert(key);
     }
     return false;
 }
 
-bool LockExclusiveWithin(int fd, std::chrono::milliseconds wait)
+bool lockExclusiveWithin(int fd, std::chrono::milliseconds wait)
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {

@@ -9,10 +9,10 @@ inline constexpr std::chrono::milliseconds DefaultLockWait{2000};
 
 // Takes the exclusive flock() of an open file or folder; false when another holder keeps it
 // longer than `wait` (or the descriptor cannot be locked at all).
-bool LockExclusiveWithin(int fd, std::chrono::milliseconds wait = DefaultLockWait);
+bool lockExclusiveWithin(int fd, std::chrono::milliseconds wait = DefaultLockWait);
 
-// LockExclusiveWithin for the lock named `key` (a path), waited for at most once a run:
+// lockExclusiveWithin for the lock named `key` (a path), waited for at most once a run:
 // after one wait has run out, a holder that keeps it is not waited for again, so a lock held
 // by someone else costs the run one wait, not one per write.
-bool LockExclusiveWaitingOnce(int fd, const std::string& key,
+bool lockExclusiveWaitingOnce(int fd, const std::string& key,
                               std::chrono::milliseconds wait = DefaultLockWait);

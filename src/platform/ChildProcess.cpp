@@ -174,7 +174,7 @@ std::optional<ChildEnd> ChildProcess::waitFor(std::chrono::milliseconds limit)
     return m_end;
 }
 
-std::string SignalName(int signal)
+std::string signalName(int signal)
 {
     switch (signal) {
     case SIGSEGV:

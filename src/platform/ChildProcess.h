@@ -59,4 +59,4 @@ private:
 };
 
 // "SIGSEGV" and so on; "signal N" for the rare ones.
-std::string SignalName(int signal);
+std::string signalName(int signal);

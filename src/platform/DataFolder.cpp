@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string AbsoluteFolder(const char* value)
+std::string absoluteFolder(const char* value)
 {
     if (value == nullptr || value[0] != '/') {
         return {};
@@ -19,11 +19,11 @@ std::string AbsoluteFolder(const char* value)
 
 } // namespace
 
-std::string PerUserDataFolder(const EnvironmentLookup& environment)
+std::string perUserDataFolder(const EnvironmentLookup& environment)
 {
-    std::string base = AbsoluteFolder(environment("XDG_DATA_HOME"));
+    std::string base = absoluteFolder(environment("XDG_DATA_HOME"));
     if (base.empty()) {
-        const std::string home = AbsoluteFolder(environment("HOME"));
+        const std::string home = absoluteFolder(environment("HOME"));
         if (home.empty()) {
             return {};
         }
@@ -32,14 +32,14 @@ std::string PerUserDataFolder(const EnvironmentLookup& environment)
     return base + "fiskalo/";
 }
 
-std::string PackageProgramFolder()
+std::string packageProgramFolder()
 {
     return FISKALO_PACKAGE_PROGRAM_FOLDER;
 }
 
 namespace {
 
-bool SameFolder(const std::string& a, const std::string& b)
+bool sameFolder(const std::string& a, const std::string& b)
 {
     std::error_code error;
     return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error);
@@ -47,15 +47,15 @@ bool SameFolder(const std::string& a, const std::string& b)
 
 } // namespace
 
-std::string ChooseDataFolder(const std::string& programFolder, const EnvironmentLookup& environment,
+std::string chooseDataFolder(const std::string& programFolder, const EnvironmentLookup& environment,
                              const std::string& packageFolder)
 {
-    const bool packaged = SameFolder(programFolder, packageFolder);
-    if (!packaged && MayWriteInFolder(programFolder)) {
+    const bool packaged = sameFolder(programFolder, packageFolder);
+    if (!packaged && mayWriteInFolder(programFolder)) {
         return programFolder;
     }
     const std::string fallback = packaged ? std::string() : programFolder;
-    const std::string perUser = PerUserDataFolder(environment);
+    const std::string perUser = perUserDataFolder(environment);
     if (perUser.empty()) {
         return fallback;
     }
@@ -65,11 +65,11 @@ std::string ChooseDataFolder(const std::string& programFolder, const Environment
     while (!std::filesystem::exists(existing, error) && existing.has_relative_path()) {
         existing = existing.parent_path();
     }
-    if (!MayWriteInFolder(perUser) && !MayWriteInFolder(existing.string())) {
+    if (!mayWriteInFolder(perUser) && !mayWriteInFolder(existing.string())) {
         return fallback;
     }
     std::filesystem::create_directories(perUser, error);
-    if (!MayWriteInFolder(perUser)) {
+    if (!mayWriteInFolder(perUser)) {
         return fallback;
     }
     // Settings left in the program folder (a copy made read-only later, or one a distributor

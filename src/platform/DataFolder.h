@@ -11,10 +11,10 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 
 // $XDG_DATA_HOME/fiskalo/, or ~/.local/share/fiskalo/ when XDG_DATA_HOME is unset, empty or
 // relative (as the XDG base directory rules say); ends in "/". Empty without an absolute HOME.
-std::string PerUserDataFolder(const EnvironmentLookup& environment);
+std::string perUserDataFolder(const EnvironmentLookup& environment);
 
 // The program folder the package installs into ("/usr/lib/fiskalo/").
-std::string PackageProgramFolder();
+std::string packageProgramFolder();
 
 // The program folder when it may be written (see WritePermission.h) and is not the package's
 // folder, else the per-user folder, created when missing; a kelta.ini in the program folder is
@@ -22,6 +22,6 @@ std::string PackageProgramFolder();
 // the program folder (the files then simply are not kept, as before), except for the package's
 // folder: nothing is written there, whoever runs the program, so removing the package leaves
 // no file of ours behind; the result is then empty and nothing is kept.
-std::string ChooseDataFolder(const std::string& programFolder,
+std::string chooseDataFolder(const std::string& programFolder,
                              const EnvironmentLookup& environment = std::getenv,
-                             const std::string& packageFolder = PackageProgramFolder());
+                             const std::string& packageFolder = packageProgramFolder());

@@ -11,7 +11,7 @@ bool IsSet(const ApplicationArguments::Environment& environment, const char* nam
     return value != nullptr && value[0] != '\0';
 }
 
-bool NamesPlatform(int argc, char** argv)
+bool namesPlatform(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (argv[i] != nullptr &&
@@ -29,7 +29,7 @@ ApplicationArguments::ApplicationArguments(int argc, char** argv, const Environm
     for (int i = 0; i < argc; ++i) {
         m_values.emplace_back(argv[i] != nullptr ? argv[i] : "");
     }
-    m_choseX11 = !IsSet(environment, "QT_QPA_PLATFORM") && !NamesPlatform(argc, argv) &&
+    m_choseX11 = !IsSet(environment, "QT_QPA_PLATFORM") && !namesPlatform(argc, argv) &&
                  IsSet(environment, "WAYLAND_DISPLAY") && IsSet(environment, "DISPLAY");
     if (m_choseX11) {
         m_values.emplace_back("-platform");
@@ -42,7 +42,7 @@ ApplicationArguments::ApplicationArguments(int argc, char** argv, const Environm
     m_pointers.push_back(nullptr);
 }
 
-bool PlatformReportsWindowPosition(const std::string& platformName)
+bool platformReportsWindowPosition(const std::string& platformName)
 {
     return platformName.rfind("wayland", 0) != 0;
 }

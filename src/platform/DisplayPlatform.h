@@ -30,4 +30,4 @@ private:
 
 // Whether the platform tells the program where its window stands. A native Wayland client
 // is never told: what Qt reports there is no position on any screen.
-bool PlatformReportsWindowPosition(const std::string& platformName);
+bool platformReportsWindowPosition(const std::string& platformName);

@@ -12,7 +12,7 @@ struct RangeSearch {
     LibraryLoader::AddressRanges ranges;
 };
 
-int CollectLoadSegments(dl_phdr_info* info, std::size_t, void* data)
+int collectLoadSegments(dl_phdr_info* info, std::size_t, void* data)
 {
     auto* search = static_cast<RangeSearch*>(data);
     if (info->dlpi_addr != search->module->l_addr || info->dlpi_name == nullptr ||
@@ -71,6 +71,6 @@ LibraryLoader::AddressRanges DlLibraryLoader::addressRanges(Handle library)
         return {};
     }
     RangeSearch search{module, {}};
-    dl_iterate_phdr(CollectLoadSegments, &search);
+    dl_iterate_phdr(collectLoadSegments, &search);
     return search.ranges;
 }

@@ -27,7 +27,7 @@ bool Within(std::size_t offset, std::size_t length, std::size_t size)
     return offset <= size && length <= size - offset;
 }
 
-template <typename T> bool ReadAt(const std::string& bytes, std::size_t offset, T& out)
+template <typename T> bool readAt(const std::string& bytes, std::size_t offset, T& out)
 {
     if (!Within(offset, sizeof(T), bytes.size())) {
         return false;
@@ -38,7 +38,7 @@ template <typename T> bool ReadAt(const std::string& bytes, std::size_t offset, 
 
 } // namespace
 
-std::optional<std::vector<std::string>> ExportedFunctionNames(const std::string& path)
+std::optional<std::vector<std::string>> exportedFunctionNames(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -54,7 +54,7 @@ std::optional<std::vector<std::string>> ExportedFunctionNames(const std::string&
     file.read(bytes.data(), static_cast<std::streamsize>(size));
 
     Header header{};
-    if (!ReadAt(bytes, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+    if (!readAt(bytes, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
         header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
         header.e_type != ET_DYN || header.e_shentsize != sizeof(Section)) {
         return std::nullopt;
@@ -63,7 +63,7 @@ std::optional<std::vector<std::string>> ExportedFunctionNames(const std::string&
     Section table{};
     bool found = false;
     for (std::size_t index = 0; index < header.e_shnum && !found; ++index) {
-        if (!ReadAt(bytes, header.e_shoff + index * sizeof(Section), table)) {
+        if (!readAt(bytes, header.e_shoff + index * sizeof(Section), table)) {
             return std::nullopt;
         }
         found = table.sh_type == SHT_DYNSYM;
@@ -71,13 +71,13 @@ std::optional<std::vector<std::string>> ExportedFunctionNames(const std::string&
     Section strings{};
     std::vector<std::string> names;
     if (!found || table.sh_entsize != sizeof(Symbol) ||
-        !ReadAt(bytes, header.e_shoff + std::size_t{table.sh_link} * sizeof(Section), strings)) {
+        !readAt(bytes, header.e_shoff + std::size_t{table.sh_link} * sizeof(Section), strings)) {
         return names;
     }
     std::size_t total = 0;
     for (std::size_t at = 0; at + sizeof(Symbol) <= table.sh_size; at += sizeof(Symbol)) {
         Symbol symbol{};
-        if (!ReadAt(bytes, table.sh_offset + at, symbol)) {
+        if (!readAt(bytes, table.sh_offset + at, symbol)) {
             return std::nullopt;
         }
         const unsigned binding = ELF64_ST_BIND(symbol.st_info);

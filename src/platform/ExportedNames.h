@@ -9,4 +9,4 @@
 // The defined global or weak functions of an ELF shared object, sorted; nothing when the
 // file cannot be read or is no ELF shared object of this machine's word size. Names longer
 // than 1 KiB are left out, and reading stops after 16 MiB of names.
-std::optional<std::vector<std::string>> ExportedFunctionNames(const std::string& path);
+std::optional<std::vector<std::string>> exportedFunctionNames(const std::string& path);

@@ -26,7 +26,7 @@ char* Hex(char* out, std::uintptr_t value)
     return out;
 }
 
-void OnFatalSignal(int signal, siginfo_t* info, void*)
+void onFatalSignal(int signal, siginfo_t* info, void*)
 {
     char line[64] = "S ";
     char* end = line + 2;
@@ -50,7 +50,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void*)
 
 } // namespace
 
-void ReportFatalSignals(int fd)
+void reportFatalSignals(int fd)
 {
     reportFd = fd;
     static char* alternateStack = nullptr;
@@ -65,7 +65,7 @@ void ReportFatalSignals(int fd)
         }
     }
     struct sigaction action {};
-    action.sa_sigaction = OnFatalSignal;
+    action.sa_sigaction = onFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) {

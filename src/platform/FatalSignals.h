@@ -5,4 +5,4 @@
 // Installs the handlers for SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT and SIGTRAP, on a stack
 // of their own (a runaway recursion has none left). Each writes one line
 // "S <signal number> <address in hex>\n" to fd and then dies of the signal as before.
-void ReportFatalSignals(int fd);
+void reportFatalSignals(int fd);

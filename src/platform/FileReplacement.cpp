@@ -21,13 +21,13 @@ struct HeldLock {
     int depth = 0;
 };
 
-std::recursive_mutex& LockMutex()
+std::recursive_mutex& lockMutex()
 {
     static std::recursive_mutex mutex;
     return mutex;
 }
 
-std::map<std::string, HeldLock>& HeldLocks()
+std::map<std::string, HeldLock>& heldLocks()
 {
     static std::map<std::string, HeldLock> locks;
     return locks;
@@ -35,11 +35,11 @@ std::map<std::string, HeldLock>& HeldLocks()
 
 } // namespace
 
-bool ReplaceFile(const std::string& target, std::string_view content, const struct stat* previous)
+bool replaceFile(const std::string& target, std::string_view content, const struct stat* previous)
 {
     static std::atomic<unsigned> counter{0};
     const size_t slash = target.rfind('/');
-    const std::string folder = ParentFolder(target);
+    const std::string folder = parentFolder(target);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temporary;
     int fd = -1;
@@ -60,7 +60,7 @@ bool ReplaceFile(const std::string& target, std::string_view content, const stru
         [[maybe_unused]] const int ignored = ::fchown(fd, previous->st_uid, previous->st_gid);
         ok = ::fchmod(fd, previous->st_mode & 07777) == 0;
     }
-    ok = ok && WriteAll(fd, content) && ::fsync(fd) == 0;
+    ok = ok && writeAll(fd, content) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
@@ -69,14 +69,14 @@ bool ReplaceFile(const std::string& target, std::string_view content, const stru
     return ok;
 }
 
-FolderLock::FolderLock(const std::string& path) : m_folder(ParentFolder(path))
+FolderLock::FolderLock(const std::string& path) : m_folder(parentFolder(path))
 {
-    LockMutex().lock();
+    lockMutex().lock();
     HeldLock* entry = nullptr;
     try {
-        entry = &HeldLocks()[m_folder];
+        entry = &heldLocks()[m_folder];
     } catch (...) {
-        LockMutex().unlock();
+        lockMutex().unlock();
         throw;
     }
     HeldLock& held = *entry;
@@ -87,7 +87,7 @@ FolderLock::FolderLock(const std::string& path) : m_folder(ParentFolder(path))
     held.fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Anyone who may read the folder can hold its lock. Past the wait the file is written
     // without it: the replacement by rename still keeps it whole.
-    if (held.fd >= 0 && !LockExclusiveWaitingOnce(held.fd, m_folder)) {
+    if (held.fd >= 0 && !lockExclusiveWaitingOnce(held.fd, m_folder)) {
         ::close(held.fd);
         held.fd = -1;
     }
@@ -95,7 +95,7 @@ FolderLock::FolderLock(const std::string& path) : m_folder(ParentFolder(path))
 
 FolderLock::~FolderLock()
 {
-    auto& locks = HeldLocks();
+    auto& locks = heldLocks();
     const auto found = locks.find(m_folder);
     if (--found->second.depth == 0) {
         if (found->second.fd >= 0) {
@@ -103,5 +103,5 @@ FolderLock::~FolderLock()
         }
         locks.erase(found);
     }
-    LockMutex().unlock();
+    lockMutex().unlock();
 }

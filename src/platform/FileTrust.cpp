@@ -9,7 +9,7 @@
 namespace {
 
 // The file or folder at real (no links left in it) on its own.
-std::string JudgeResolved(const std::string& real)
+std::string judgeResolved(const std::string& real)
 {
     struct stat info {};
     if (::stat(real.c_str(), &info) != 0) {
@@ -28,7 +28,7 @@ std::string JudgeResolved(const std::string& real)
 
 } // namespace
 
-std::string UntrustedReason(const std::string& path)
+std::string untrustedReason(const std::string& path)
 {
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
                                                                &std::free);
@@ -36,11 +36,11 @@ std::string UntrustedReason(const std::string& path)
         return {};
     }
     const std::string real = resolved.get();
-    std::string reason = JudgeResolved(real);
+    std::string reason = judgeResolved(real);
     struct stat info {};
     if (reason.empty() && ::stat(real.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
         const std::size_t slash = real.find_last_of('/');
-        reason = JudgeResolved(slash == 0 ? std::string("/") : real.substr(0, slash));
+        reason = judgeResolved(slash == 0 ? std::string("/") : real.substr(0, slash));
     }
     return reason;
 }

@@ -7,4 +7,4 @@
 // Empty when path may be trusted (or does not exist, so nothing would load from it);
 // otherwise why not, in German, with the command that fixes it. A file is judged with the
 // folder it really lies in.
-std::string UntrustedReason(const std::string& path);
+std::string untrustedReason(const std::string& path);

@@ -20,7 +20,7 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path)
+std::string readFile(const std::string& path)
 {
     std::ifstream stream(path, std::ios::binary);
     std::ostringstream content;
@@ -39,7 +39,7 @@ std::string Trimmed(std::string_view text)
 }
 
 // A shell-style value: quotes removed, backslash escapes resolved.
-std::string Unquoted(std::string_view value)
+std::string unquoted(std::string_view value)
 {
     std::string text = Trimmed(value);
     if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
@@ -58,14 +58,14 @@ std::string Unquoted(std::string_view value)
 }
 
 // KEY=value assignments, one per line; the value of the first line naming key.
-std::optional<std::string> Assignment(const std::string& content, const std::string& key)
+std::optional<std::string> assignment(const std::string& content, const std::string& key)
 {
     std::istringstream lines(content);
     std::string line;
     while (std::getline(lines, line)) {
         const std::string trimmed = Trimmed(line);
         if (trimmed.compare(0, key.size() + 1, key + "=") == 0) {
-            return Unquoted(std::string_view(trimmed).substr(key.size() + 1));
+            return unquoted(std::string_view(trimmed).substr(key.size() + 1));
         }
     }
     return std::nullopt;
@@ -82,7 +82,7 @@ std::optional<uint64_t> Number(std::string_view text)
 }
 
 // The value after "key" and a colon on a line of a /proc file.
-std::optional<std::string> ProcField(const std::string& content, const std::string& key)
+std::optional<std::string> procField(const std::string& content, const std::string& key)
 {
     std::istringstream lines(content);
     std::string line;
@@ -95,14 +95,14 @@ std::optional<std::string> ProcField(const std::string& content, const std::stri
     return std::nullopt;
 }
 
-std::string FolderOf(const std::string& path)
+std::string folderOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The folder from which the C library was loaded, where the system's libraries live.
-std::optional<std::string> SystemLibraryFolder()
+std::optional<std::string> systemLibraryFolder()
 {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&std::snprintf), &info) == 0 || info.dli_fname == nullptr) {
@@ -110,9 +110,9 @@ std::optional<std::string> SystemLibraryFolder()
     }
     char resolved[PATH_MAX];
     if (realpath(info.dli_fname, resolved) == nullptr) {
-        return FolderOf(info.dli_fname);
+        return folderOf(info.dli_fname);
     }
-    return FolderOf(resolved);
+    return folderOf(resolved);
 }
 
 std::optional<std::string> UserName()
@@ -144,7 +144,7 @@ int32_t StandardBiasMinutes()
     return static_cast<int32_t>(timezone / 60);
 }
 
-uint64_t MillisecondsSinceBoot()
+uint64_t millisecondsSinceBoot()
 {
     timespec now{};
     if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) {
@@ -154,7 +154,7 @@ uint64_t MillisecondsSinceBoot()
 }
 
 // The locale the environment chooses for the language data, resolved as the C library does.
-std::string UserLocaleName()
+std::string userLocaleName()
 {
     for (const char* variable : {"LC_ALL", "LC_ADDRESS", "LANG"}) {
         const char* value = std::getenv(variable);
@@ -169,19 +169,19 @@ std::string UserLocaleName()
 
 namespace LinuxSystemText {
 
-std::string OsReleaseName(const std::string& content)
+std::string osReleaseName(const std::string& content)
 {
     for (const char* key : {"PRETTY_NAME", "NAME"}) {
-        if (auto value = Assignment(content, key); value && !value->empty()) {
+        if (auto value = assignment(content, key); value && !value->empty()) {
             return *value;
         }
     }
     return {};
 }
 
-std::optional<uint64_t> MemInfoBytes(const std::string& content, const std::string& key)
+std::optional<uint64_t> memInfoBytes(const std::string& content, const std::string& key)
 {
-    const auto field = ProcField(content, key);
+    const auto field = procField(content, key);
     if (!field) {
         return std::nullopt;
     }
@@ -194,8 +194,8 @@ std::optional<uint64_t> MemInfoBytes(const std::string& content, const std::stri
 
 uint16_t ProcessorRevision(const std::string& cpuinfo)
 {
-    const auto model = ProcField(cpuinfo, "model");
-    const auto stepping = ProcField(cpuinfo, "stepping");
+    const auto model = procField(cpuinfo, "model");
+    const auto stepping = procField(cpuinfo, "stepping");
     const auto modelNumber = model ? Number(*model) : std::nullopt;
     const auto steppingNumber = stepping ? Number(*stepping) : std::nullopt;
     if (!modelNumber || !steppingNumber) {
@@ -204,12 +204,12 @@ uint16_t ProcessorRevision(const std::string& cpuinfo)
     return static_cast<uint16_t>((*modelNumber & 0xFF) << 8 | (*steppingNumber & 0xFF));
 }
 
-std::string DefaultLocaleName(const std::string& content)
+std::string defaultLocaleName(const std::string& content)
 {
-    return Assignment(content, "LANG").value_or("");
+    return assignment(content, "LANG").value_or("");
 }
 
-std::optional<SystemFacts::Version> KernelVersion(const std::string& release)
+std::optional<SystemFacts::Version> kernelVersion(const std::string& release)
 {
     SystemFacts::Version version;
     uint32_t* parts[] = {&version.major, &version.minor, &version.build};
@@ -232,7 +232,7 @@ std::optional<SystemFacts::Version> KernelVersion(const std::string& release)
     return version;
 }
 
-uint32_t ProcessorTypeOf(const std::string& machine)
+uint32_t processorTypeOf(const std::string& machine)
 {
     if (machine == "x86_64") {
         return 8664;
@@ -258,7 +258,7 @@ uint32_t ProcessorTypeOf(const std::string& machine)
     return 0;
 }
 
-uint32_t ArchitectureOf(const std::string& machine)
+uint32_t architectureOf(const std::string& machine)
 {
     if (machine == "x86_64") {
         return 9;
@@ -283,7 +283,7 @@ uint32_t ArchitectureOf(const std::string& machine)
 
 } // namespace LinuxSystemText
 
-LanguageNames LocaleLanguage(const std::string& localeName)
+LanguageNames localeLanguage(const std::string& localeName)
 {
     LanguageNames names;
     names.localeName = localeName;
@@ -311,45 +311,45 @@ SystemFacts LinuxSystemInfo::facts() const
     SystemFacts facts;
     const std::string root = m_root.empty() || m_root.back() != '/' ? m_root + "/" : m_root;
 
-    std::string osRelease = ReadFile(root + "etc/os-release");
+    std::string osRelease = readFile(root + "etc/os-release");
     if (osRelease.empty()) {
-        osRelease = ReadFile(root + "usr/lib/os-release");
+        osRelease = readFile(root + "usr/lib/os-release");
     }
-    facts.systemName = OsReleaseName(osRelease);
+    facts.systemName = osReleaseName(osRelease);
 
     utsname names{};
     if (uname(&names) == 0) {
         if (facts.systemName.empty()) {
             facts.systemName = names.sysname;
         }
-        if (auto version = KernelVersion(names.release)) {
+        if (auto version = kernelVersion(names.release)) {
             version->extra = std::string(names.release) + " " + names.version;
             // Not one of the Windows platforms: the table shows "(unbekannt)".
             version->platformId = 0xFFFF;
             facts.version = version;
         }
-        facts.processorType = ProcessorTypeOf(names.machine);
-        facts.architecture = ArchitectureOf(names.machine);
+        facts.processorType = processorTypeOf(names.machine);
+        facts.architecture = architectureOf(names.machine);
     }
 
     struct stat status {};
     if (stat((root + "usr").c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
         facts.windowsFolder = "/usr";
     }
-    facts.systemFolder = SystemLibraryFolder();
+    facts.systemFolder = systemLibraryFolder();
 
     const long processors = sysconf(_SC_NPROCESSORS_ONLN);
     facts.processors = processors > 0 ? static_cast<uint32_t>(processors) : 0;
-    facts.processorRevision = ProcessorRevision(ReadFile(root + "proc/cpuinfo"));
+    facts.processorRevision = ProcessorRevision(readFile(root + "proc/cpuinfo"));
     const long pageSize = sysconf(_SC_PAGESIZE);
     facts.pageSize = pageSize > 0 ? static_cast<uint64_t>(pageSize) : 0;
 
-    const std::string memInfo = ReadFile(root + "proc/meminfo");
-    facts.memoryTotal = MemInfoBytes(memInfo, "MemTotal").value_or(0);
-    facts.memoryFree = MemInfoBytes(memInfo, "MemAvailable")
-                           .value_or(MemInfoBytes(memInfo, "MemFree").value_or(0));
-    facts.swapTotal = MemInfoBytes(memInfo, "SwapTotal").value_or(0);
-    facts.swapFree = MemInfoBytes(memInfo, "SwapFree").value_or(0);
+    const std::string memInfo = readFile(root + "proc/meminfo");
+    facts.memoryTotal = memInfoBytes(memInfo, "MemTotal").value_or(0);
+    facts.memoryFree = memInfoBytes(memInfo, "MemAvailable")
+                           .value_or(memInfoBytes(memInfo, "MemFree").value_or(0));
+    facts.swapTotal = memInfoBytes(memInfo, "SwapTotal").value_or(0);
+    facts.swapFree = memInfoBytes(memInfo, "SwapFree").value_or(0);
     if (facts.memoryTotal > 0 && facts.memoryFree <= facts.memoryTotal) {
         const double used = static_cast<double>(facts.memoryTotal - facts.memoryFree);
         facts.memoryLoad =
@@ -357,15 +357,15 @@ SystemFacts LinuxSystemInfo::facts() const
     }
 
     facts.standardBiasMinutes = StandardBiasMinutes();
-    facts.uptimeMilliseconds = MillisecondsSinceBoot();
+    facts.uptimeMilliseconds = millisecondsSinceBoot();
     facts.userName = UserName();
     facts.computerName = ComputerName();
 
-    std::string systemLocale = DefaultLocaleName(ReadFile(root + "etc/default/locale"));
+    std::string systemLocale = defaultLocaleName(readFile(root + "etc/default/locale"));
     if (systemLocale.empty()) {
-        systemLocale = DefaultLocaleName(ReadFile(root + "etc/locale.conf"));
+        systemLocale = defaultLocaleName(readFile(root + "etc/locale.conf"));
     }
-    facts.systemLanguage = LocaleLanguage(systemLocale.empty() ? "C" : systemLocale);
-    facts.userLanguage = LocaleLanguage(UserLocaleName());
+    facts.systemLanguage = localeLanguage(systemLocale.empty() ? "C" : systemLocale);
+    facts.userLanguage = localeLanguage(userLocaleName());
     return facts;
 }

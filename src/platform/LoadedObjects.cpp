@@ -1,9 +1,9 @@
-// dl_iterate_phdr behind LoadedObjectPaths.
+// dl_iterate_phdr behind loadedObjectPaths.
 #include "platform/LoadedObjects.h"
 
 #include <link.h>
 
-std::vector<std::string> LoadedObjectPaths()
+std::vector<std::string> loadedObjectPaths()
 {
     std::vector<std::string> paths;
     dl_iterate_phdr(

@@ -5,4 +5,4 @@
 #include <vector>
 
 // The file paths of every loaded object, the program itself left out.
-std::vector<std::string> LoadedObjectPaths();
+std::vector<std::string> loadedObjectPaths();

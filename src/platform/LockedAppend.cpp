@@ -24,9 +24,9 @@ struct OpenFile {
 
 } // namespace
 
-bool AppendLocked(const std::string& path, std::string_view bytes, AppendMode mode)
+bool appendLocked(const std::string& path, std::string_view bytes, AppendMode mode)
 {
-    if (!MayWriteFile(path)) {
+    if (!mayWriteFile(path)) {
         return false;
     }
     // A link is not followed (it could point at any file the user may write), and a named
@@ -40,7 +40,7 @@ bool AppendLocked(const std::string& path, std::string_view bytes, AppendMode mo
     }
     // A writer holds the lock for one short entry; someone holding it longer costs this
     // entry, never the program's time.
-    if (!LockExclusiveWaitingOnce(file.fd, path)) {
+    if (!lockExclusiveWaitingOnce(file.fd, path)) {
         return false;
     }
     if (mode == AppendMode::EmptyFirst) {
@@ -48,6 +48,6 @@ bool AppendLocked(const std::string& path, std::string_view bytes, AppendMode mo
         [[maybe_unused]] const int ignored = ::ftruncate(file.fd, 0);
     }
     ::lseek(file.fd, 0, SEEK_END);
-    [[maybe_unused]] const bool written = WriteAll(file.fd, bytes); // not reported
+    [[maybe_unused]] const bool written = writeAll(file.fd, bytes); // not reported
     return true;
 }

@@ -11,4 +11,4 @@ enum class AppendMode { Keep, EmptyFirst };
 // Returns false when the file cannot be opened for writing or is marked read-only (no write
 // bit on the file, or on the folder of a missing file), is no regular file, or stays locked
 // by another holder; write errors are not reported.
-bool AppendLocked(const std::string& path, std::string_view bytes, AppendMode mode);
+bool appendLocked(const std::string& path, std::string_view bytes, AppendMode mode);

@@ -57,13 +57,13 @@ std::uint64_t StartTicks(long pid)
 
 } // namespace
 
-ProcessIdentity CurrentProcess()
+ProcessIdentity currentProcess()
 {
     const long pid = static_cast<long>(getpid());
     return {pid, StartTicks(pid)};
 }
 
-bool ProcessRuns(const ProcessIdentity& process)
+bool processRuns(const ProcessIdentity& process)
 {
     if (process.pid <= 0) {
         return false;

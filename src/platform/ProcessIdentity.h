@@ -10,7 +10,7 @@ struct ProcessIdentity {
     bool operator==(const ProcessIdentity&) const = default;
 };
 
-ProcessIdentity CurrentProcess();
+ProcessIdentity currentProcess();
 
 // True while the process with this number and start time runs.
-bool ProcessRuns(const ProcessIdentity& process);
+bool processRuns(const ProcessIdentity& process);

@@ -9,14 +9,14 @@
 
 namespace {
 
-std::string& RememberedArgument()
+std::string& rememberedArgument()
 {
     static std::string argument;
     return argument;
 }
 
 // The real path of an existing regular file, or empty.
-std::string RealFile(const std::string& path)
+std::string realFile(const std::string& path)
 {
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (resolved == nullptr) {
@@ -30,24 +30,24 @@ std::string RealFile(const std::string& path)
 
 } // namespace
 
-std::string FolderOf(const std::string& path)
+std::string folderOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-void RememberProgramArgument(const char* argument0)
+void rememberProgramArgument(const char* argument0)
 {
-    RememberedArgument() = argument0 != nullptr ? argument0 : "";
+    rememberedArgument() = argument0 != nullptr ? argument0 : "";
 }
 
-std::string ProgramFolderFromArgument(const std::string& argument0, const char* searchPath)
+std::string programFolderFromArgument(const std::string& argument0, const char* searchPath)
 {
     if (argument0.empty()) {
         return {};
     }
     if (argument0.find('/') != std::string::npos) {
-        return FolderOf(RealFile(argument0));
+        return folderOf(realFile(argument0));
     }
     // As the shell found it; empty and relative entries would mean the current folder.
     std::string_view entries = searchPath != nullptr ? searchPath : "";
@@ -60,22 +60,22 @@ std::string ProgramFolderFromArgument(const std::string& argument0, const char* 
         }
         const std::string candidate = std::string(entry) + "/" + argument0;
         if (::access(candidate.c_str(), X_OK) == 0) {
-            if (const std::string real = RealFile(candidate); !real.empty()) {
-                return FolderOf(real);
+            if (const std::string real = realFile(candidate); !real.empty()) {
+                return folderOf(real);
             }
         }
     }
     return {};
 }
 
-std::string RunningProgramFolder()
+std::string runningProgramFolder()
 {
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error && program.is_absolute()) {
-        return FolderOf(program.string());
+        return folderOf(program.string());
     }
-    return ProgramFolderFromArgument(RememberedArgument(), std::getenv("PATH"));
+    return programFolderFromArgument(rememberedArgument(), std::getenv("PATH"));
 }
 
 bool FileExists(const std::string& path)
@@ -84,7 +84,7 @@ bool FileExists(const std::string& path)
     return std::filesystem::is_regular_file(path, error);
 }
 
-bool FolderExists(const std::string& path)
+bool folderExists(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::is_directory(path, error);

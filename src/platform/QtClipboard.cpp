@@ -7,7 +7,7 @@
 
 namespace {
 
-const QMimeData* ClipboardData()
+const QMimeData* clipboardData()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     return clipboard ? clipboard->mimeData() : nullptr;
@@ -17,13 +17,13 @@ const QMimeData* ClipboardData()
 
 bool QtClipboard::hasText() const
 {
-    const QMimeData* data = ClipboardData();
+    const QMimeData* data = clipboardData();
     return data != nullptr && data->hasText();
 }
 
 std::optional<std::string> QtClipboard::text() const
 {
-    const QMimeData* data = ClipboardData();
+    const QMimeData* data = clipboardData();
     if (data == nullptr || !data->hasText()) {
         return std::nullopt;
     }
@@ -32,7 +32,7 @@ std::optional<std::string> QtClipboard::text() const
 
 std::optional<std::string> QtClipboard::boundedText(std::size_t limit) const
 {
-    const QMimeData* data = ClipboardData();
+    const QMimeData* data = clipboardData();
     if (data == nullptr || !data->hasText()) {
         return std::nullopt;
     }

@@ -27,13 +27,13 @@ const char* QtEmbeddedResource::lock()
 }
 
 // The resource file is compiled into a static library, so it is registered by hand.
-static void RegisterTermsResource()
+static void registerTermsResource()
 {
     Q_INIT_RESOURCE(terms);
 }
 
-std::unique_ptr<EmbeddedResource> TermsOfUseResource()
+std::unique_ptr<EmbeddedResource> termsOfUseResource()
 {
-    RegisterTermsResource();
+    registerTermsResource();
     return std::make_unique<QtEmbeddedResource>(QStringLiteral(":/RTFTEXT/LICENCEDATA"));
 }

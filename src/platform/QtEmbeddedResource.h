@@ -23,4 +23,4 @@ private:
 };
 
 // The terms of use: resource type "RTFTEXT", name "LICENCEDATA".
-std::unique_ptr<EmbeddedResource> TermsOfUseResource();
+std::unique_ptr<EmbeddedResource> termsOfUseResource();

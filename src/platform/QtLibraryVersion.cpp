@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-LibraryVersion RunningWidgetsVersion()
+LibraryVersion runningWidgetsVersion()
 {
     const QStringList parts = QString::fromLatin1(qVersion()).split(QLatin1Char('.'));
     if (parts.size() < 2) {

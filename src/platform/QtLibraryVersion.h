@@ -7,4 +7,4 @@ struct LibraryVersion {
 };
 
 // Major and minor version of the Qt library loaded at run time (not the one compiled against).
-LibraryVersion RunningWidgetsVersion();
+LibraryVersion runningWidgetsVersion();

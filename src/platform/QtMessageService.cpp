@@ -12,7 +12,7 @@
 
 namespace {
 
-QMessageBox::Icon ToQtIcon(MessageIcon icon)
+QMessageBox::Icon toQtIcon(MessageIcon icon)
 {
     switch (icon) {
     case MessageIcon::Information:
@@ -36,7 +36,7 @@ QString DisplayText(const std::string& text)
 }
 
 // Ctrl+C copies the box as Windows does, so a user can paste a message into a report.
-void EnableCopy(QMessageBox& box)
+void enableCopy(QMessageBox& box)
 {
     auto* copy = new QShortcut(QKeySequence::Copy, &box);
     QObject::connect(copy, &QShortcut::activated, &box, [&box] {
@@ -57,11 +57,11 @@ void EnableCopy(QMessageBox& box)
 void QtMessageService::showMessage(const std::string& caption, const std::string& text,
                                    MessageIcon icon)
 {
-    QMessageBox box(ToQtIcon(icon), QString::fromStdString(caption), DisplayText(text),
+    QMessageBox box(toQtIcon(icon), QString::fromStdString(caption), DisplayText(text),
                     QMessageBox::NoButton, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    EnableCopy(box);
+    enableCopy(box);
     box.exec();
 }
 

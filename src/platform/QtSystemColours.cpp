@@ -14,7 +14,7 @@ struct PaletteEntry {
 };
 
 // The closest palette role for each index; gaps in the Windows numbering have none.
-std::optional<PaletteEntry> EntryFor(int index)
+std::optional<PaletteEntry> entryFor(int index)
 {
     constexpr auto Active = QPalette::Active;
     constexpr auto Inactive = QPalette::Inactive;
@@ -89,7 +89,7 @@ std::optional<PaletteEntry> EntryFor(int index)
 
 Rgb QtSystemColours::systemColour(int index) const
 {
-    const std::optional<PaletteEntry> entry = EntryFor(index);
+    const std::optional<PaletteEntry> entry = entryFor(index);
     if (!entry) {
         return Rgb{};
     }

@@ -12,7 +12,7 @@ SystemFacts QtSystemInfo::facts() const
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         facts.colourDepth = screen->depth();
     }
-    const LibraryVersion version = RunningWidgetsVersion();
+    const LibraryVersion version = runningWidgetsVersion();
     facts.widgetsMajor = version.major;
     facts.widgetsMinor = version.minor;
     return facts;

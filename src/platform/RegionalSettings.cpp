@@ -10,7 +10,7 @@ RegionalSettings RegionalSettings::German()
     return RegionalSettings{',', "%d.%m.%Y", "%H:%M:%S", '.'};
 }
 
-RegionalSettings ReadRegionalSettings()
+RegionalSettings readRegionalSettings()
 {
     RegionalSettings settings;
     locale_t locale = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
@@ -40,7 +40,7 @@ RegionalSettings ReadRegionalSettings()
 
 namespace {
 
-std::string FormatTime(const std::tm& time, const std::string& format)
+std::string formatTime(const std::tm& time, const std::string& format)
 {
     char buffer[128];
     const size_t length = std::strftime(buffer, sizeof buffer, format.c_str(), &time);
@@ -49,12 +49,12 @@ std::string FormatTime(const std::tm& time, const std::string& format)
 
 } // namespace
 
-std::string FormatShortDate(const std::tm& time, const RegionalSettings& settings)
+std::string formatShortDate(const std::tm& time, const RegionalSettings& settings)
 {
-    return FormatTime(time, settings.shortDateFormat);
+    return formatTime(time, settings.shortDateFormat);
 }
 
-std::string FormatLongTime(const std::tm& time, const RegionalSettings& settings)
+std::string formatLongTime(const std::tm& time, const RegionalSettings& settings)
 {
-    return FormatTime(time, settings.longTimeFormat);
+    return formatTime(time, settings.longTimeFormat);
 }

@@ -18,7 +18,7 @@ struct RegionalSettings {
 
 // Reads the settings of the locale the environment names (LANG, LC_*), without
 // touching the process's global locale.
-RegionalSettings ReadRegionalSettings();
+RegionalSettings readRegionalSettings();
 
-std::string FormatShortDate(const std::tm& time, const RegionalSettings& settings);
-std::string FormatLongTime(const std::tm& time, const RegionalSettings& settings);
+std::string formatShortDate(const std::tm& time, const RegionalSettings& settings);
+std::string formatLongTime(const std::tm& time, const RegionalSettings& settings);

@@ -41,17 +41,17 @@ constexpr int SafeFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
 
 } // namespace
 
-bool ReplaceRegularFile(const std::string& path, std::string_view text)
+bool replaceRegularFile(const std::string& path, std::string_view text)
 {
     const Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | SafeFlags, 0600));
     // Emptied only once it is known to be a regular file.
     if (!file.regularSize() || ::ftruncate(file.get(), 0) != 0) {
         return false;
     }
-    return WriteAll(file.get(), text);
+    return writeAll(file.get(), text);
 }
 
-std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes)
+std::optional<std::string> readRegularFile(const std::string& path, std::size_t maxBytes)
 {
     const Descriptor file(::open(path.c_str(), O_RDONLY | SafeFlags));
     const std::optional<off_t> size = file.regularSize();
@@ -78,13 +78,13 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
     }
 }
 
-bool IsOtherThanRegularFile(const std::string& path)
+bool isOtherThanRegularFile(const std::string& path)
 {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
-bool RemoveEntry(const std::string& path)
+bool removeEntry(const std::string& path)
 {
     if (::unlink(path.c_str()) == 0) {
         return true;

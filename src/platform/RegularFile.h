@@ -9,15 +9,15 @@
 
 // Creates or empties the regular file at path (mode 0600) and writes all of text; false
 // when path is a link, no regular file, or cannot be written whole.
-bool ReplaceRegularFile(const std::string& path, std::string_view text);
+bool replaceRegularFile(const std::string& path, std::string_view text);
 
 // The whole content of the regular file at path, checked and opened in one step; nothing
 // when it is a link, no regular file, larger than maxBytes or unreadable.
-std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes);
+std::optional<std::string> readRegularFile(const std::string& path, std::size_t maxBytes);
 
 // True when path names an entry (of any kind, a dangling link included) that is not a
 // regular file.
-bool IsOtherThanRegularFile(const std::string& path);
+bool isOtherThanRegularFile(const std::string& path);
 
 // Removes the entry itself (a link, not its target; an empty folder); false when it stays.
-bool RemoveEntry(const std::string& path);
+bool removeEntry(const std::string& path);

@@ -55,13 +55,13 @@ void Write(int fd, const char* text, std::size_t size)
     }
 }
 
-void WriteText(int fd, const char* text)
+void writeText(int fd, const char* text)
 {
     Write(fd, text, std::strlen(text));
 }
 
 // "ende=<value><number>\n" at the marker's end, or a whole new marker naming slot.
-void LeaveSign(const char* value, int number, int slot)
+void leaveSign(const char* value, int number, int slot)
 {
     if (markerPath == nullptr) {
         return;
@@ -75,7 +75,7 @@ void LeaveSign(const char* value, int number, int slot)
     if (slot >= 0) {
         Write(fd, header, headerBytes);
         Write(fd, libraries[slot].lines, libraries[slot].lineBytes);
-        WriteText(fd, "call=\n"); // no call of the host ran in it
+        writeText(fd, "call=\n"); // no call of the host ran in it
     }
     char line[48] = {};
     std::size_t length = 0;
@@ -99,7 +99,7 @@ void LeaveSign(const char* value, int number, int slot)
     ::close(fd);
 }
 
-std::uintptr_t InstructionAddress(void* context)
+std::uintptr_t instructionAddress(void* context)
 {
     const auto* user = static_cast<const ucontext_t*>(context);
     if (user == nullptr) {
@@ -118,9 +118,9 @@ std::uintptr_t InstructionAddress(void* context)
 
 // The plug-in whose code crashed: the faulting instruction's, or else the innermost frame
 // of the stack that lies in one (a plug-in that called into a library and crashed there).
-int CrashingSlot(void* context)
+int crashingSlot(void* context)
 {
-    const int direct = slotOf(InstructionAddress(context));
+    const int direct = slotOf(instructionAddress(context));
     if (direct >= 0) {
         return direct;
     }
@@ -137,7 +137,7 @@ int CrashingSlot(void* context)
 
 // Hands the signal to whoever had it before: a fault returns and happens again there, a
 // sent signal is raised again.
-void PassOn(int signal, const siginfo_t* info)
+void passOn(int signal, const siginfo_t* info)
 {
     sigaction(signal, &previous[signal], nullptr);
     if (info == nullptr || info->si_code <= 0 || signal == SIGABRT) {
@@ -145,31 +145,31 @@ void PassOn(int signal, const siginfo_t* info)
     }
 }
 
-void OnFatalSignal(int signal, siginfo_t* info, void* context)
+void onFatalSignal(int signal, siginfo_t* info, void* context)
 {
     const int inCall = currentCall.load();
-    const int crashing = CrashingSlot(context);
+    const int crashing = crashingSlot(context);
     // A crash in the code of another plug-in than the one called is that one's; outside a
     // call only a plug-in's own code leaves a marker.
     const int rewrite = crashing >= 0 && crashing != inCall ? crashing : -1;
     if (inCall >= 0 || rewrite >= 0) {
-        LeaveSign(CrashValue, signal, rewrite);
+        leaveSign(CrashValue, signal, rewrite);
     }
-    PassOn(signal, info);
+    passOn(signal, info);
 }
 
-void OnEndingSignal(int signal, siginfo_t* info, void*)
+void onEndingSignal(int signal, siginfo_t* info, void*)
 {
     if (currentCall.load() >= 0) {
-        LeaveSign(SignalValue, signal, -1);
+        leaveSign(SignalValue, signal, -1);
     }
-    PassOn(signal, info);
+    passOn(signal, info);
 }
 
-void OnExit()
+void onExit()
 {
     if (currentCall.load() >= 0) {
-        LeaveSign(ExitValue, 0, -1);
+        leaveSign(ExitValue, 0, -1);
     }
 }
 
@@ -215,11 +215,11 @@ void install(const std::string& path, const std::string& lines)
     struct sigaction action {};
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    action.sa_sigaction = OnFatalSignal;
+    action.sa_sigaction = onFatalSignal;
     for (const int signal : FatalSignals) {
         sigaction(signal, &action, &previous[signal]);
     }
-    action.sa_sigaction = OnEndingSignal;
+    action.sa_sigaction = onEndingSignal;
     for (const int signal : EndingSignals) {
         struct sigaction before {};
         sigaction(signal, nullptr, &before);
@@ -228,7 +228,7 @@ void install(const std::string& path, const std::string& lines)
         }
         sigaction(signal, &action, &previous[signal]);
     }
-    std::atexit(OnExit);
+    std::atexit(onExit);
 }
 
 void setCurrentCall(int slot)

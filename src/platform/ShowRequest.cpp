@@ -11,7 +11,7 @@
 
 namespace {
 
-bool MakeAddress(const std::string& path, sockaddr_un& address)
+bool makeAddress(const std::string& path, sockaddr_un& address)
 {
     address = {};
     address.sun_family = AF_UNIX;
@@ -25,7 +25,7 @@ bool MakeAddress(const std::string& path, sockaddr_un& address)
 int Connect(const std::string& path)
 {
     sockaddr_un address;
-    if (!MakeAddress(path, address)) {
+    if (!makeAddress(path, address)) {
         return -1;
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -56,7 +56,7 @@ std::string ShowRequestPath(const std::function<const char*(const char*)>& envir
     return std::string(folder) + "/fiskalo-zeigen";
 }
 
-bool SendShowRequest(const std::string& path)
+bool sendShowRequest(const std::string& path)
 {
     const int fd = Connect(path);
     if (fd < 0) {
@@ -69,7 +69,7 @@ bool SendShowRequest(const std::string& path)
 ShowRequestSocket::ShowRequestSocket(const std::string& path)
 {
     sockaddr_un address;
-    if (!MakeAddress(path, address)) {
+    if (!makeAddress(path, address)) {
         return;
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -83,7 +83,7 @@ ShowRequestSocket::ShowRequestSocket(const std::string& path)
     if (!bound && errno == EADDRINUSE) {
         // Another hidden program that answers is asked to show (the user then sees one of
         // the two); a socket nobody answers was left by a program that ended.
-        if (!SendShowRequest(path)) {
+        if (!sendShowRequest(path)) {
             ::unlink(path.c_str());
             bound = bindTo();
         }

@@ -10,7 +10,7 @@
 std::string ShowRequestPath(const std::function<const char*(const char*)>& environment);
 
 // Connects to a listening program and so asks it to show its window. False when none listens.
-bool SendShowRequest(const std::string& path);
+bool sendShowRequest(const std::string& path);
 
 // Listens while it lives; a stale socket left by a program that died is replaced, one that a
 // running program listens on is left alone.

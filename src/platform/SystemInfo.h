@@ -70,20 +70,20 @@ private:
 // The parts of the Linux sources that read text, exposed for tests.
 namespace LinuxSystemText {
 // PRETTY_NAME of an os-release file, else NAME, else empty.
-std::string OsReleaseName(const std::string& content);
+std::string osReleaseName(const std::string& content);
 // A value of /proc/meminfo in bytes ("MemTotal:  16384 kB").
-std::optional<uint64_t> MemInfoBytes(const std::string& content, const std::string& key);
+std::optional<uint64_t> memInfoBytes(const std::string& content, const std::string& key);
 // (model << 8) | stepping of the first processor in /proc/cpuinfo; 0 when not given.
 uint16_t ProcessorRevision(const std::string& cpuinfo);
 // LANG of /etc/default/locale or /etc/locale.conf ("de_DE.UTF-8"); empty when not set.
-std::string DefaultLocaleName(const std::string& content);
+std::string defaultLocaleName(const std::string& content);
 // Major, minor and patch of a kernel release such as "6.1.0-18-amd64".
-std::optional<SystemFacts::Version> KernelVersion(const std::string& release);
+std::optional<SystemFacts::Version> kernelVersion(const std::string& release);
 // The processor type and architecture numbers for a uname machine name.
-uint32_t ProcessorTypeOf(const std::string& machine);
-uint32_t ArchitectureOf(const std::string& machine);
+uint32_t processorTypeOf(const std::string& machine);
+uint32_t architectureOf(const std::string& machine);
 } // namespace LinuxSystemText
 
 // The three names of a locale from the C library's data; empty names when the locale
 // is not installed or has no such data.
-LanguageNames LocaleLanguage(const std::string& localeName);
+LanguageNames localeLanguage(const std::string& localeName);

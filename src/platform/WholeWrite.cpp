@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-bool WriteAll(int fd, std::string_view text)
+bool writeAll(int fd, std::string_view text)
 {
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());

@@ -4,4 +4,4 @@
 #include <string_view>
 
 // Writes all of the text, retrying after signals; false on any write error.
-bool WriteAll(int fd, std::string_view text);
+bool writeAll(int fd, std::string_view text);

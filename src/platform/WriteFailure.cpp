@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-std::string WriteFailureReason(int error)
+std::string writeFailureReason(int error)
 {
     switch (error) {
     case ENOSPC:
@@ -30,7 +30,7 @@ std::string WriteFailureReason(int error)
     }
 }
 
-bool MarkedReadOnly(const std::string& path)
+bool markedReadOnly(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;

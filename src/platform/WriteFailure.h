@@ -4,7 +4,7 @@
 #include <string>
 
 // The German reason for a failed write with this errno value ("Der Datenträger ist voll").
-std::string WriteFailureReason(int error);
+std::string writeFailureReason(int error);
 
 // Is the path the user's read-only mark: present, and without any write permission bit?
-bool MarkedReadOnly(const std::string& path);
+bool markedReadOnly(const std::string& path);

@@ -11,7 +11,7 @@ constexpr mode_t AnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 
 } // namespace
 
-std::string ParentFolder(const std::string& path)
+std::string parentFolder(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".")
@@ -19,7 +19,7 @@ std::string ParentFolder(const std::string& path)
                                       : path.substr(0, slash);
 }
 
-bool MayWriteInFolder(const std::string& folder)
+bool mayWriteInFolder(const std::string& folder)
 {
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -28,11 +28,11 @@ bool MayWriteInFolder(const std::string& folder)
     return (info.st_mode & AnyWriteBit) != 0 && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-bool MayWriteFile(const std::string& path)
+bool mayWriteFile(const std::string& path)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
         return (info.st_mode & AnyWriteBit) != 0 && ::access(path.c_str(), W_OK) == 0;
     }
-    return errno == ENOENT && MayWriteInFolder(ParentFolder(path));
+    return errno == ENOENT && mayWriteInFolder(parentFolder(path));
 }

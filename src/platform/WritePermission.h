@@ -6,10 +6,10 @@
 
 // May the program change the existing file, or create it when it is missing? False when the
 // file (or, for a missing file, its folder) carries no write bit or the system refuses access.
-bool MayWriteFile(const std::string& path);
+bool mayWriteFile(const std::string& path);
 
 // May the program create, rename and remove entries in the folder?
-bool MayWriteInFolder(const std::string& folder);
+bool mayWriteInFolder(const std::string& folder);
 
 // The folder part of a path: "." for a bare name, "/" for a file in the root.
-std::string ParentFolder(const std::string& path);
+std::string parentFolder(const std::string& path);

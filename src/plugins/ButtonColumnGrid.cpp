@@ -18,7 +18,7 @@ namespace {
 class GridAccessible;
 
 // A header may be read out in a longer form than it shows.
-QString HeaderName(const QTableWidget* grid, int column)
+QString headerName(const QTableWidget* grid, int column)
 {
     const QString spoken =
         grid->model()->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString();
@@ -61,7 +61,7 @@ public:
             return {};
         }
         if (m_row == -1 && m_column >= 0) {
-            return HeaderName(m_grid, m_column);
+            return headerName(m_grid, m_column);
         }
         if (m_row < 0 || m_column < 0) {
             return {};
@@ -274,7 +274,7 @@ public:
         }
         return cells;
     }
-    QString columnDescription(int column) const override { return HeaderName(grid(), column); }
+    QString columnDescription(int column) const override { return headerName(grid(), column); }
     QString rowDescription(int) const override { return {}; }
     int selectedColumnCount() const override { return static_cast<int>(selectedColumns().size()); }
     int selectedRowCount() const override { return static_cast<int>(selectedRows().size()); }
@@ -350,7 +350,7 @@ QList<QAccessibleInterface*> GridCellAccessible::columnHeaderCells() const
     return {table->cell(-1, m_column)};
 }
 
-QAccessibleInterface* GridFactory(const QString&, QObject* object)
+QAccessibleInterface* gridFactory(const QString&, QObject* object)
 {
     if (auto* grid = qobject_cast<ButtonColumnGrid*>(object)) {
         return new GridAccessible(grid);
@@ -365,7 +365,7 @@ ButtonColumnGrid::ButtonColumnGrid(int rows, int columns, QWidget* parent)
 {
     // Tab leaves the table; the arrow keys walk its cells, Space presses a button cell.
     setTabKeyNavigation(false);
-    InstallButtonColumnGridAccessibility();
+    installButtonColumnGridAccessibility();
 }
 
 std::optional<GridButton> ButtonColumnGrid::buttonAt(int row, int column) const
@@ -395,7 +395,7 @@ void ButtonColumnGrid::keyPressEvent(QKeyEvent* event)
     QTableWidget::keyPressEvent(event);
 }
 
-void InstallButtonColumnGridAccessibility()
+void installButtonColumnGridAccessibility()
 {
-    QAccessible::installFactory(GridFactory); // no-op when installed already
+    QAccessible::installFactory(gridFactory); // no-op when installed already
 }

@@ -37,4 +37,4 @@ private:
 };
 
 // Registers the accessible interface of these grids once; creates nothing until asked.
-void InstallButtonColumnGridAccessibility();
+void installButtonColumnGridAccessibility();

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::array<char, 8> Codes = {'L', 'P', 'W', 'B', 'E', 'X', 'S', 'V'};
 
-std::string OneLine(std::string_view text)
+std::string oneLine(std::string_view text)
 {
     std::string line(text);
     std::ranges::replace(line, '\n', ' ');
@@ -22,20 +22,20 @@ std::string OneLine(std::string_view text)
 
 } // namespace
 
-std::string EncodeCheckMessage(const CheckMessage& message)
+std::string encodeCheckMessage(const CheckMessage& message)
 {
     // code, blank, text; for two-part messages a tab separates the detail.
     std::string line(1, Codes.at(static_cast<std::size_t>(message.event)));
     line += ' ';
-    line += OneLine(message.text);
+    line += oneLine(message.text);
     if (!message.detail.empty()) {
         line += '\t';
-        line += OneLine(message.detail);
+        line += oneLine(message.detail);
     }
     return line;
 }
 
-std::optional<CheckMessage> DecodeCheckMessage(std::string_view line)
+std::optional<CheckMessage> decodeCheckMessage(std::string_view line)
 {
     if (line.size() < 2 || line[1] != ' ') {
         return std::nullopt;
@@ -59,5 +59,5 @@ std::optional<CheckMessage> DecodeCheckMessage(std::string_view line)
 
 void CheckChannel::send(CheckEvent event, std::string_view text, std::string_view detail)
 {
-    WriteAll(m_fd, EncodeCheckMessage({event, std::string(text), std::string(detail)}) + '\n');
+    writeAll(m_fd, encodeCheckMessage({event, std::string(text), std::string(detail)}) + '\n');
 }

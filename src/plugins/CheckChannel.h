@@ -30,8 +30,8 @@ inline constexpr std::string_view UnloadingPhase = "@unload";
 inline constexpr std::string_view AfterUnloadingPhase = "@after";
 
 // One line without its line end; line breaks inside the texts become blanks.
-std::string EncodeCheckMessage(const CheckMessage& message);
-std::optional<CheckMessage> DecodeCheckMessage(std::string_view line);
+std::string encodeCheckMessage(const CheckMessage& message);
+std::optional<CheckMessage> decodeCheckMessage(std::string_view line);
 
 // Writes messages to a file descriptor, each at once.
 class CheckChannel final {

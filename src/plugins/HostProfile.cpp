@@ -20,7 +20,7 @@ std::string Quoted(std::string_view text)
 static_assert(MenuTextSize == FISKALO_MENU_TEXT_SIZE && InfoTextSize == FISKALO_INFO_TEXT_SIZE,
               "the host's buffers are the sizes the SDK header promises");
 
-std::string InformValues(std::string_view entryPoint)
+std::string informValues(std::string_view entryPoint)
 {
     if (entryPoint == "_InformFullVersion") {
         return std::to_string(FISKALO_FULL_VERSION);
@@ -44,7 +44,7 @@ std::string InformValues(std::string_view entryPoint)
     return {};
 }
 
-void MakeCall(std::string_view entryPoint, const CallScene& scene)
+void makeCall(std::string_view entryPoint, const CallScene& scene)
 {
     PluginHost& host = scene.host;
     if (entryPoint == "_InformFullVersion") {
@@ -74,30 +74,30 @@ void MakeCall(std::string_view entryPoint, const CallScene& scene)
     }
 }
 
-void MakeCalls(CallMoment moment, const CallScene& scene)
+void makeCalls(CallMoment moment, const CallScene& scene)
 {
     for (const HostCall& call : HostCalls) {
         if (call.moment == moment && !call.madeByCaller) {
-            MakeCall(call.entryPoint, scene);
+            makeCall(call.entryPoint, scene);
         }
     }
 }
 
-bool FolderLoads(PluginFolder folder, std::string_view fileName)
+bool folderLoads(PluginFolder folder, std::string_view fileName)
 {
     if (folder == PluginFolder::Program) {
-        return MatchesPluginPattern(fileName, ProgramFolderPattern);
+        return matchesPluginPattern(fileName, ProgramFolderPattern);
     }
     return fileName.size() >= PluginSuffix.size() &&
            asciiUppered(fileName.substr(fileName.size() - PluginSuffix.size())) == PluginSuffix;
 }
 
-std::vector<PluginFolder> FoldersLoading(std::string_view fileName)
+std::vector<PluginFolder> foldersLoading(std::string_view fileName)
 {
     std::vector<PluginFolder> folders;
     for (const PluginFolder folder :
          {PluginFolder::Program, PluginFolder::ProgramsOwn, PluginFolder::UsersOwn}) {
-        if (FolderLoads(folder, fileName)) {
+        if (folderLoads(folder, fileName)) {
             folders.push_back(folder);
         }
     }

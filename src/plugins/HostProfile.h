@@ -22,7 +22,7 @@ enum class CallMoment {
 
 // What a call is given, as a plug-in author reads it.
 enum class CallArguments {
-    Values,          // the host's values (InformValues)
+    Values,          // the host's values (informValues)
     MenuBuffers,     // two text buffers of MenuTextSize: caption, hint
     WindowAndConfig, // main window, 0, configuration file
     WindowConfig,    // main window, configuration file
@@ -35,7 +35,7 @@ struct HostCall {
     CallMoment moment;
     CallArguments arguments;
     // The caller reads an answer (_DoCanClose) or picks one library (the user's actions):
-    // such calls are made by their caller, not by MakeCalls.
+    // such calls are made by their caller, not by makeCalls.
     bool madeByCaller;
 };
 
@@ -71,7 +71,7 @@ inline constexpr std::array<std::string_view, HostCalls.size()> EntryPointNames 
 
 // The values an _Inform call passes, as a plug-in author reads them: "1", "\"Fiskalo\"",
 // "1, 2"; empty for any other entry point.
-std::string InformValues(std::string_view entryPoint);
+std::string informValues(std::string_view entryPoint);
 
 // What the calls are made with.
 struct CallScene {
@@ -81,9 +81,9 @@ struct CallScene {
 };
 
 // Makes one call to every library; entryPoint must not be made by its caller.
-void MakeCall(std::string_view entryPoint, const CallScene& scene);
+void makeCall(std::string_view entryPoint, const CallScene& scene);
 // Makes every call of the moment that is not made by its caller, in order.
-void MakeCalls(CallMoment moment, const CallScene& scene);
+void makeCalls(CallMoment moment, const CallScene& scene);
 
 // The host's limits and buffers.
 inline constexpr std::size_t MaxPlugIns = 100;
@@ -102,6 +102,6 @@ inline constexpr std::string_view PluginsFolderName = "PLUGINS";
 inline constexpr std::string_view PluginSuffix = ".DLL";
 
 // Whether folder loads a file called fileName (letter case ignored).
-bool FolderLoads(PluginFolder folder, std::string_view fileName);
+bool folderLoads(PluginFolder folder, std::string_view fileName);
 // The folders, in load order, that load a file of this name; empty when none does.
-std::vector<PluginFolder> FoldersLoading(std::string_view fileName);
+std::vector<PluginFolder> foldersLoading(std::string_view fileName);

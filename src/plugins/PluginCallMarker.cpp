@@ -26,14 +26,14 @@ struct Marker {
 };
 
 // The whole text as a number, or false.
-template <typename Number> bool ParseWhole(std::string_view text, Number& number)
+template <typename Number> bool parseWhole(std::string_view text, Number& number)
 {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, number);
     return error == std::errc() && stop == end && !text.empty();
 }
 
-std::optional<std::string> UnescapeMarkerValue(std::string_view value)
+std::optional<std::string> unescapeMarkerValue(std::string_view value)
 {
     std::string text;
     for (std::size_t at = 0; at < value.size(); ++at) {
@@ -62,14 +62,14 @@ std::optional<std::string> UnescapeMarkerValue(std::string_view value)
 }
 
 // "absturz:11", "signal:15" or "exit", as the signal handlers write them.
-bool ParseEnd(std::string_view value, DeadPluginCall& call)
+bool parseEnd(std::string_view value, DeadPluginCall& call)
 {
     const auto numbered = [&](std::string_view prefix, RunEnd end) {
         if (!value.starts_with(prefix)) {
             return false;
         }
         call.end = end;
-        return ParseWhole(value.substr(prefix.size()), call.signal) && call.signal > 0;
+        return parseWhole(value.substr(prefix.size()), call.signal) && call.signal > 0;
     };
     if (value == RunEndSigns::ExitValue) {
         call.end = RunEnd::Ended;
@@ -79,7 +79,7 @@ bool ParseEnd(std::string_view value, DeadPluginCall& call)
            numbered(RunEndSigns::SignalValue, RunEnd::Ended);
 }
 
-std::optional<Marker> ParseMarker(const std::string& text)
+std::optional<Marker> parseMarker(const std::string& text)
 {
     Marker marker;
     std::set<std::string, std::less<>> seen;
@@ -100,21 +100,21 @@ std::optional<Marker> ParseMarker(const std::string& text)
         if (!seen.emplace(key).second) {
             return std::nullopt;
         }
-        const std::optional<std::string> value = UnescapeMarkerValue(line.substr(equals + 1));
+        const std::optional<std::string> value = unescapeMarkerValue(line.substr(equals + 1));
         if (!value) {
             return std::nullopt;
         }
         bool valid = true;
         if (key == "pid") {
-            valid = ParseWhole(*value, marker.process.pid);
+            valid = parseWhole(*value, marker.process.pid);
         } else if (key == "start") {
-            valid = ParseWhole(*value, marker.process.startTicks);
+            valid = parseWhole(*value, marker.process.startTicks);
         } else if (key == "file") {
             marker.call.pluginPath = *value;
         } else if (key == "call") {
             marker.call.entryPoint = *value;
         } else if (key == RunEndSigns::EndKey) {
-            valid = ParseEnd(*value, marker.call);
+            valid = parseEnd(*value, marker.call);
         }
         if (!valid) {
             return std::nullopt;
@@ -126,14 +126,14 @@ std::optional<Marker> ParseMarker(const std::string& text)
     return marker;
 }
 
-std::string FileLines(const std::string& pluginPath)
+std::string fileLines(const std::string& pluginPath)
 {
-    return "file=" + EscapeMarkerValue(pluginPath) + "\n";
+    return "file=" + escapeMarkerValue(pluginPath) + "\n";
 }
 
 } // namespace
 
-std::string EscapeMarkerValue(std::string_view value)
+std::string escapeMarkerValue(std::string_view value)
 {
     std::string text;
     text.reserve(value.size());
@@ -165,7 +165,7 @@ PluginCallMarker::~PluginCallMarker()
 {
     if (!m_calls.empty()) {
         RunEndSigns::setCurrentCall(-1);
-        RemoveEntry(m_path);
+        removeEntry(m_path);
     }
 }
 
@@ -178,8 +178,8 @@ std::string PluginCallMarker::header() const
 void PluginCallMarker::write() const
 {
     // Not written (a link or a named pipe took its name): the call runs all the same.
-    ReplaceRegularFile(m_path, header() + FileLines(m_calls.back().pluginPath) +
-                                   "call=" + EscapeMarkerValue(m_calls.back().entryPoint) + "\n");
+    replaceRegularFile(m_path, header() + fileLines(m_calls.back().pluginPath) +
+                                   "call=" + escapeMarkerValue(m_calls.back().entryPoint) + "\n");
 }
 
 void PluginCallMarker::begin(const std::string& pluginPath, std::string_view entryPoint, int slot)
@@ -197,16 +197,16 @@ void PluginCallMarker::end()
     m_calls.pop_back();
     if (m_calls.empty()) {
         RunEndSigns::setCurrentCall(-1);
-        RemoveEntry(m_path);
+        removeEntry(m_path);
     } else {
         write();
         RunEndSigns::setCurrentCall(m_calls.back().slot);
     }
 }
 
-void MarkPluginCalls(PluginHost& host, const std::string& folder)
+void markPluginCalls(PluginHost& host, const std::string& folder)
 {
-    auto marker = std::make_shared<PluginCallMarker>(folder, CurrentProcess());
+    auto marker = std::make_shared<PluginCallMarker>(folder, currentProcess());
     RunEndSigns::install(marker->path(), marker->header());
     host.setCallObserver([marker, &host](std::size_t index, const char* entryPoint, bool starting) {
         if (starting) {
@@ -218,7 +218,7 @@ void MarkPluginCalls(PluginHost& host, const std::string& folder)
     host.setLoadObserver([&host](std::size_t index, bool loaded) {
         if (loaded) {
             RunEndSigns::remember(static_cast<int>(index), host.plugInAddressRanges(index),
-                                  FileLines(host.plugInPath(index)));
+                                  fileLines(host.plugInPath(index)));
         } else {
             RunEndSigns::forget(static_cast<int>(index));
         }
@@ -226,7 +226,7 @@ void MarkPluginCalls(PluginHost& host, const std::string& folder)
 }
 
 std::vector<DeadPluginCall>
-CollectDeadPluginCalls(const std::string& folder,
+collectDeadPluginCalls(const std::string& folder,
                        const std::function<bool(const ProcessIdentity&)>& runs)
 {
     std::vector<std::pair<std::filesystem::file_time_type, DeadPluginCall>> found;
@@ -238,12 +238,12 @@ CollectDeadPluginCalls(const std::string& folder,
             continue;
         }
         const std::string path = entry->path().string();
-        if (IsOtherThanRegularFile(path)) {
-            RemoveEntry(path); // a link or pipe in a marker's place would mislead the writer
+        if (isOtherThanRegularFile(path)) {
+            removeEntry(path); // a link or pipe in a marker's place would mislead the writer
             continue;
         }
-        const std::optional<std::string> text = ReadRegularFile(path, MaxMarkerBytes);
-        const std::optional<Marker> marker = text ? ParseMarker(*text) : std::nullopt;
+        const std::optional<std::string> text = readRegularFile(path, MaxMarkerBytes);
+        const std::optional<Marker> marker = text ? parseMarker(*text) : std::nullopt;
         if (marker && runs(marker->process)) {
             continue; // another copy of the program, in a call right now
         }
@@ -252,7 +252,7 @@ CollectDeadPluginCalls(const std::string& folder,
         if (marker) {
             found.emplace_back(written, marker->call);
         }
-        RemoveEntry(path);
+        removeEntry(path);
     }
     std::ranges::sort(found,
                       [](const auto& left, const auto& right) { return left.first < right.first; });

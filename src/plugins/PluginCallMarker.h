@@ -46,11 +46,11 @@ private:
 
 // A marker's value on one line: line breaks and the escape character itself escaped with
 // a backslash; other text unchanged.
-std::string EscapeMarkerValue(std::string_view value);
+std::string escapeMarkerValue(std::string_view value);
 
 // Keeps the marker in folder for every call the host makes from now on, and has the signal
 // handlers leave in it how the run ended, or name a plug-in whose own code crashed.
-void MarkPluginCalls(PluginHost& host, const std::string& folder);
+void markPluginCalls(PluginHost& host, const std::string& folder);
 
 // How a run that left a marker ended.
 enum class RunEnd {
@@ -71,5 +71,5 @@ struct DeadPluginCall {
 // it is read. Markers of running processes (another copy of the program) stay; an entry
 // with a marker's name that is no regular file is removed.
 std::vector<DeadPluginCall>
-CollectDeadPluginCalls(const std::string& folder,
-                       const std::function<bool(const ProcessIdentity&)>& runs = ProcessRuns);
+collectDeadPluginCalls(const std::string& folder,
+                       const std::function<bool(const ProcessIdentity&)>& runs = processRuns);

@@ -134,7 +134,7 @@ std::string Run::arguments(const HostCall& call) const
 {
     switch (call.arguments) {
     case CallArguments::Values:
-        return InformValues(call.entryPoint);
+        return informValues(call.entryPoint);
     case CallArguments::MenuBuffers:
         return text("Beschriftung, Hinweis", "caption, hint");
     case CallArguments::WindowAndConfig:
@@ -209,7 +209,7 @@ void Run::checkQt(const std::vector<std::string>& before)
 {
     // The window argument is the program's QMainWindow only for the program's own Qt: a
     // second Qt in one process breaks as soon as a widget of one meets the other.
-    for (const std::string& object : LoadedObjectPaths()) {
+    for (const std::string& object : loadedObjectPaths()) {
         if (std::ranges::find(before, object) != before.end()) {
             continue;
         }
@@ -270,9 +270,9 @@ void Run::reportTexts()
             label += caption ? text(" Beschriftung", " caption") : text(" Hinweis", " hint");
             caption = !caption;
         }
-        std::string shown = PluginText(written.buffer);
+        std::string shown = pluginText(written.buffer);
         if (CharacterCount(shown) > MaxShownCharacters) {
-            shown = std::string(CutToCharacters(shown, MaxShownCharacters)) + "...";
+            shown = std::string(cutToCharacters(shown, MaxShownCharacters)) + "...";
         }
         line("    " + label + ": \"" + shown + "\"");
         if (written.buffer.find('\0') == std::string::npos) {
@@ -287,7 +287,7 @@ void Run::reportTexts()
 
 int Run::run()
 {
-    if (const auto names = ExportedFunctionNames(m_path)) {
+    if (const auto names = exportedFunctionNames(m_path)) {
         for (const std::string_view entry : EntryPointNames) {
             if (std::ranges::binary_search(*names, std::string(entry))) {
                 m_exported.push_back(entry);
@@ -322,7 +322,7 @@ int Run::run()
         widgetsBefore.insert(widget);
     }
 
-    const std::vector<std::string> objectsBefore = LoadedObjectPaths();
+    const std::vector<std::string> objectsBefore = loadedObjectPaths();
     m_currentCall = LoadingPhase;
     m_channel.send(CheckEvent::Begin, LoadingPhase);
     const bool loaded = host.loadPlugInFile(m_path, config);
@@ -343,7 +343,7 @@ int Run::run()
         for (const HostCall& call : HostCalls) {
             if (!call.madeByCaller) {
                 announce(call.entryPoint, arguments(call));
-                guarded([&] { MakeCall(call.entryPoint, scene); });
+                guarded([&] { makeCall(call.entryPoint, scene); });
             } else if (call.entryPoint == "_DoMenuClick") {
                 if (exports("_GetDLLMenu")) {
                     announce(call.entryPoint, arguments(call));
@@ -385,7 +385,7 @@ int Run::run()
     return m_ok ? 0 : 1;
 }
 
-int RunPluginCalls(const std::string& path, bool german, CheckChannel& channel,
+int runPluginCalls(const std::string& path, bool german, CheckChannel& channel,
                    const std::string& configFile)
 {
     Run run(path, german, channel, configFile);

@@ -10,5 +10,5 @@ class CheckChannel;
 // Runs the calls; german picks the report's language; configFile is the kelta.ini the
 // plug-in is given (in a scratch folder the caller removes). Returns 0 when the file passed.
 // Needs a QApplication.
-int RunPluginCalls(const std::string& path, bool german, CheckChannel& channel,
+int runPluginCalls(const std::string& path, bool german, CheckChannel& channel,
                    const std::string& configFile);

@@ -38,7 +38,7 @@ std::string Seconds(Clock::duration duration, bool german)
     return shown + " s";
 }
 
-std::string FileNameOf(const std::string& path)
+std::string fileNameOf(const std::string& path)
 {
     return std::filesystem::path(path).filename().string();
 }
@@ -46,7 +46,7 @@ std::string FileNameOf(const std::string& path)
 int ChildTerminateFd = -1;
 
 // The child process: a fresh application, crashes reported on the pipe.
-int RunChild(const std::string& path, bool german, int fd, const std::string& scratch)
+int runChild(const std::string& path, bool german, int fd, const std::string& scratch)
 {
     // Whatever the plug-in or Qt puts into a temporary folder lands in the scratch folder,
     // which the parent removes however the child ends.
@@ -58,7 +58,7 @@ int RunChild(const std::string& path, bool german, int fd, const std::string& sc
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
-    ReportFatalSignals(fd);
+    reportFatalSignals(fd);
     ChildTerminateFd = fd;
     std::set_terminate([] {
         // An exception escaped where nothing could catch it (through Qt's event loop).
@@ -70,7 +70,7 @@ int RunChild(const std::string& path, bool german, int fd, const std::string& sc
     static char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     CheckChannel channel(fd);
-    const int result = RunPluginCalls(path, german, channel, scratch + "/kelta.ini");
+    const int result = runPluginCalls(path, german, channel, scratch + "/kelta.ini");
     channel.send(CheckEvent::Verdict, std::to_string(result));
     return result;
 }
@@ -122,8 +122,8 @@ std::string PluginChecker::callName(const std::string& call) const
 
 bool PluginChecker::checkFileName(const std::string& path)
 {
-    const std::string name = FileNameOf(path);
-    const std::vector<PluginFolder> folders = FoldersLoading(name);
+    const std::string name = fileNameOf(path);
+    const std::vector<PluginFolder> folders = foldersLoading(name);
     if (folders.empty()) {
         problem("\"" + name +
                 text("\": eine Datei dieses Namens lädt das Programm nie. Das Programm lädt "
@@ -159,7 +159,7 @@ bool PluginChecker::checkFileName(const std::string& path)
 
 bool PluginChecker::checkExports(const std::string& path)
 {
-    const auto names = ExportedFunctionNames(path);
+    const auto names = exportedFunctionNames(path);
     if (!names) {
         problem(text("keine gemeinsam genutzte ELF-Bibliothek für diesen Rechner",
                      "not an ELF shared object for this machine"));
@@ -174,13 +174,13 @@ bool PluginChecker::checkExports(const std::string& path)
             (present ? text("exportiert", "exported")
                      : text("fehlt (optional)", "missing (optional)")));
     }
-    for (const MisspeltName& misspelt : MisspeltEntryPoints(*names)) {
+    for (const MisspeltName& misspelt : misspeltEntryPoints(*names)) {
         problem(std::string(text("exportiert \"", "exports \"")) + misspelt.exported +
                 text("\", gemeint ist wohl \"", "\", probably meant \"") +
                 std::string(misspelt.meant) +
                 text("\" (der Name muss genau so lauten)", "\" (the name must match exactly)"));
     }
-    const auto mangled = MangledEntryPoints(*names);
+    const auto mangled = mangledEntryPoints(*names);
     if (!mangled.empty()) {
         std::string entries;
         std::string exportedNames;
@@ -196,7 +196,7 @@ bool PluginChecker::checkExports(const std::string& path)
                      "\"), which the program never finds: declare them extern \"C\" "
                      "(FISKALO_PLUGIN_EXPORT does, with fiskalo_plugin.h included)"));
     }
-    for (const MisspeltName& near : NearEntryPoints(*names)) {
+    for (const MisspeltName& near : nearEntryPoints(*names)) {
         const std::string words = std::string(text("exportiert \"", "exports \"")) + near.exported +
                                   text("\", keinen Einsprungpunkt; der nächste ist \"",
                                        "\", which is no entry point; the nearest one is \"") +
@@ -257,7 +257,7 @@ void PluginChecker::runCalls(const std::string& path)
     }
     const std::string scratchPath = scratch.path().toStdString();
     ChildProcess child(
-        [&path, german, &scratchPath](int fd) { return RunChild(path, german, fd, scratchPath); });
+        [&path, german, &scratchPath](int fd) { return runChild(path, german, fd, scratchPath); });
     if (!child.started()) {
         problem(text("kann keinen Prozess für die Prüfung starten",
                      "cannot start a process for the check"));
@@ -309,7 +309,7 @@ void PluginChecker::runCalls(const std::string& path)
         if (read == ChildProcess::Read::Closed) {
             break;
         }
-        const auto message = DecodeCheckMessage(line);
+        const auto message = decodeCheckMessage(line);
         if (!message) {
             continue;
         }
@@ -382,7 +382,7 @@ void PluginChecker::runCalls(const std::string& path)
         return; // the child said why it failed, if it did
     }
     if (end.signalled) {
-        std::string what = SignalName(end.signal);
+        std::string what = signalName(end.signal);
         if (crashSignal == end.signal && (end.signal == SIGSEGV || end.signal == SIGBUS)) {
             const bool null = crashAddress.find_first_not_of('0') == std::string::npos;
             what += std::string(text(" (Adresse ", " (address ")) +

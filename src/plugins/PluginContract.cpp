@@ -24,7 +24,7 @@ std::string Folded(std::string_view name)
 }
 
 // Levenshtein distance, ignoring letter case.
-std::size_t EditDistance(std::string_view left, std::string_view right)
+std::size_t editDistance(std::string_view left, std::string_view right)
 {
     const std::string a = Folded(left);
     const std::string b = Folded(right);
@@ -45,14 +45,14 @@ std::size_t EditDistance(std::string_view left, std::string_view right)
     return row[b.size()];
 }
 
-bool IsEntryPoint(std::string_view name)
+bool isEntryPoint(std::string_view name)
 {
     return std::ranges::find(EntryPointNames, name) != EntryPointNames.end();
 }
 
 // The function's own name in a demangled C++ name: "ns::_GetDLLMenu(char*, char*)" gives
 // "_GetDLLMenu"; empty when it is no function.
-std::string_view FunctionName(std::string_view demangled)
+std::string_view functionName(std::string_view demangled)
 {
     const std::size_t open = demangled.find('(');
     if (open == std::string_view::npos) {
@@ -65,7 +65,7 @@ std::string_view FunctionName(std::string_view demangled)
 
 } // namespace
 
-std::vector<MisspeltName> MisspeltEntryPoints(const std::vector<std::string>& exported)
+std::vector<MisspeltName> misspeltEntryPoints(const std::vector<std::string>& exported)
 {
     std::vector<MisspeltName> misspelt;
     for (const std::string& name : exported) {
@@ -79,13 +79,13 @@ std::vector<MisspeltName> MisspeltEntryPoints(const std::vector<std::string>& ex
     return misspelt;
 }
 
-std::vector<MisspeltName> NearEntryPoints(const std::vector<std::string>& exported)
+std::vector<MisspeltName> nearEntryPoints(const std::vector<std::string>& exported)
 {
     std::vector<MisspeltName> near;
     for (const std::string& name : exported) {
         const bool looksLikeOne =
             name.starts_with("_Do") || name.starts_with("_Get") || name.starts_with("_Inform");
-        if (!looksLikeOne || IsEntryPoint(name)) {
+        if (!looksLikeOne || isEntryPoint(name)) {
             continue;
         }
         const std::string folded = Folded(name);
@@ -94,9 +94,9 @@ std::vector<MisspeltName> NearEntryPoints(const std::vector<std::string>& export
             continue; // reported as misspelt
         }
         std::string_view nearest = EntryPointNames.front();
-        std::size_t best = EditDistance(name, nearest);
+        std::size_t best = editDistance(name, nearest);
         for (const std::string_view entry : EntryPointNames) {
-            const std::size_t distance = EditDistance(name, entry);
+            const std::size_t distance = editDistance(name, entry);
             if (distance < best) {
                 best = distance;
                 nearest = entry;
@@ -107,7 +107,7 @@ std::vector<MisspeltName> NearEntryPoints(const std::vector<std::string>& export
     return near;
 }
 
-std::vector<MisspeltName> MangledEntryPoints(const std::vector<std::string>& exported)
+std::vector<MisspeltName> mangledEntryPoints(const std::vector<std::string>& exported)
 {
     std::vector<MisspeltName> mangled;
     for (const std::string& name : exported) {
@@ -120,7 +120,7 @@ std::vector<MisspeltName> MangledEntryPoints(const std::vector<std::string>& exp
         if (status != 0 || demangled == nullptr) {
             continue;
         }
-        const std::string_view function = FunctionName(demangled.get());
+        const std::string_view function = functionName(demangled.get());
         const auto entry = std::ranges::find(EntryPointNames, function);
         if (entry != EntryPointNames.end()) {
             mangled.push_back({name, *entry});
@@ -129,12 +129,12 @@ std::vector<MisspeltName> MangledEntryPoints(const std::vector<std::string>& exp
     return mangled;
 }
 
-PluginFileName ClassifyPluginFileName(std::string_view fileName)
+PluginFileName classifyPluginFileName(std::string_view fileName)
 {
-    if (FoldersLoading(fileName).empty()) {
+    if (foldersLoading(fileName).empty()) {
         return PluginFileName::Never;
     }
-    if (FolderLoads(PluginFolder::Program, fileName)) {
+    if (folderLoads(PluginFolder::Program, fileName)) {
         return PluginFileName::ProgramFolder;
     }
     return asciiUppered(fileName).starts_with("PLUGIN") ? PluginFileName::MeantForProgramFolder

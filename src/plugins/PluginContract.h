@@ -15,16 +15,16 @@ struct MisspeltName {
 
 // Exported names that differ from an entry point only in letter case or leading
 // underscores ("DoCreate", "_docreate", "__DoCreate"): the host would never call them.
-std::vector<MisspeltName> MisspeltEntryPoints(const std::vector<std::string>& exported);
+std::vector<MisspeltName> misspeltEntryPoints(const std::vector<std::string>& exported);
 
 // Exported names that begin like an entry point ("_Do", "_Get", "_Inform") but are none and
 // are not misspelt as above ("_DoLicense", "_DoMenuClicked"), each with the entry point
 // nearest to it by edit distance.
-std::vector<MisspeltName> NearEntryPoints(const std::vector<std::string>& exported);
+std::vector<MisspeltName> nearEntryPoints(const std::vector<std::string>& exported);
 
 // Exported C++ names of entry points ("_Z11_GetDLLMenuPcS_" for _GetDLLMenu): definitions
 // without extern "C", which the host never finds.
-std::vector<MisspeltName> MangledEntryPoints(const std::vector<std::string>& exported);
+std::vector<MisspeltName> mangledEntryPoints(const std::vector<std::string>& exported);
 
 // Whether the program loads a file of this name, and from where.
 enum class PluginFileName {
@@ -33,4 +33,4 @@ enum class PluginFileName {
     MeantForProgramFolder, // "PLUGIN123.DLL": like PLUGIN??.DLL but loaded only from PLUGINS
     Never,                 // no ".DLL" at the end ("libsumme.so")
 };
-PluginFileName ClassifyPluginFileName(std::string_view fileName);
+PluginFileName classifyPluginFileName(std::string_view fileName);

@@ -30,7 +30,7 @@ struct Folder {
 
 // Loads each file in a child process (their constructors run there, not here); the
 // loader's reason for each that does not load, empty for one that does.
-std::map<std::string, std::string> TryLoading(const std::vector<std::string>& paths)
+std::map<std::string, std::string> tryLoading(const std::vector<std::string>& paths)
 {
     std::map<std::string, std::string> reasons;
     if (paths.empty()) {
@@ -65,24 +65,24 @@ std::map<std::string, std::string> TryLoading(const std::vector<std::string>& pa
 
 } // namespace
 
-int ListPluginFolders(std::ostream& out, bool german, const std::string& programFolder)
+int listPluginFolders(std::ostream& out, bool german, const std::string& programFolder)
 {
     const auto text = [german](const char* de, const char* en) {
         return german ? de : en;
     };
-    const std::string userData = PerUserDataFolder(std::getenv);
+    const std::string userData = perUserDataFolder(std::getenv);
     const std::string dataFolder =
-        MayWriteInFolder(programFolder) || userData.empty() ? programFolder : userData;
-    const std::vector<std::string> switchedOff = ReadSwitchedOffPlugIns(dataFolder + "kelta.ini");
+        mayWriteInFolder(programFolder) || userData.empty() ? programFolder : userData;
+    const std::vector<std::string> switchedOff = readSwitchedOffPlugIns(dataFolder + "kelta.ini");
 
     std::vector<Folder> folders = {
         {PluginFolder::Program, programFolder, programFolder},
-        {PluginFolder::ProgramsOwn, PluginsFolderOf(programFolder), programFolder + "PLUGINS/"},
+        {PluginFolder::ProgramsOwn, pluginsFolderOf(programFolder), programFolder + "PLUGINS/"},
     };
     std::error_code error;
     if (!userData.empty() && !std::filesystem::equivalent(userData, programFolder, error)) {
         folders.push_back(
-            {PluginFolder::UsersOwn, PluginsFolderOf(userData), userData + "PLUGINS/"});
+            {PluginFolder::UsersOwn, pluginsFolderOf(userData), userData + "PLUGINS/"});
     }
 
     // The files that pass the name, shadowing, switch and trust rules, in load order.
@@ -94,13 +94,13 @@ int ListPluginFolders(std::ostream& out, bool german, const std::string& program
         if (folder.path.empty()) {
             continue;
         }
-        const std::string refusal = UntrustedReason(folder.path);
-        for (const std::string& name : FolderEntriesInLoadOrder(folder.path)) {
+        const std::string refusal = untrustedReason(folder.path);
+        for (const std::string& name : folderEntriesInLoadOrder(folder.path)) {
             const std::string path = folder.path + name;
             const std::string upper = asciiUppered(name);
-            if (!FolderLoads(folder.kind, name)) {
+            if (!folderLoads(folder.kind, name)) {
                 verdicts[path] =
-                    FoldersLoading(name).empty()
+                    foldersLoading(name).empty()
                         ? text("kein Name, den das Programm lädt", "a name no rule loads")
                         : text("ein Name, den das Programm nur aus einem Ordner "
                                "PLUGINS/ lädt",
@@ -121,14 +121,14 @@ int ListPluginFolders(std::ostream& out, bool german, const std::string& program
                 verdicts[path] = text("abgeschaltet", "switched off");
             } else if (!refusal.empty()) {
                 verdicts[path] = refusal;
-            } else if (const std::string reason = UntrustedReason(path); !reason.empty()) {
+            } else if (const std::string reason = untrustedReason(path); !reason.empty()) {
                 verdicts[path] = reason;
             } else {
                 candidates.push_back(path);
             }
         }
     }
-    const std::map<std::string, std::string> loadErrors = TryLoading(candidates);
+    const std::map<std::string, std::string> loadErrors = tryLoading(candidates);
     std::size_t loaded = 0;
     for (const std::string& path : candidates) {
         const std::string& reason = loadErrors.at(path);
@@ -150,7 +150,7 @@ int ListPluginFolders(std::ostream& out, bool german, const std::string& program
             continue;
         }
         out << "\n";
-        for (const std::string& name : FolderEntriesInLoadOrder(folder.path)) {
+        for (const std::string& name : folderEntriesInLoadOrder(folder.path)) {
             const auto verdict = verdicts.find(folder.path + name);
             out << "  " << name << ": "
                 << (verdict == verdicts.end()

@@ -7,4 +7,4 @@
 
 // programFolder ends in "/". Files that pass the name rules are loaded in a child process
 // of their own to learn whether they load. Returns 0.
-int ListPluginFolders(std::ostream& out, bool german, const std::string& programFolder);
+int listPluginFolders(std::ostream& out, bool german, const std::string& programFolder);

@@ -20,14 +20,14 @@ namespace {
 using DoCanCloseWide = std::intptr_t (*)(void*, int32_t, const char*);
 
 // The text of a host buffer as UTF-8; never read past its end, even without a NUL.
-std::string TerminatedText(const std::vector<char>& buffer)
+std::string terminatedText(const std::vector<char>& buffer)
 {
-    return PluginText(std::string_view(buffer.data(), buffer.size()));
+    return pluginText(std::string_view(buffer.data(), buffer.size()));
 }
 
 } // namespace
 
-bool MatchesPluginPattern(std::string_view name, std::string_view pattern)
+bool matchesPluginPattern(std::string_view name, std::string_view pattern)
 {
     std::size_t at = 0;
     for (const char wanted : pattern) {
@@ -47,7 +47,7 @@ bool MatchesPluginPattern(std::string_view name, std::string_view pattern)
     return at == name.size();
 }
 
-void SortInLoadOrder(std::vector<std::string>& names)
+void sortInLoadOrder(std::vector<std::string>& names)
 {
     std::ranges::sort(names, [](const std::string& left, const std::string& right) {
         const std::string upperLeft = asciiUppered(left);
@@ -113,7 +113,7 @@ void PluginHost::loadPluginsFolder(const std::string& parent, PluginFolder kind,
                                    const std::vector<std::string>& shadowing,
                                    std::vector<std::string>& taken)
 {
-    if (const std::string folder = PluginsFolderOf(parent); !folder.empty()) {
+    if (const std::string folder = pluginsFolderOf(parent); !folder.empty()) {
         loadMatching(folder, kind, shadowing, taken);
     }
 }
@@ -138,8 +138,8 @@ void PluginHost::loadMatching(const std::string& folder, PluginFolder kind,
                               std::vector<std::string>& taken)
 {
     std::vector<std::string> names;
-    for (const std::string& name : FolderEntriesInLoadOrder(folder)) {
-        if (FolderLoads(kind, name)) {
+    for (const std::string& name : folderEntriesInLoadOrder(folder)) {
+        if (folderLoads(kind, name)) {
             names.push_back(name);
         }
     }
@@ -236,7 +236,7 @@ void PluginHost::reportFailure(std::size_t index, const char* entryPoint, const 
                                ? std::string(UnknownFailureText)
                                : std::string(message, strnlen(message, InfoTextSize - 1));
         text.push_back('\0');
-        m_failureObserver(index, entryPoint, PluginText(text));
+        m_failureObserver(index, entryPoint, pluginText(text));
     } catch (...) {
         // Reporting must not replace the library's exception with one of ours.
     }
@@ -326,14 +326,14 @@ void PluginHost::BuildPlugInMenu(PluginMenu& menu)
             m_textObserver("_GetDLLMenu", std::string_view(caption.data(), caption.size()));
             m_textObserver("_GetDLLMenu", std::string_view(hint.data(), hint.size()));
         }
-        std::string captionText = TerminatedText(caption);
+        std::string captionText = terminatedText(caption);
         if (captionText.empty()) {
             // An entry without a caption could not be seen or picked.
             captionText = m_libraries[index].fileName;
         }
         menu.show();
         m_menuItems.push_back(
-            menu.addEntry(captionText, TerminatedText(hint), static_cast<int32_t>(index)));
+            menu.addEntry(captionText, terminatedText(hint), static_cast<int32_t>(index)));
     }
     // A switched-off plug-in alone still needs the dialog, where it is switched on again.
     if (!m_libraries.empty() || !m_switchedOffFound.empty()) {
@@ -432,7 +432,7 @@ std::string PluginHost::askText(std::size_t index, const char* name, std::vector
             m_textObserver(name, std::string_view(buffer.data(), buffer.size()));
         }
     }
-    return TerminatedText(buffer);
+    return terminatedText(buffer);
 }
 
 PluginDescription PluginHost::describePlugIn(std::size_t index)
@@ -477,7 +477,7 @@ void PluginHost::showAbout(std::size_t index)
     }
 }
 
-std::vector<std::string> FolderEntriesInLoadOrder(const std::string& folder)
+std::vector<std::string> folderEntriesInLoadOrder(const std::string& folder)
 {
     std::vector<std::string> names;
     std::error_code error;
@@ -485,16 +485,16 @@ std::vector<std::string> FolderEntriesInLoadOrder(const std::string& folder)
          entry.increment(error)) {
         names.push_back(entry->path().filename().string());
     }
-    SortInLoadOrder(names);
+    sortInLoadOrder(names);
     return names;
 }
 
-std::string PluginsFolderOf(const std::string& parent)
+std::string pluginsFolderOf(const std::string& parent)
 {
     // Letter case is ignored for the folder as for the files; of several spellings the
     // first in byte order is searched, so "PLUGINS" wins where it exists.
     std::vector<std::string> spellings;
-    for (const std::string& name : FolderEntriesInLoadOrder(parent)) {
+    for (const std::string& name : folderEntriesInLoadOrder(parent)) {
         std::error_code error;
         if (asciiUppered(name) == PluginsFolderName &&
             std::filesystem::is_directory(parent + name, error)) {

@@ -46,16 +46,16 @@ struct PluginDescription {
 
 // Does name match a pattern of "?" (one character) and literal characters, ignoring
 // letter case? Used for "PLUGIN??.DLL"; "*" is not supported.
-bool MatchesPluginPattern(std::string_view name, std::string_view pattern);
+bool matchesPluginPattern(std::string_view name, std::string_view pattern);
 
 // The names in the order the libraries load: by upper-cased name, then by the name itself.
-void SortInLoadOrder(std::vector<std::string>& names);
+void sortInLoadOrder(std::vector<std::string>& names);
 // Every entry of the folder (files, folders, links alike) in load order; none when the
 // folder cannot be read.
-std::vector<std::string> FolderEntriesInLoadOrder(const std::string& folder);
+std::vector<std::string> folderEntriesInLoadOrder(const std::string& folder);
 // The subfolder PLUGINS of parent (ending in "/") in the spelling the program searches,
 // ending in "/"; empty when there is none.
-std::string PluginsFolderOf(const std::string& parent);
+std::string pluginsFolderOf(const std::string& parent);
 
 class PluginHost final {
 public:

@@ -20,12 +20,12 @@ constexpr const char* SwitchOffQuestion =
     "\"PlugIns > Installierte PlugIns...\" lässt es sich wieder einschalten.";
 
 // Switches the plug-in off from the next start when the user says "Ja".
-void OfferToSwitchOff(MessageService& messages, const std::string& configFile,
+void offerToSwitchOff(MessageService& messages, const std::string& configFile,
                       const std::string& caption, const std::string& text,
                       const std::string& pluginPath)
 {
     if (messages.askYesNo(caption, text) == ConfirmAnswer::Yes &&
-        !SwitchOffPlugIn(configFile, pluginPath)) {
+        !switchOffPlugIn(configFile, pluginPath)) {
         messages.showMessage(
             "Fehler",
             "Das PlugIn konnte nicht abgeschaltet werden, weil die Konfigurationsdatei\n" +
@@ -34,13 +34,13 @@ void OfferToSwitchOff(MessageService& messages, const std::string& configFile,
     }
 }
 
-std::string FolderOf(const std::string& file)
+std::string folderOf(const std::string& file)
 {
     const std::size_t slash = file.find_last_of('/');
     return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
-std::string CallText(const DeadPluginCall& dead)
+std::string callText(const DeadPluginCall& dead)
 {
     return dead.entryPoint.empty() ? std::string("außerhalb eines Aufrufs")
                                    : "beim Aufruf " + dead.entryPoint;
@@ -59,11 +59,11 @@ void reportDeadRun(const PluginRecoveryContext& context, const DeadPluginCall& d
         context.logs.ErrorLog("Der letzte Programmlauf wurde von außen beendet (" +
                               (dead.signal > 0 ? "Signal " + signal : std::string("exit")) +
                               "), während das PlugIn " + dead.pluginPath + " lief (" +
-                              CallText(dead) + ").");
+                              callText(dead) + ").");
         return;
     case RunEnd::Crash:
         context.logs.ErrorLog("Der letzte Programmlauf wurde im PlugIn " + dead.pluginPath + " " +
-                              CallText(dead) + " beendet (Absturz, Signal " + signal + ").");
+                              callText(dead) + " beendet (Absturz, Signal " + signal + ").");
         caption = QuestionCaption;
         question = dead.entryPoint.empty()
                        ? "Fiskalo ist beim letzten Mal im PlugIn\n" + dead.pluginPath +
@@ -76,38 +76,38 @@ void reportDeadRun(const PluginRecoveryContext& context, const DeadPluginCall& d
     case RunEnd::Unknown:
         context.logs.ErrorLog("Der letzte Programmlauf endete ohne Rückmeldung, während das "
                               "PlugIn " +
-                              dead.pluginPath + " lief (" + CallText(dead) +
+                              dead.pluginPath + " lief (" + callText(dead) +
                               "); das Programm hing oder wurde beendet.");
         caption = UnknownEndCaption;
         question = "Fiskalo wurde beim letzten Mal nicht ordentlich beendet, während das "
                    "PlugIn\n" +
-                   dead.pluginPath + "\nlief (" + CallText(dead) +
+                   dead.pluginPath + "\nlief (" + callText(dead) +
                    "). Das Programm hing oder wurde beendet.\n\n";
         break;
     }
     if (context.host.PlugInsDisabled()) {
         return; // nothing loads anyway; the log keeps the news
     }
-    OfferToSwitchOff(context.messages, context.configFile, caption,
+    offerToSwitchOff(context.messages, context.configFile, caption,
                      question + SwitchOffQuestion + answers, dead.pluginPath);
 }
 
 } // namespace
 
-void PrepareForPlugIns(const PluginRecoveryContext& context)
+void prepareForPlugIns(const PluginRecoveryContext& context)
 {
-    const std::string folder = FolderOf(context.configFile);
-    for (const DeadPluginCall& dead : CollectDeadPluginCalls(folder)) {
+    const std::string folder = folderOf(context.configFile);
+    for (const DeadPluginCall& dead : collectDeadPluginCalls(folder)) {
         reportDeadRun(context, dead);
     }
     if (context.host.PlugInsDisabled()) {
         return;
     }
-    for (const std::string& path : SwitchOnChangedPlugIns(context.configFile)) {
+    for (const std::string& path : switchOnChangedPlugIns(context.configFile)) {
         context.logs.ErrorLog("Das abgeschaltete PlugIn " + path +
                               " wurde seither geändert und wird wieder geladen.");
     }
-    context.host.setSwitchedOff(ReadSwitchedOffPlugIns(context.configFile));
+    context.host.setSwitchedOff(readSwitchedOffPlugIns(context.configFile));
     LogFiles& logs = context.logs;
     context.host.SetLoadFailureObserver([&logs](const std::string& path,
                                                 const std::string& reason) {
@@ -116,7 +116,7 @@ void PrepareForPlugIns(const PluginRecoveryContext& context)
             (path.ends_with('/') ? "PlugIn-Ordner nicht durchsucht: " : "PlugIn nicht geladen: ") +
             path + (reason.empty() ? std::string() : " (" + reason + ")"));
     });
-    context.host.setTrustCheck(UntrustedReason);
+    context.host.setTrustCheck(untrustedReason);
     PluginHost& host = context.host;
     PluginFailures& failures = context.failures;
     host.setFailureObserver([&logs, &host, &failures](std::size_t index, const char* entryPoint,
@@ -125,7 +125,7 @@ void PrepareForPlugIns(const PluginRecoveryContext& context)
         logs.ErrorLog("Ausnahme im PlugIn " + path + " beim Aufruf " + entryPoint + ": " + message);
         failures.pending.push_back({path, entryPoint, message});
     });
-    MarkPluginCalls(context.host, folder);
+    markPluginCalls(context.host, folder);
 }
 
 void AskAboutPluginFailures(MessageService& messages, const std::string& configFile,
@@ -139,7 +139,7 @@ void AskAboutPluginFailures(MessageService& messages, const std::string& configF
             continue;
         }
         failures.asked.push_back(failure.pluginPath);
-        OfferToSwitchOff(messages, configFile, FailureCaption,
+        offerToSwitchOff(messages, configFile, FailureCaption,
                          "Im PlugIn\n" + failure.pluginPath + "\nist beim Aufruf " +
                              failure.entryPoint + " ein Fehler aufgetreten:\n" + failure.message +
                              "\n\n" + SwitchOffQuestion +
@@ -149,7 +149,7 @@ void AskAboutPluginFailures(MessageService& messages, const std::string& configF
     }
 }
 
-bool AskToSwitchOnPlugIn(MessageService& messages, const std::string& configFile,
+bool askToSwitchOnPlugIn(MessageService& messages, const std::string& configFile,
                          const std::string& path)
 {
     const ConfirmAnswer answer = messages.askYesNo(
@@ -160,7 +160,7 @@ bool AskToSwitchOnPlugIn(MessageService& messages, const std::string& configFile
     if (answer != ConfirmAnswer::Yes) {
         return false;
     }
-    if (!SwitchOnPlugIn(configFile, path)) {
+    if (!switchOnPlugIn(configFile, path)) {
         messages.showMessage("Fehler",
                              "Das PlugIn konnte nicht eingeschaltet werden, weil die "
                              "Konfigurationsdatei\n" +

@@ -33,7 +33,7 @@ struct PluginRecoveryContext {
 // Before loading: reports runs that died in a plug-in (error log, and the question whether
 // to switch it off when plug-ins are on), hands the host the switched-off list, logs files
 // that do not load and marks every plug-in call from now on.
-void PrepareForPlugIns(const PluginRecoveryContext& context);
+void prepareForPlugIns(const PluginRecoveryContext& context);
 
 // Asks about each plug-in that let an exception escape since the last time, whether to
 // switch off just that one from the next start.
@@ -42,5 +42,5 @@ void AskAboutPluginFailures(MessageService& messages, const std::string& configF
 
 // Asks whether the switched-off plug-in at path loads again from the next start; true when
 // it was switched on.
-bool AskToSwitchOnPlugIn(MessageService& messages, const std::string& configFile,
+bool askToSwitchOnPlugIn(MessageService& messages, const std::string& configFile,
                          const std::string& path);

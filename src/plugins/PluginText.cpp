@@ -7,7 +7,7 @@
 namespace {
 
 // Without the bytes of a character that the end of the buffer cut short, if there are any.
-std::string_view WithoutCutCharacter(std::string_view text)
+std::string_view withoutCutCharacter(std::string_view text)
 {
     std::size_t start = text.size();
     while (start > 0 && text.size() - start < 3 && isUtf8Continuation(text[start - 1])) {
@@ -24,7 +24,7 @@ std::string_view WithoutCutCharacter(std::string_view text)
 
 } // namespace
 
-std::string PluginText(std::string_view buffer)
+std::string pluginText(std::string_view buffer)
 {
     if (buffer.empty()) {
         return {};
@@ -32,14 +32,14 @@ std::string PluginText(std::string_view buffer)
     const std::size_t end = buffer.find('\0');
     const bool terminated = end != std::string_view::npos && end < buffer.size() - 1;
     const std::string_view text = buffer.substr(0, terminated ? end : buffer.size() - 1);
-    if (IsValidUtf8(text)) {
+    if (isValidUtf8(text)) {
         return std::string(text);
     }
     if (!terminated) {
-        const std::string_view whole = WithoutCutCharacter(text);
-        if (whole.size() < text.size() && IsValidUtf8(whole)) {
+        const std::string_view whole = withoutCutCharacter(text);
+        if (whole.size() < text.size() && isValidUtf8(whole)) {
             return std::string(whole);
         }
     }
-    return Windows1252ToUtf8(text);
+    return windows1252ToUtf8(text);
 }

@@ -9,4 +9,4 @@
 // kept; anything else is read as Windows-1252, the code page plug-ins written for Windows
 // use, so their umlauts show. A UTF-8 text that only lost the end of its last character to
 // the buffer's end stays UTF-8 without that character.
-std::string PluginText(std::string_view buffer);
+std::string pluginText(std::string_view buffer);

@@ -21,12 +21,12 @@ struct Entry {
     std::string stamp; // empty: not known (switched off by an older version)
 };
 
-std::string FileKey(std::size_t number)
+std::string fileKey(std::size_t number)
 {
     return "Datei" + std::to_string(number);
 }
 
-std::string StampKey(std::size_t number)
+std::string stampKey(std::size_t number)
 {
     return "Stand" + std::to_string(number);
 }
@@ -44,20 +44,20 @@ std::string Stamp(const std::string& path)
     return std::to_string(size) + ":" + std::to_string(time.time_since_epoch().count());
 }
 
-std::vector<Entry> ReadEntries(const std::string& configFile)
+std::vector<Entry> readEntries(const std::string& configFile)
 {
     const int count =
-        std::clamp(ReadProfileInt(configFile, SwitchedOffSection, CountKey, 0), 0, MaxEntries);
+        std::clamp(readProfileInt(configFile, SwitchedOffSection, CountKey, 0), 0, MaxEntries);
     std::vector<Entry> entries;
     for (int number = 1; number <= count; ++number) {
         const auto key = static_cast<std::size_t>(number);
         std::string path =
-            ReadProfileString(configFile, SwitchedOffSection, FileKey(key), "", PathBufferSize);
+            readProfileString(configFile, SwitchedOffSection, fileKey(key), "", PathBufferSize);
         if (path.empty() || std::ranges::find(entries, path, &Entry::path) != entries.end()) {
             continue;
         }
-        entries.push_back({std::move(path), ReadProfileString(configFile, SwitchedOffSection,
-                                                              StampKey(key), "", StampBufferSize)});
+        entries.push_back({std::move(path), readProfileString(configFile, SwitchedOffSection,
+                                                              stampKey(key), "", StampBufferSize)});
     }
     return entries;
 }
@@ -70,9 +70,9 @@ bool Store(const std::string& configFile, const std::vector<Entry>& entries,
     for (std::size_t index = 0; index < std::max(entries.size(), previousCount); ++index) {
         // Keys past the count are emptied: the file keeps no stale path.
         const bool kept = index < entries.size();
-        update.set(SwitchedOffSection, FileKey(index + 1),
+        update.set(SwitchedOffSection, fileKey(index + 1),
                    kept ? std::string_view(entries[index].path) : std::string_view());
-        update.set(SwitchedOffSection, StampKey(index + 1),
+        update.set(SwitchedOffSection, stampKey(index + 1),
                    kept ? std::string_view(entries[index].stamp) : std::string_view());
     }
     return update.commit();
@@ -80,18 +80,18 @@ bool Store(const std::string& configFile, const std::vector<Entry>& entries,
 
 } // namespace
 
-std::vector<std::string> ReadSwitchedOffPlugIns(const std::string& configFile)
+std::vector<std::string> readSwitchedOffPlugIns(const std::string& configFile)
 {
     std::vector<std::string> paths;
-    for (Entry& entry : ReadEntries(configFile)) {
+    for (Entry& entry : readEntries(configFile)) {
         paths.push_back(std::move(entry.path));
     }
     return paths;
 }
 
-bool SwitchOffPlugIn(const std::string& configFile, const std::string& path)
+bool switchOffPlugIn(const std::string& configFile, const std::string& path)
 {
-    std::vector<Entry> entries = ReadEntries(configFile);
+    std::vector<Entry> entries = readEntries(configFile);
     if (std::ranges::find(entries, path, &Entry::path) != entries.end()) {
         return true;
     }
@@ -100,17 +100,17 @@ bool SwitchOffPlugIn(const std::string& configFile, const std::string& path)
     return Store(configFile, entries, previous);
 }
 
-bool SwitchOnPlugIn(const std::string& configFile, const std::string& path)
+bool switchOnPlugIn(const std::string& configFile, const std::string& path)
 {
-    std::vector<Entry> entries = ReadEntries(configFile);
+    std::vector<Entry> entries = readEntries(configFile);
     const std::size_t previous = entries.size();
     std::erase_if(entries, [&path](const Entry& entry) { return entry.path == path; });
     return entries.size() == previous || Store(configFile, entries, previous);
 }
 
-std::vector<std::string> SwitchOnChangedPlugIns(const std::string& configFile)
+std::vector<std::string> switchOnChangedPlugIns(const std::string& configFile)
 {
-    std::vector<Entry> entries = ReadEntries(configFile);
+    std::vector<Entry> entries = readEntries(configFile);
     const std::size_t previous = entries.size();
     std::vector<std::string> changed;
     std::erase_if(entries, [&changed](const Entry& entry) {

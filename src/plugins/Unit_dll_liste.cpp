@@ -44,7 +44,7 @@ const QColor White(255, 255, 255);
 const QColor Silver(192, 192, 192);
 
 // Rectangles as left, top, right, bottom with right and bottom excluded.
-QRect Edges(int left, int top, int right, int bottom)
+QRect edges(int left, int top, int right, int bottom)
 {
     return QRect(left, top, right - left, bottom - top);
 }
@@ -84,7 +84,7 @@ private:
 
 } // namespace
 
-std::string FileNameThenFolder(const std::string& path)
+std::string fileNameThenFolder(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) {
@@ -127,12 +127,12 @@ std::vector<ColourFill> AboutButtonFills(const QRect& cell, bool active, bool pr
     const int r = cell.left() + cell.width();
     const int b = cell.top() + cell.height();
     if (!active) {
-        return {{Edges(l, t, r, b), White}};
+        return {{edges(l, t, r, b), White}};
     }
-    return {{Edges(l, t, r, b), Black},
-            {Edges(l + 1, t + 1, r - 2, b - 2), pressed ? Gray : White},
-            {Edges(l + 2, t + 2, r - 1, b - 1), pressed ? White : Gray},
-            {Edges(l + 2, t + 2, r - 3, b - 3), Silver}};
+    return {{edges(l, t, r, b), Black},
+            {edges(l + 1, t + 1, r - 2, b - 2), pressed ? Gray : White},
+            {edges(l + 2, t + 2, r - 1, b - 1), pressed ? White : Gray},
+            {edges(l + 2, t + 2, r - 3, b - 3), Silver}};
 }
 
 TDLLList::TDLLList(PluginHost& host, TDLLListState& state, QWidget* parent)
@@ -142,7 +142,7 @@ TDLLList::TDLLList(PluginHost& host, TDLLListState& state, QWidget* parent)
     setWindowTitle(QStringLiteral("Installierte PlugIns"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(DesignFont());
+    setFont(designFont());
     setFixedSize(ClientWidth, ClientHeight);
 
     Panel1 = new QFrame(this);
@@ -226,7 +226,7 @@ void TDLLList::fill()
         put(index, 1, description.identVersion);
         put(index, 2,
             description.filePath == NoInformation ? description.filePath
-                                                  : FileNameThenFolder(description.filePath));
+                                                  : fileNameThenFolder(description.filePath));
         put(index, 3, description.designedFor);
         put(index, 4, description.licence);
         put(index, AboutColumn, description.hasAbout ? std::to_string(index) : "-1");
@@ -235,7 +235,7 @@ void TDLLList::fill()
     for (std::size_t offIndex = 0; offIndex < switchedOff.size(); ++offIndex) {
         const std::size_t row = count + offIndex;
         put(row, 0, std::string(SwitchedOffIdent));
-        put(row, 2, FileNameThenFolder(switchedOff[offIndex]));
+        put(row, 2, fileNameThenFolder(switchedOff[offIndex]));
         for (const int column : {1, 3, 4}) {
             put(row, column, "");
         }

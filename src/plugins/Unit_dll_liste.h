@@ -40,7 +40,7 @@ inline constexpr int DLLListColumnCount = 6;
 
 // The "Dateiname" cell: the file name first, then its folder, so rows stay apart when the
 // column cuts the text ("PLUGIN01.DLL (/usr/lib/fiskalo/)").
-std::string FileNameThenFolder(const std::string& path);
+std::string fileNameThenFolder(const std::string& path);
 
 // Identification of a switched-off plug-in's row, and once it loads again at the next start.
 inline constexpr std::string_view SwitchedOffIdent = "(abgeschaltet)";

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool GermanLocale()
+bool germanLocale()
 {
     return QLocale::system().language() == QLocale::German;
 }
@@ -45,7 +45,7 @@ void Usage(std::ostream& out, bool german)
                   "Exit status: 0 every file passed, 1 one did not, 2 wrong command line.\n");
 }
 
-bool ParseSeconds(const char* text, std::chrono::milliseconds& out)
+bool parseSeconds(const char* text, std::chrono::milliseconds& out)
 {
     char* end = nullptr;
     const double seconds = std::strtod(text, &end);
@@ -58,9 +58,9 @@ bool ParseSeconds(const char* text, std::chrono::milliseconds& out)
 
 // The installed program's folder: lib/fiskalo/ beside the checker's bin/, or the checker's
 // own folder in a build, where both lie in bin/.
-std::string InstalledProgramFolder()
+std::string installedProgramFolder()
 {
-    const std::string own = RunningProgramFolder();
+    const std::string own = runningProgramFolder();
     const std::string installed = own + "../lib/fiskalo/";
     return FileExists(installed + "fiskalo") ? installed : own;
 }
@@ -69,14 +69,14 @@ std::string InstalledProgramFolder()
 
 int main(int argc, char** argv)
 {
-    RememberProgramArgument(argv[0]);
-    const bool german = GermanLocale();
+    rememberProgramArgument(argv[0]);
+    const bool german = germanLocale();
     if (argc >= 2 && std::strcmp(argv[1], "--folders") == 0 && argc <= 3) {
-        std::string folder = argc == 3 ? argv[2] : InstalledProgramFolder();
+        std::string folder = argc == 3 ? argv[2] : installedProgramFolder();
         if (!folder.empty() && folder.back() != '/') {
             folder += '/';
         }
-        return ListPluginFolders(std::cout, german, folder);
+        return listPluginFolders(std::cout, german, folder);
     }
     CheckLimits limits;
     std::vector<std::string> files;
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
         }
         if (options && (argument == "--slow" || argument == "--time-limit")) {
             auto& limit = argument == "--slow" ? limits.slow : limits.ended;
-            if (index + 1 >= argc || !ParseSeconds(argv[index + 1], limit)) {
+            if (index + 1 >= argc || !parseSeconds(argv[index + 1], limit)) {
                 std::cerr << argument
                           << (german ? ": Sekunden erwartet\n" : ": seconds expected\n");
                 return 2;

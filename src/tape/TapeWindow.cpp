@@ -170,7 +170,7 @@ void TapeWindow::saveAs()
     }
     errno = 0;
     // Written beside the target and renamed over it: never half a file.
-    if (!ReplaceFile(target, tapeAsCsv(rows), exists ? &existing : nullptr)) {
+    if (!replaceFile(target, tapeAsCsv(rows), exists ? &existing : nullptr)) {
         const int failure = errno;
         m_services.messages->showMessage("Fehler",
                                          "Die Datei \"" + path.toStdString() +
@@ -234,10 +234,10 @@ void TapeWindow::restorePlace()
         return;
     }
     const std::string& file = m_services.configFile;
-    const int width = ReadProfileInt(file, PlaceSection, "Width", 0);
-    const int height = ReadProfileInt(file, PlaceSection, "Height", 0);
-    const int left = ReadProfileInt(file, PlaceSection, "Left", 0);
-    const int top = ReadProfileInt(file, PlaceSection, "Top", 0);
+    const int width = readProfileInt(file, PlaceSection, "Width", 0);
+    const int height = readProfileInt(file, PlaceSection, "Height", 0);
+    const int left = readProfileInt(file, PlaceSection, "Left", 0);
+    const int top = readProfileInt(file, PlaceSection, "Top", 0);
     const QSize size(std::clamp(width, 320, 4000), std::clamp(height, 200, 4000));
     if (width > 0 && height > 0) {
         resize(size);
@@ -270,7 +270,7 @@ void TapeWindow::storePlace() const
     update.commit(); // a place not kept is no loss worth a message
 }
 
-QString ChooseCsvFile(QWidget* parent)
+QString chooseCsvFile(QWidget* parent)
 {
     QFileDialog dialog(parent, QStringLiteral("Rechenstreifen speichern unter"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -64,6 +64,6 @@ private:
 };
 
 // The file-save dialog for CSV files: asks before replacing an existing file.
-QString ChooseCsvFile(QWidget* parent);
+QString chooseCsvFile(QWidget* parent);
 // The question box with "&Ja" and "&Nein"; "&Nein" is the default.
 bool AskYesNo(QWidget* parent, const QString& question);

@@ -10,7 +10,7 @@ size_t CharacterCount(std::string_view text)
     return count;
 }
 
-std::string_view CutToCharacters(std::string_view text, size_t maxCharacters)
+std::string_view cutToCharacters(std::string_view text, size_t maxCharacters)
 {
     size_t characters = 0;
     for (size_t index = 0; index < text.size(); ++index) {

@@ -9,7 +9,7 @@
 size_t CharacterCount(std::string_view text);
 
 // The longest start of the text that holds at most maxCharacters characters.
-std::string_view CutToCharacters(std::string_view text, size_t maxCharacters);
+std::string_view cutToCharacters(std::string_view text, size_t maxCharacters);
 
 // A byte that continues a character instead of starting one.
 constexpr bool isUtf8Continuation(char byte)

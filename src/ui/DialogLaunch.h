@@ -36,7 +36,7 @@ inline void reportLogged(LogFiles& logs, const std::string& name,
 {
     showException(failure);
     try {
-        logs.ErrorLog(DialogFailureLogEntry(name, failure.what()));
+        logs.ErrorLog(dialogFailureLogEntry(name, failure.what()));
     } catch (...) {
     }
 }

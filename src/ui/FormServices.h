@@ -50,7 +50,7 @@ struct FormServices {
 };
 
 // Whether every required service is set.
-inline bool HasRequiredServices(const FormServices& services)
+inline bool hasRequiredServices(const FormServices& services)
 {
     return services.messages != nullptr && services.logs != nullptr &&
            services.systemColours != nullptr && services.clock != nullptr &&

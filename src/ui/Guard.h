@@ -18,7 +18,7 @@ template <typename Handler> void Guarded(const QObject* sender, Handler&& handle
 
 // Connects a signal to a member handler that receives the sender, through the guard.
 template <typename Sender, typename Signal, typename Receiver, typename Handler>
-void ConnectGuarded(Sender* sender, Signal signal, Receiver* receiver, Handler handler)
+void connectGuarded(Sender* sender, Signal signal, Receiver* receiver, Handler handler)
 {
     QObject::connect(sender, signal, receiver, [sender, receiver, handler](auto&&... arguments) {
         Guarded(sender, [&] { (receiver->*handler)(sender, arguments...); });

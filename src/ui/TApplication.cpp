@@ -6,7 +6,7 @@
 #include "controls/GermanTranslations.h"
 #include "platform/MessageService.h"
 
-SenderIdentity IdentityOf(const QObject* sender)
+SenderIdentity identityOf(const QObject* sender)
 {
     if (sender == nullptr) {
         return {};
@@ -19,8 +19,8 @@ SenderIdentity IdentityOf(const QObject* sender)
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    UseDesignFontEverywhere();
-    InstallGermanQtTranslations(*this);
+    useDesignFontEverywhere();
+    installGermanQtTranslations(*this);
 }
 
 TApplication* TApplication::instance()
@@ -37,7 +37,7 @@ void TApplication::handleException(const QObject* sender, std::exception_ptr fai
     } catch (const std::exception& error) {
         try {
             if (m_onException) {
-                m_onException(IdentityOf(sender ? sender : this), error);
+                m_onException(identityOf(sender ? sender : this), error);
             } else {
                 showException(error);
             }
@@ -53,7 +53,7 @@ void TApplication::showException(const std::exception& failure) noexcept
 {
     try {
         if (m_messages) {
-            m_messages->showMessage(m_title, ExceptionDisplayText(failure.what()),
+            m_messages->showMessage(m_title, exceptionDisplayText(failure.what()),
                                     MessageIcon::Error);
         }
     } catch (...) {

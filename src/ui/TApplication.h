@@ -46,4 +46,4 @@ private:
     ExceptionEvent m_onException;
 };
 
-SenderIdentity IdentityOf(const QObject* sender);
+SenderIdentity identityOf(const QObject* sender);

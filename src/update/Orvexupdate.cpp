@@ -65,7 +65,7 @@ void TOrvexUpdate::abortCheck()
 bool TOrvexUpdate::runCheck()
 {
     const std::tm now = m_services.clock->localNow();
-    if (DownloadDue(lastCheckTime, now)) {
+    if (downloadDue(lastCheckTime, now)) {
         const HttpResponse response = m_services.http.get(Address, "WebData");
         if (m_abortRequested || response.outcome == HttpResponse::Outcome::Cancelled) {
             // The user ended the wait: no box, and the next check asks again.
@@ -83,7 +83,7 @@ bool TOrvexUpdate::runCheck()
         case HttpResponse::Outcome::Body:
             break;
         }
-        const std::optional<std::string> delivered = ExtractUpdateEnvelope(response.body);
+        const std::optional<std::string> delivered = extractUpdateEnvelope(response.body);
         if (!delivered || delivered->empty()) {
             // A body without the envelope (a portal's login page, an error page sent as
             // success) is a failed check, never an answer.
@@ -91,15 +91,15 @@ bool TOrvexUpdate::runCheck()
             return false;
         }
         lastCheckTime = m_services.clock->localNow();
-        ParseUpdateInfo(*delivered, VersionKey(installed()), *this);
-        if (!HoldsValidData(*this)) {
+        parseUpdateInfo(*delivered, VersionKey(installed()), *this);
+        if (!holdsValidData(*this)) {
             // Invalid data is not kept as this weekday's answer: the next check asks again.
             lastCheckTime.reset();
             showInvalidData();
             return false;
         }
     }
-    const bool newer = DiffersFromInstalled(installed(), *this);
+    const bool newer = differsFromInstalled(installed(), *this);
     m_lastOutcome = newer ? CheckOutcome::Newer : CheckOutcome::Current;
     return newer;
 }

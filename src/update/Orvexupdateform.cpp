@@ -33,7 +33,7 @@ QString Title(const char* text)
     return QStringLiteral("<FONT size=\"+3\"><b>%1</b></FONT><BR>").arg(QString::fromUtf8(text));
 }
 
-QString FromStd(const std::string& text)
+QString fromStd(const std::string& text)
 {
     return QString::fromStdString(text);
 }
@@ -48,7 +48,7 @@ TOrvexUpdateForm::TOrvexUpdateForm(QWidget* owner, TOrvexUpdate* update,
     setWindowTitle(QStringLiteral("Update-Prüfung"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(DesignFont());
+    setFont(designFont());
     setFixedSize(ClientWidth, ClientHeight);
 
     PageControl1 = new QStackedWidget(this);
@@ -119,7 +119,7 @@ TOrvexUpdateForm::TOrvexUpdateForm(QWidget* owner, TOrvexUpdate* update,
             [this] { Guarded(Button1, [this] { Button1Click(Button1); }); });
     connect(Button2, &QPushButton::clicked, this,
             [this] { Guarded(Button2, [this] { Button2Click(Button2); }); });
-    ConnectGuarded(HTMLStaticText4, &THTMLStaticText::anchorClick, this,
+    connectGuarded(HTMLStaticText4, &THTMLStaticText::anchorClick, this,
                    &TOrvexUpdateForm::HTMLStaticText4AnchorClick);
     PageControl1->setCurrentWidget(TabSheet1);
     Button2->setFocus();
@@ -142,7 +142,7 @@ QWidget* TOrvexUpdateForm::createPage(const char* name, int picture, THTMLStatic
     auto* image = new QLabel(left);
     image->setObjectName(QStringLiteral("Image%1").arg(picture));
     image->setGeometry(0, 0, 128, 128);
-    image->setPixmap(WizardPicture(picture));
+    image->setPixmap(wizardPicture(picture));
 
     auto* right = new QWidget(page);
     right->setGeometry(130, 0, ClientWidth - 130, PagesHeight + MemoHeight);
@@ -219,12 +219,12 @@ void TOrvexUpdateForm::showNewVersion()
                                                     : QStringLiteral("&Download starten"));
     QStringList lines = HTMLStaticText4->htmlText();
     for (const std::string& line :
-         NewVersionLines(m_update->installed(), m_update->ProgrammDate, *m_update)) {
-        lines.append(FromStd(line));
+         newVersionLines(m_update->installed(), m_update->ProgrammDate, *m_update)) {
+        lines.append(fromStd(line));
     }
     HTMLStaticText4->setHTMLText(lines);
     if (!m_update->updateNotes.empty()) {
-        Memo1->setPlainText(FromStd(m_update->updateNotes));
+        Memo1->setPlainText(fromStd(m_update->updateNotes));
         Memo1->show();
         Label1->show();
         setFixedSize(width(), height() + MemoHeight);

@@ -48,7 +48,7 @@ enum class Section { None, Current, Notes, File };
 
 } // namespace
 
-std::optional<std::string> ExtractUpdateEnvelope(std::string_view body)
+std::optional<std::string> extractUpdateEnvelope(std::string_view body)
 {
     const size_t start = body.find(StartMarker);
     if (start == std::string_view::npos) {
@@ -62,9 +62,9 @@ std::optional<std::string> ExtractUpdateEnvelope(std::string_view body)
     return std::string(body.substr(contentStart, end - contentStart));
 }
 
-void ParseUpdateInfo(std::string_view text, std::string_view versionKey, UpdateResults& results)
+void parseUpdateInfo(std::string_view text, std::string_view versionKey, UpdateResults& results)
 {
-    const std::string decoded = DecodeUtf8OrWindows1252(text);
+    const std::string decoded = decodeUtf8OrWindows1252(text);
     const std::string key(versionKey);
     const std::string notesHeader = "[notes_" + key + "]";
     const std::string fileHeader = "[file_" + key + "]";
@@ -122,7 +122,7 @@ std::string VersionKey(const InstalledVersion& installed)
            installed.alphaVersion;
 }
 
-bool DiffersFromInstalled(const InstalledVersion& installed, const UpdateResults& results)
+bool differsFromInstalled(const InstalledVersion& installed, const UpdateResults& results)
 {
     return installed.mainVersion != results.newMainVersion ||
            installed.subVersion != results.newSubVersion ||
@@ -130,13 +130,13 @@ bool DiffersFromInstalled(const InstalledVersion& installed, const UpdateResults
            installed.alphaVersion != results.newAlphaVersion;
 }
 
-bool HoldsValidData(const UpdateResults& results)
+bool holdsValidData(const UpdateResults& results)
 {
     return !(results.newMainVersion.empty() && results.newSubVersion.empty() &&
              results.downloadPage.empty() && results.downloadFile.empty());
 }
 
-int WeekdayNumber(const std::tm& time)
+int weekdayNumber(const std::tm& time)
 {
     using namespace std::chrono;
     const year_month_day date{year{time.tm_year + 1900},
@@ -145,12 +145,12 @@ int WeekdayNumber(const std::tm& time)
     return static_cast<int>(weekday{sys_days{date}}.c_encoding()) + 1;
 }
 
-bool DownloadDue(const std::optional<std::tm>& lastCheckTime, const std::tm& now)
+bool downloadDue(const std::optional<std::tm>& lastCheckTime, const std::tm& now)
 {
-    return !lastCheckTime || WeekdayNumber(*lastCheckTime) != WeekdayNumber(now);
+    return !lastCheckTime || weekdayNumber(*lastCheckTime) != weekdayNumber(now);
 }
 
-std::string VersionDisplayText(const std::string& mainVersion, const std::string& subVersion,
+std::string versionDisplayText(const std::string& mainVersion, const std::string& subVersion,
                                const std::string& betaVersion, const std::string& alphaVersion,
                                const std::string& date)
 {
@@ -168,7 +168,7 @@ namespace {
 
 // The server's texts are shown as written: markup in them must not restyle the page or
 // make it load anything.
-std::string EscapeMarkup(std::string_view text)
+std::string escapeMarkup(std::string_view text)
 {
     std::string escaped;
     escaped.reserve(text.size());
@@ -195,19 +195,19 @@ std::string EscapeMarkup(std::string_view text)
 
 } // namespace
 
-std::vector<std::string> NewVersionLines(const InstalledVersion& installed,
+std::vector<std::string> newVersionLines(const InstalledVersion& installed,
                                          const std::string& programmDate,
                                          const UpdateResults& results)
 {
     std::vector<std::string> lines;
     lines.push_back("Es ist eine neue Version verfügbar!<br>");
     lines.push_back("<br>Installierte Version: <b>" +
-                    EscapeMarkup(VersionDisplayText(installed.mainVersion, installed.subVersion,
+                    escapeMarkup(versionDisplayText(installed.mainVersion, installed.subVersion,
                                                     installed.betaVersion, installed.alphaVersion,
                                                     programmDate)) +
                     "</b>");
     lines.push_back("<br>Verfügbare Version: <b>" +
-                    EscapeMarkup(VersionDisplayText(results.newMainVersion, results.newSubVersion,
+                    escapeMarkup(versionDisplayText(results.newMainVersion, results.newSubVersion,
                                                     results.newBetaVersion, results.newAlphaVersion,
                                                     results.newProgrammDate)) +
                     "</b><br>");
@@ -232,7 +232,7 @@ std::vector<std::string> NewVersionLines(const InstalledVersion& installed,
     return lines;
 }
 
-std::string UpdateInfoAddress(std::string_view homePage, const char* overrideAddress)
+std::string updateInfoAddress(std::string_view homePage, const char* overrideAddress)
 {
     if (overrideAddress != nullptr && overrideAddress[0] != '\0') {
         return overrideAddress;

@@ -21,7 +21,7 @@ void Badge(QPainter& painter, const QColor& light, const QColor& dark)
 
 } // namespace
 
-QPixmap WizardPicture(int page)
+QPixmap wizardPicture(int page)
 {
     QPixmap pixmap(128, 128);
     pixmap.fill(Qt::white);

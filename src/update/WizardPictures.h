@@ -4,4 +4,4 @@
 #include <QPixmap>
 
 // 1 introduction, 2 check running, 3 up to date, 4 new version, 5 check failed.
-QPixmap WizardPicture(int page);
+QPixmap wizardPicture(int page);

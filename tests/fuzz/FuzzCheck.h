@@ -17,7 +17,7 @@
     } while (false)
 
 // The fuzzer's bytes as a text.
-inline std::string_view AsText(const unsigned char* data, std::size_t size)
+inline std::string_view asText(const unsigned char* data, std::size_t size)
 {
     return {reinterpret_cast<const char*>(data), size};
 }

@@ -20,7 +20,7 @@ template <typename Parse> std::optional<double> Read(Parse parse)
     }
 }
 
-bool SameValue(std::optional<double> a, std::optional<double> b)
+bool sameValue(std::optional<double> a, std::optional<double> b)
 {
     return a == b || (a && b && std::isnan(*a) && std::isnan(*b));
 }
@@ -36,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const bool bookkeeping = (data[0] & 2) != 0;
     const char decimal = german ? ',' : '.';
     const char group = german ? '.' : ',';
-    const std::string_view text = AsText(data + 1, size - 1);
+    const std::string_view text = asText(data + 1, size - 1);
     const int length = static_cast<int>(text.size());
 
-    const std::string cleaned = CleanClipboardAmount(text, {bookkeeping, group});
+    const std::string cleaned = cleanClipboardAmount(text, {bookkeeping, group});
     FUZZ_CHECK(cleaned.size() <= text.size(), "'%.*s' grew to '%s'", length, text.data(),
                cleaned.c_str());
     if (!bookkeeping) {
@@ -53,13 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
     // A text that read before reads as the same value after the cleaning.
     const auto parse = [&](std::string_view amount) {
-        return bookkeeping ? ParseGroupedNumber(amount, decimal, group)
+        return bookkeeping ? parseGroupedNumber(amount, decimal, group)
                            : ParseNumber(amount, decimal);
     };
     const std::optional<double> before = Read([&] { return parse(text); });
     if (before) {
         const std::optional<double> after = Read([&] { return parse(cleaned); });
-        FUZZ_CHECK(SameValue(before, after), "'%.*s' read as %.17g, cleaned '%s' differently",
+        FUZZ_CHECK(sameValue(before, after), "'%.*s' read as %.17g, cleaned '%s' differently",
                    length, text.data(), *before, cleaned.c_str());
     }
     return 0;

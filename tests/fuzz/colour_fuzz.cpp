@@ -15,12 +15,12 @@ public:
     Rgb systemColour(int index) const override { return {static_cast<uint8_t>(index), 1, 2}; }
 };
 
-void CheckRoundTrip(int32_t colour)
+void checkRoundTrip(int32_t colour)
 {
-    const std::string text = ColourToText(colour);
+    const std::string text = colourToText(colour);
     int32_t back = 0;
     try {
-        back = ColourFromText(text);
+        back = colourFromText(text);
     } catch (const EConvertError&) {
         FUZZ_CHECK(false, "ColourToText(%08X) = '%s' does not convert",
                    static_cast<uint32_t>(colour), text.c_str());
@@ -28,7 +28,7 @@ void CheckRoundTrip(int32_t colour)
     FUZZ_CHECK(back == colour, "ColourToText(%08X) = '%s' converts to %08X",
                static_cast<uint32_t>(colour), text.c_str(), static_cast<uint32_t>(back));
     const FixedColours system;
-    [[maybe_unused]] const Rgb painted = ResolveColour(colour, system);
+    [[maybe_unused]] const Rgb painted = resolveColour(colour, system);
 }
 
 } // namespace
@@ -38,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if (size >= 4) {
         int32_t raw = 0;
         std::memcpy(&raw, data, sizeof raw);
-        CheckRoundTrip(raw);
+        checkRoundTrip(raw);
     }
     try {
-        CheckRoundTrip(ColourFromText(AsText(data, size)));
+        checkRoundTrip(colourFromText(asText(data, size)));
     } catch (const EConvertError&) {
     }
     return 0;

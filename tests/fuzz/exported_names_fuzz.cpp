@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         }
         return folder + "/PLUGIN01.DLL";
     }();
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << AsText(data, size);
-    const auto names = ExportedFunctionNames(path);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << asText(data, size);
+    const auto names = exportedFunctionNames(path);
     if (names) {
         for (const std::string& name : *names) {
             FUZZ_CHECK(name.size() < size && name.size() <= 1024, "a name of %zu bytes",

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool IsDigit(char c)
+bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -34,7 +34,7 @@ std::string Ungrouped(std::string_view text, char group)
             run = 0;
             continue;
         }
-        if (IsDigit(c)) {
+        if (isDigit(c)) {
             ++run;
         } else {
             if (grouped) {
@@ -62,11 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const char decimal = german ? ',' : '.';
     const char group = german ? '.' : ',';
     const int32_t round = static_cast<int32_t>(data[1] % 20) - 1; // -1 to 18
-    const std::string_view text = AsText(data + 2, size - 2);
+    const std::string_view text = asText(data + 2, size - 2);
 
     double value = 0;
     try {
-        value = ParseGroupedNumber(text, decimal, group);
+        value = parseGroupedNumber(text, decimal, group);
     } catch (const EConvertError&) {
         return 0;
     }
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
     // What the program writes grouped reads back as the ungrouped text does.
     const std::string amount = FormatAmount(value, round, decimal);
-    const std::string grouped = GroupThousands(amount, decimal, group);
+    const std::string grouped = groupThousands(amount, decimal, group);
     // (Rounded to 15 digits, the largest doubles exceed the range: both refuse them.)
     const auto read = [](auto parse) -> std::optional<double> {
         try {
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         }
     };
     const std::optional<double> back =
-        read([&] { return ParseGroupedNumber(grouped, decimal, group); });
+        read([&] { return parseGroupedNumber(grouped, decimal, group); });
     const std::optional<double> plainBack = read([&] { return ParseNumber(amount, decimal); });
     FUZZ_CHECK(back == plainBack, "'%s' and '%s' read differently", grouped.c_str(),
                amount.c_str());

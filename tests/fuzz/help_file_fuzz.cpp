@@ -12,7 +12,7 @@
 namespace {
 
 // The reader opens files by name: the input goes into one temporary file, reused.
-const std::string& InputFile()
+const std::string& inputFile()
 {
     static const std::string name = [] {
         char pattern[] = "/tmp/fiskalo-help-fuzz-XXXXXX";
@@ -29,15 +29,15 @@ const std::string& InputFile()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    for (const HelpTopic& topic : ParseSitemap(bytes)) {
+    for (const HelpTopic& topic : parseSitemap(bytes)) {
         (void)topic;
     }
-    FILE* file = std::fopen(InputFile().c_str(), "wb");
-    FUZZ_CHECK(file != nullptr, "cannot write %s", InputFile().c_str());
+    FILE* file = std::fopen(inputFile().c_str(), "wb");
+    FUZZ_CHECK(file != nullptr, "cannot write %s", inputFile().c_str());
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     try {
-        HelpFile help(InputFile());
+        HelpFile help(inputFile());
         for (const std::string& path : help.Paths()) {
             (void)help.Read(path);
         }

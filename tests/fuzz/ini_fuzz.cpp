@@ -37,7 +37,7 @@ const std::string& FilePath()
     return path;
 }
 
-std::string Trim(std::string_view text)
+std::string trim(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
@@ -51,17 +51,17 @@ std::string Trim(std::string_view text)
 // What reading gives back for a written value: line breaks became blanks, blanks at the ends
 // and one pair of enclosing quotes are dropped, and a line that is not UTF-8 reads as
 // Windows-1252.
-std::string ExpectedValue(std::string_view written)
+std::string expectedValue(std::string_view written)
 {
     std::string value(written);
     std::replace_if(
         value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    value = Trim(value);
+    value = trim(value);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
-    return DecodeUtf8OrWindows1252(value);
+    return decodeUtf8OrWindows1252(value);
 }
 
 std::string Lower(std::string text)
@@ -77,7 +77,7 @@ struct Write {
     bool plainNames = false; // lower-case ASCII letters only
 };
 
-Write ParseWrite(std::string_view line)
+Write parseWrite(std::string_view line)
 {
     const std::size_t first = line.find(Field);
     const std::size_t second =
@@ -98,7 +98,7 @@ Write ParseWrite(std::string_view line)
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
-    const std::string_view input = AsText(data, size);
+    const std::string_view input = asText(data, size);
     const std::size_t split = input.find(Separator);
     const std::string_view file = input.substr(0, split);
     std::vector<Write> writes;
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         std::string_view rest = input.substr(split + Separator.size());
         while (!rest.empty() && writes.size() < 16) {
             const std::size_t end = std::min(rest.find('\n'), rest.size());
-            writes.push_back(ParseWrite(rest.substr(0, end)));
+            writes.push_back(parseWrite(rest.substr(0, end)));
             rest.remove_prefix(std::min(end + 1, rest.size()));
         }
     }
@@ -117,32 +117,32 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     // Reading the file as it is must not fail, whatever it holds.
     for (const Write& write : writes) {
         [[maybe_unused]] const auto text =
-            ReadProfileString(path, write.section, write.key, "", 1000);
-        [[maybe_unused]] const auto number = ReadProfileInt(path, write.section, write.key, -1);
+            readProfileString(path, write.section, write.key, "", 1000);
+        [[maybe_unused]] const auto number = readProfileInt(path, write.section, write.key, -1);
     }
 
     // Expected values of the plain-named keys written so far, by section and key.
     std::map<std::pair<std::string, std::string>, std::string> written;
     for (const Write& write : writes) {
-        if (!WriteProfileString(path, write.section, write.key, write.value)) {
+        if (!writeProfileString(path, write.section, write.key, write.value)) {
             continue; // a name that could not read back is refused
         }
         const std::string back =
-            ReadProfileString(path, write.section, write.key, Missing, 1u << 20);
-        const std::string expected = ExpectedValue(write.value);
+            readProfileString(path, write.section, write.key, Missing, 1u << 20);
+        const std::string expected = expectedValue(write.value);
         FUZZ_CHECK(back == expected, "[%s] %s written '%s' reads '%s'", write.section.c_str(),
                    write.key.c_str(), expected.c_str(), back.c_str());
         // A write under other names may still reach a plain key through letter case.
         std::erase_if(written, [&](const auto& entry) {
-            return entry.first.first == Lower(Trim(write.section)) &&
-                   entry.first.second == Lower(Trim(write.key));
+            return entry.first.first == Lower(trim(write.section)) &&
+                   entry.first.second == Lower(trim(write.key));
         });
         if (write.plainNames) {
             written[{write.section, write.key}] = expected;
         }
         for (const auto& [names, value] : written) {
             const std::string again =
-                ReadProfileString(path, names.first, names.second, Missing, 1u << 20);
+                readProfileString(path, names.first, names.second, Missing, 1u << 20);
             FUZZ_CHECK(again == value, "[%s] %s was '%s', reads '%s' after writing [%s] %s",
                        names.first.c_str(), names.second.c_str(), value.c_str(), again.c_str(),
                        write.section.c_str(), write.key.c_str());

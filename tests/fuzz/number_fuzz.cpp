@@ -10,7 +10,7 @@
 
 namespace {
 
-double ParseBack(const std::string& text, char separator, const char* what, double value)
+double parseBack(const std::string& text, char separator, const char* what, double value)
 {
     try {
         return ParseNumber(text, separator);
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     }
     const char separator = (data[0] & 1) != 0 ? ',' : '.';
     const int32_t round = static_cast<int32_t>(data[1] % 21) - 2; // -2 to 18
-    const std::string_view text = AsText(data + 2, size - 2);
+    const std::string_view text = asText(data + 2, size - 2);
 
     double value = 0;
     try {
@@ -42,13 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
     // The plain form keeps 15 significant digits.
     const std::string plain = FormatPlain(value, separator);
-    const double plainBack = ParseBack(plain, separator, "FormatPlain", value);
+    const double plainBack = parseBack(plain, separator, "FormatPlain", value);
     FUZZ_CHECK(std::fabs(plainBack - value) <= std::fabs(value) * 1e-14 + 1e-320,
                "FormatPlain(%.17g) = '%s' reads %.17g", value, plain.c_str(), plainBack);
 
     // A rounded amount is off by at most half its last decimal, or by the 15-digit limit.
     const std::string amount = FormatAmount(value, round, separator);
-    const double amountBack = ParseBack(amount, separator, "FormatAmount", value);
+    const double amountBack = parseBack(amount, separator, "FormatAmount", value);
     const double decimals = round < 0 ? 0 : std::pow(10.0, -round) / 2;
     const double allowed = (decimals + std::fabs(value) * 1e-14) * (1 + 1e-9) + 1e-320;
     FUZZ_CHECK(std::fabs(amountBack - value) <= allowed,

@@ -11,13 +11,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
-    const std::string_view buffer = AsText(data, size);
-    const std::string text = PluginText(buffer);
-    FUZZ_CHECK(IsValidUtf8(text), "not UTF-8: '%s'", text.c_str());
+    const std::string_view buffer = asText(data, size);
+    const std::string text = pluginText(buffer);
+    FUZZ_CHECK(isValidUtf8(text), "not UTF-8: '%s'", text.c_str());
     FUZZ_CHECK(size == 0 || CharacterCount(text) <= size - 1, "%zu characters from %zu bytes",
                CharacterCount(text), size);
     const std::string_view raw = buffer.substr(0, buffer.find('\0'));
-    if (raw.size() < size && IsValidUtf8(raw)) {
+    if (raw.size() < size && isValidUtf8(raw)) {
         FUZZ_CHECK(text == raw, "a terminated UTF-8 text changed");
     }
 
@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         names.emplace_back(buffer.substr(start, end - start));
         start = end + 1;
     }
-    SortInLoadOrder(names);
+    sortInLoadOrder(names);
     for (const std::string& name : names) {
-        [[maybe_unused]] const bool matches = MatchesPluginPattern(name, "PLUGIN??.DLL");
+        [[maybe_unused]] const bool matches = matchesPluginPattern(name, "PLUGIN??.DLL");
     }
     return 0;
 }

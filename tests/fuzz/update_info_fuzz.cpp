@@ -11,25 +11,25 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string_view body = AsText(data, size);
+    const std::string_view body = asText(data, size);
     UpdateResults results;
-    if (const auto envelope = ExtractUpdateEnvelope(body)) {
+    if (const auto envelope = extractUpdateEnvelope(body)) {
         FUZZ_CHECK(envelope->size() + 31 <= body.size(), "the envelope is longer than the body");
-        ParseUpdateInfo(*envelope, "2_1_0_0", results);
+        parseUpdateInfo(*envelope, "2_1_0_0", results);
     }
     // The whole body as delivered text, too: every line shape reaches the parser.
-    ParseUpdateInfo(body, "2_1_0_0", results);
+    parseUpdateInfo(body, "2_1_0_0", results);
     for (const std::string* field :
          {&results.downloadFile, &results.downloadPage, &results.releaseNotes,
           &results.newMainVersion, &results.newSubVersion, &results.newBetaVersion,
           &results.newAlphaVersion, &results.newProgrammDate, &results.updateNotes}) {
-        FUZZ_CHECK(IsValidUtf8(*field), "a field is not UTF-8");
+        FUZZ_CHECK(isValidUtf8(*field), "a field is not UTF-8");
     }
     // The version texts add no tag and no quote to the lines: the same lines built from
     // plain texts have as many.
     const auto markup = [](const UpdateResults& shown) {
         std::size_t count = 0;
-        for (const std::string& line : NewVersionLines({"2", "1", "0", "0"}, "08.08.2010", shown)) {
+        for (const std::string& line : newVersionLines({"2", "1", "0", "0"}, "08.08.2010", shown)) {
             count += static_cast<std::size_t>(std::ranges::count_if(
                 line, [](char c) { return c == '<' || c == '>' || c == '"'; }));
         }

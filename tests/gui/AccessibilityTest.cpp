@@ -103,7 +103,7 @@ private slots:
         QFETCH(int, start);
         QFETCH(int, end);
         const TextSegment found =
-            FieldTextSegment(text, offset, QAccessible::TextBoundaryType(unit), SegmentSide(side));
+            fieldTextSegment(text, offset, QAccessible::TextBoundaryType(unit), SegmentSide(side));
         QCOMPARE(found.text, expected);
         QCOMPARE(found.start, start);
         QCOMPARE(found.end, end);
@@ -195,17 +195,17 @@ private slots:
         TAdvEditBtn* gross = form->AdvEditBtn2;
         gross->setFocus();
         QTest::keyClick(gross, Qt::Key_Return, Qt::ControlModifier);
-        QTRY_VERIFY(!ResultNote(gross).isEmpty());
-        QCOMPARE(ResultNote(gross),
+        QTRY_VERIFY(!resultNote(gross).isEmpty());
+        QCOMPARE(resultNote(gross),
                  QStringLiteral("Ergebnis: Brutto-Betrag 119,00; Anteil (Mehrwertsteuer-Betrag) "
                                 "19,00; Berechneter Mehrwertsteuersatz in Prozent 19 %."));
-        QVERIFY(description(gross).startsWith(ResultNote(gross)));
-        QVERIFY(ResultNote(form->AdvEditBtn3).isEmpty()); // told once, on the focused field
+        QVERIFY(description(gross).startsWith(resultNote(gross)));
+        QVERIFY(resultNote(form->AdvEditBtn3).isEmpty()); // told once, on the focused field
 
         // Typing a new input takes the result back: it no longer belongs to the inputs.
         form->AdvEditBtn1->setFocus();
         QTest::keyClicks(form->AdvEditBtn1, QStringLiteral("1"));
-        QTRY_VERIFY(ResultNote(gross).isEmpty());
+        QTRY_VERIFY(resultNote(gross).isEmpty());
     }
 
     void failedCalculationTellsNoResult()
@@ -215,7 +215,7 @@ private slots:
         QTest::keyClick(form->AdvEditBtn2, Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(fixture->messages.messages.size(), std::size_t(1)); // precondition: it failed
         QTest::qWait(20);
-        QVERIFY(ResultNote(form->AdvEditBtn2).isEmpty());
+        QVERIFY(resultNote(form->AdvEditBtn2).isEmpty());
     }
 
     void insertedTextPassesTheFieldsFilter_data()
@@ -262,9 +262,9 @@ private slots:
         form->AdvEditBtn1->setText(QStringLiteral("100"));
         form->AdvEditBtn2->setFocus();
         QTest::keyClick(form->AdvEditBtn2, Qt::Key_Return, Qt::ControlModifier);
-        QTRY_VERIFY(SpokenText(form).startsWith(QStringLiteral("Ergebnis: ")));
+        QTRY_VERIFY(spokenText(form).startsWith(QStringLiteral("Ergebnis: ")));
         form->AdvEdit1->setFocus();
-        QVERIFY(!SendShowRequest(fixture->showRequestPath)); // nobody listens yet
+        QVERIFY(!sendShowRequest(fixture->showRequestPath)); // nobody listens yet
 
         heard.clear();
         form->IndenSystemtrayminimieren1->trigger();
@@ -276,16 +276,16 @@ private slots:
                  qPrintable(told.front()));
 
         heard.clear();
-        QVERIFY(SendShowRequest(fixture->showRequestPath));
+        QVERIFY(sendShowRequest(fixture->showRequestPath));
         QTRY_VERIFY(!form->inTray());
         QVERIFY(form->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(form));
         QTRY_COMPARE(form->focusWidget(), static_cast<QWidget*>(form->AdvEdit1));
-        QVERIFY(SpokenText(form).isEmpty());
+        QVERIFY(spokenText(form).isEmpty());
         QVERIFY(heard.all().isEmpty());
         // Back out of the tray, nobody listens any more.
         QTRY_VERIFY(!std::filesystem::exists(fixture->showRequestPath));
-        QVERIFY(!SendShowRequest(fixture->showRequestPath));
+        QVERIFY(!sendShowRequest(fixture->showRequestPath));
     }
 
     // A result told stays only until the inputs change.
@@ -295,10 +295,10 @@ private slots:
         form->AdvEditBtn1->setText(QStringLiteral("100"));
         form->AdvEditBtn2->setFocus();
         QTest::keyClick(form->AdvEditBtn2, Qt::Key_Return, Qt::ControlModifier);
-        QTRY_VERIFY(SpokenText(form).startsWith(QStringLiteral("Ergebnis: ")));
+        QTRY_VERIFY(spokenText(form).startsWith(QStringLiteral("Ergebnis: ")));
         form->AdvEditBtn1->setFocus();
         QTest::keyClick(form->AdvEditBtn1, Qt::Key_5);
-        QVERIFY(SpokenText(form).isEmpty());
+        QVERIFY(spokenText(form).isEmpty());
     }
 
     // The first change after a calculation is told once, as it is made, and not on every key.
@@ -386,7 +386,7 @@ private slots:
         TForm1& hidden = another.start();
         QTest::qWait(20);
         for (TAdvEdit* field : hidden.findChildren<TAdvEdit*>()) {
-            QVERIFY(ResultNote(field).isEmpty());
+            QVERIFY(resultNote(field).isEmpty());
         }
     }
 
@@ -413,7 +413,7 @@ private slots:
         QFETCH(QPoint, stored);
         QFETCH(QPoint, expected);
         const QList<QRect> screens{QRect(0, 0, 1280, 800), QRect(1280, 0, 1024, 768)};
-        QCOMPARE(ReachablePosition(stored, 400, screens), expected);
+        QCOMPARE(reachablePosition(stored, 400, screens), expected);
     }
 
     void startMendsAnUnreachableStoredPosition()
@@ -479,10 +479,10 @@ private slots:
 
     void onlyNativeWaylandHidesThePosition()
     {
-        QVERIFY(!PlatformReportsWindowPosition("wayland"));
-        QVERIFY(!PlatformReportsWindowPosition("wayland-egl"));
-        QVERIFY(PlatformReportsWindowPosition("xcb"));
-        QVERIFY(PlatformReportsWindowPosition("offscreen"));
+        QVERIFY(!platformReportsWindowPosition("wayland"));
+        QVERIFY(!platformReportsWindowPosition("wayland-egl"));
+        QVERIFY(platformReportsWindowPosition("xcb"));
+        QVERIFY(platformReportsWindowPosition("offscreen"));
     }
 };
 

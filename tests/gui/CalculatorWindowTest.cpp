@@ -35,7 +35,7 @@ void TypeText(QWidget* field, const QString& text)
     }
 }
 
-QWidget* NextTabStop(QWidget* widget)
+QWidget* nextTabStop(QWidget* widget)
 {
     QWidget* next = widget->nextInFocusChain();
     while (next != widget && !(next->focusPolicy() & Qt::TabFocus)) {
@@ -104,7 +104,7 @@ private slots:
         QWidget* expectedOrder[] = {form->AdvEditBtn1, form->AdvEditBtn2, form->AdvEdit1,
                                     form->AdvEditBtn3, form->AdvEdit2};
         for (int i = 0; i + 1 < 5; ++i) {
-            QCOMPARE(NextTabStop(expectedOrder[i]), expectedOrder[i + 1]);
+            QCOMPARE(nextTabStop(expectedOrder[i]), expectedOrder[i + 1]);
         }
     }
 

@@ -17,9 +17,9 @@ namespace {
 using DialogAction = std::function<void(ConfirmationDialog&)>;
 
 // Runs confirm() and acts on the dialog once it is shown.
-ConfirmAnswer ConfirmWith(const DialogAction& action, bool* acted = nullptr)
+ConfirmAnswer confirmWith(const DialogAction& action, bool* acted = nullptr)
 {
-    OnNextModal<ConfirmationDialog>([action, acted](ConfirmationDialog& dialog) {
+    onNextModal<ConfirmationDialog>([action, acted](ConfirmationDialog& dialog) {
         if (acted) {
             *acted = true;
         }
@@ -73,7 +73,7 @@ private slots:
         QFETCH(DialogAction, action);
         QFETCH(ConfirmAnswer, answer);
         bool acted = false;
-        const ConfirmAnswer given = ConfirmWith(action, &acted);
+        const ConfirmAnswer given = confirmWith(action, &acted);
         QVERIFY2(acted, "the dialog was not shown modally");
         QCOMPARE(given, answer);
     }
@@ -98,7 +98,7 @@ private slots:
         bool yesHasFocus = false;
         bool hasIcon = false;
         bool centred = false;
-        ConfirmWith([&](ConfirmationDialog& dialog) {
+        confirmWith([&](ConfirmationDialog& dialog) {
             for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
                 texts << button->text();
                 lefts << button->mapTo(&dialog, QPoint(0, 0)).x();

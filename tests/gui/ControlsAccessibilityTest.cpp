@@ -44,7 +44,7 @@ QAccessibleInterface* Cell(QTableWidget* grid, int row, int column)
 
 // The widgets Tab reaches from the first, in order, until it comes round again; a text with
 // links is named with the link that has the focus ("widget:link").
-QStringList TabStops(QWidget* window)
+QStringList tabStops(QWidget* window)
 {
     QStringList stops;
     QWidget* first = window->focusWidget();
@@ -317,7 +317,7 @@ private slots:
         FormFixture fixture;
         const AboutServices services{
             fixture.messages,   fixture.logs, fixture.urls, *fixture.clipboard,
-            fixture.systemInfo, ',',          nullptr,      TermsOfUseResource};
+            fixture.systemInfo, ',',          nullptr,      termsOfUseResource};
         TAbout box(services, "2.1");
         box.show();
         QVERIFY(QTest::qWaitForWindowActive(&box));
@@ -333,7 +333,7 @@ private slots:
         QVERIFY(box.StringGrid1->horizontalHeader()->isHidden()); // still not shown
 
         // Every Tab stop on the first page is a control a person can use or read.
-        const QStringList stops = TabStops(&box);
+        const QStringList stops = tabStops(&box);
         const QStringList expected{"qt_tabwidget_tabbar", "StaticText3",
                                    "HTMLStaticText1:Nutzungsbedingungen",
                                    "HTMLStaticText1:hier einsehen"};
@@ -356,7 +356,7 @@ private slots:
         TForm1& form = fixture.start();
         const AboutServices services{
             fixture.messages,   fixture.logs, fixture.urls, *fixture.clipboard,
-            fixture.systemInfo, ',',          nullptr,      TermsOfUseResource};
+            fixture.systemInfo, ',',          nullptr,      termsOfUseResource};
         TDLLListState state;
         std::unique_ptr<QDialog> dialog;
         QTableWidget* grid = nullptr;
@@ -422,12 +422,12 @@ private slots:
         QTest::keyClick(form.AdvEditBtn2, Qt::Key_Return, Qt::ControlModifier);
         QTest::qWait(20);
         QCOMPARE(form.AdvEditBtn2->text(), QStringLiteral("119,00")); // precondition
-        QVERIFY(SpokenText(&form).isEmpty());
+        QVERIFY(spokenText(&form).isEmpty());
         QCOMPARE(form.findChildren<QWidget*>(QStringLiteral("ScreenReaderNotice")).size(), 0);
 
         // With a listener the notice shows each result anew, also the same one again.
         for (int round = 0; round < 2; ++round) {
-            ShowScreenReaderNotice(&form, QStringLiteral("Ergebnis: Brutto-Betrag 119,00."));
+            showScreenReaderNotice(&form, QStringLiteral("Ergebnis: Brutto-Betrag 119,00."));
             auto* notice = form.findChild<QWidget*>(QStringLiteral("ScreenReaderNotice"));
             QVERIFY(notice != nullptr && notice->isVisible());
             QCOMPARE(Access(notice)->role(), QAccessible::Notification);

@@ -24,7 +24,7 @@ public:
 };
 
 // A dialog that closes itself as soon as it is shown modally.
-std::unique_ptr<QDialog> SelfClosingDialog(int result)
+std::unique_ptr<QDialog> selfClosingDialog(int result)
 {
     auto dialog = std::make_unique<QDialog>();
     QTimer::singleShot(0, dialog.get(), [raw = dialog.get(), result] { raw->done(result); });
@@ -122,7 +122,7 @@ private slots:
         DialogLaunch::logged(
             fixture->logs, "Einstellungen",
             [&] {
-                auto dialog = SelfClosingDialog(QDialog::Accepted);
+                auto dialog = selfClosingDialog(QDialog::Accepted);
                 seen = dialog.get();
                 return dialog;
             },
@@ -137,7 +137,7 @@ private slots:
     void loggedLaunchReportsAFailureAfterShowing()
     {
         DialogLaunch::logged(
-            fixture->logs, "Einstellungen", [] { return SelfClosingDialog(QDialog::Accepted); },
+            fixture->logs, "Einstellungen", [] { return selfClosingDialog(QDialog::Accepted); },
             [](int) { throw Exception("Anwenden fehlgeschlagen!"); });
         QCOMPARE(shown().size(), size_t(1));
         QCOMPARE(shown()[0].text, std::string("Anwenden fehlgeschlagen!"));
@@ -148,7 +148,7 @@ private slots:
     void unloggedLaunchShowsAFailureWithoutLogging()
     {
         bool filled = false;
-        DialogLaunch::unlogged(SelfClosingDialog(QDialog::Rejected), [&](QDialog&) {
+        DialogLaunch::unlogged(selfClosingDialog(QDialog::Rejected), [&](QDialog&) {
             filled = true;
             throw Exception("Liste unlesbar");
         });

@@ -100,7 +100,7 @@ private slots:
         const std::string pipe = folder.file("rohr");
         QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(QString::fromStdString(picture)));
         QCOMPARE(::mkfifo(pipe.c_str(), 0600), 0);
-        std::string text = crafted::OutsidePage(picture);
+        std::string text = crafted::outsidePage(picture);
         text.insert(text.find("</body>"),
                     "<img src=\"file://" + pipe + "\"><img src=\"" + pipe + "\">");
         crafted::Layout layout;
@@ -138,7 +138,7 @@ private slots:
     {
         TemporaryFolder folder;
         crafted::Layout layout;
-        layout.objects = crafted::Pages("index.html", crafted::OutsidePage("/nirgends.png"));
+        layout.objects = crafted::Pages("index.html", crafted::outsidePage("/nirgends.png"));
         folder.write("links.chm", crafted::Write(layout));
         helpFile = folder.file("links.chm");
         HelpWindow& window = show(40);
@@ -165,7 +165,7 @@ private slots:
     void craftedFilesAreShownOrRefused()
     {
         TemporaryFolder folder;
-        for (const crafted::CraftedFile& file : crafted::CraftedFiles()) {
+        for (const crafted::CraftedFile& file : crafted::craftedFiles()) {
             folder.write(file.name, file.bytes);
             helpFile = folder.file(file.name);
             HelpWindow& window = show(40);

@@ -68,7 +68,7 @@ private:
                 fixture->systemInfo,
                 RegionalSettings::German().decimalSeparator,
                 nullptr,
-                TermsOfUseResource};
+                termsOfUseResource};
     }
 
 private slots:
@@ -123,7 +123,7 @@ private slots:
             rows.emplace_back(CellText(*box->StringGrid1, row, 0).toStdString(),
                               CellText(*box->StringGrid1, row, 1).toStdString());
         }
-        QCOMPARE(copied, CopiedRowsText(rows, 0, 24));
+        QCOMPARE(copied, copiedRowsText(rows, 0, 24));
         int lineEnds = 0;
         for (size_t at = copied.find("\r\n"); at != std::string::npos;
              at = copied.find("\r\n", at + 2)) {
@@ -202,7 +202,7 @@ private slots:
     {
         auto box = about();
         bool seen = false;
-        OnNextModal<TNutzung>([&seen](TNutzung& viewer) {
+        onNextModal<TNutzung>([&seen](TNutzung& viewer) {
             QCOMPARE(viewer.windowTitle(), QStringLiteral("Nutzungsbedingungen & Hinweise"));
             const QTextDocument* document = viewer.RichEdit1->document();
             QVERIFY(document->toPlainText().startsWith(
@@ -294,7 +294,7 @@ private slots:
 
     void viewerKeepsItsButtonCentredAndClosesWithEnterAndEsc()
     {
-        TNutzung viewer(fixture->messages, TermsOfUseResource());
+        TNutzung viewer(fixture->messages, termsOfUseResource());
         QCOMPARE(viewer.size(), QSize(611, 390));
         QCOMPARE(viewer.Button3->geometry(), QRect(221, 9, 169, 25));
         QVERIFY(viewer.Button3->isDefault());
@@ -321,7 +321,7 @@ private slots:
     // Read line by line by keyboard: the caret moves, the text stays as it is.
     void viewerTextHasAKeyboardCaretAndAName()
     {
-        TNutzung viewer(fixture->messages, TermsOfUseResource());
+        TNutzung viewer(fixture->messages, termsOfUseResource());
         viewer.show();
         QVERIFY(QTest::qWaitForWindowActive(&viewer));
         QTextEdit* text = viewer.RichEdit1;
@@ -344,15 +344,15 @@ private slots:
 
     void viewerLargerThanTheMainWindowIsCentredOverIt()
     {
-        QCOMPARE(CentredOver(QRect(0, 0, 300, 200), QSize(611, 390)), QPoint(-155, -95));
-        QCOMPARE(CentredOver(QRect(100, 50, 800, 600), QSize(611, 390)), QPoint(194, 155));
+        QCOMPARE(centredOver(QRect(0, 0, 300, 200), QSize(611, 390)), QPoint(-155, -95));
+        QCOMPARE(centredOver(QRect(100, 50, 800, 600), QSize(611, 390)), QPoint(194, 155));
         QMainWindow main;
         main.setGeometry(400, 300, 300, 200);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        TNutzung viewer(fixture->messages, TermsOfUseResource());
+        TNutzung viewer(fixture->messages, termsOfUseResource());
         const QRect frame = main.frameGeometry();
-        QCOMPARE(viewer.pos(), CentredOver(frame, viewer.frameGeometry().size()));
+        QCOMPARE(viewer.pos(), centredOver(frame, viewer.frameGeometry().size()));
         QVERIFY(viewer.pos().x() < frame.left() && viewer.pos().y() < frame.top());
     }
 
@@ -360,7 +360,7 @@ private slots:
     {
         TForm1& form = fixture->start();
         bool seen = false;
-        OnNextModal<TAbout>([&seen, &form](TAbout& box) {
+        onNextModal<TAbout>([&seen, &form](TAbout& box) {
             QCOMPARE(box.StringGrid1->rowCount(), 25);
             QCOMPARE(box.StaticText3->text(), QStringLiteral("2.1"));
             QCOMPARE(box.parentWidget(), static_cast<QWidget*>(&form));

@@ -47,12 +47,12 @@ QStringList Items(const QMenu* menu)
     return items;
 }
 
-void SetClipboardText(const QString& text)
+void setClipboardText(const QString& text)
 {
     QApplication::clipboard()->setText(text);
 }
 
-void SetClipboardPicture()
+void setClipboardPicture()
 {
     auto* data = new QMimeData;
     QImage picture(4, 4, QImage::Format_RGB32);
@@ -86,7 +86,7 @@ private:
     // Runs the item's handler even when the item is disabled, to show what it would copy.
     std::string clipboardAfterPicking(QAction* item)
     {
-        SetClipboardText(QStringLiteral("unchanged"));
+        setClipboardText(QStringLiteral("unchanged"));
         const std::map<QAction*, void (TForm1::*)(QObject*)> handlers{
             {form->Brutto1, &TForm1::Brutto1Click},
             {form->BruttoPart1, &TForm1::BruttoPart1Click},
@@ -296,11 +296,11 @@ private slots:
         QFETCH(bool, enabled);
         QFETCH(QStringList, copied);
         // A valid opening first, so stale results would show if they were kept.
-        SetClipboardText(QStringLiteral("50"));
+        setClipboardText(QStringLiteral("50"));
         form->PopupMenu1Popup(form->PopupMenu1);
 
-        clipboard == QLatin1String("<picture>") ? SetClipboardPicture()
-                                                : SetClipboardText(clipboard);
+        clipboard == QLatin1String("<picture>") ? setClipboardPicture()
+                                                : setClipboardText(clipboard);
         form->AdvEdit1->setText(rate);
         fixture->settings.Round = round;
         form->PopupMenu1Popup(form->PopupMenu1);
@@ -365,10 +365,10 @@ private slots:
         QFETCH(QStringList, captions);
         QFETCH(QStringList, copied);
         fixture->settings.ThousandsSeparators = true;
-        SetClipboardText(QStringLiteral("50"));
+        setClipboardText(QStringLiteral("50"));
         form->PopupMenu1Popup(form->PopupMenu1);
 
-        SetClipboardText(clipboard);
+        setClipboardText(clipboard);
         form->PopupMenu1Popup(form->PopupMenu1);
         QStringList shown;
         for (QAction* item : conversions()) {
@@ -386,7 +386,7 @@ private slots:
 
     void copyTextsAreThoseOfTheOpening()
     {
-        SetClipboardText(QStringLiteral("100"));
+        setClipboardText(QStringLiteral("100"));
         form->PopupMenu1Popup(form->PopupMenu1);
         // Changes between opening and picking do not alter what is copied.
         form->AdvEdit1->setText(QStringLiteral("7"));
@@ -397,11 +397,11 @@ private slots:
 
     void rateMinus100IsAnInvalidRate()
     {
-        SetClipboardText(QStringLiteral("50"));
+        setClipboardText(QStringLiteral("50"));
         form->PopupMenu1Popup(form->PopupMenu1);
         QVERIFY(form->Netto1->text().startsWith(QStringLiteral("42,02 [Netto zu 50")));
 
-        SetClipboardText(QStringLiteral("100"));
+        setClipboardText(QStringLiteral("100"));
         form->AdvEdit1->setText(QStringLiteral("-100"));
         form->PopupMenu1->aboutToShow(); // as the tray does when the menu opens
 
@@ -465,7 +465,7 @@ private slots:
             edit->setFocus();
             selection ? edit->setSelection(0, 2) : edit->deselect();
         }
-        clipboardText ? SetClipboardText(QStringLiteral("5")) : SetClipboardPicture();
+        clipboardText ? setClipboardText(QStringLiteral("5")) : setClipboardPicture();
         form->Bearbeiten1Click(form->Bearbeiten1);
         QString states;
         const QString letters = QStringLiteral("XCVD");
@@ -521,7 +521,7 @@ private slots:
         edit->setText(QStringLiteral("123"));
         edit->setFocus();
         selection ? edit->setSelection(0, 2) : edit->setCursorPosition(1);
-        SetClipboardText(QStringLiteral("7,5"));
+        setClipboardText(QStringLiteral("7,5"));
         QTest::keySequence(edit, keys);
         QCOMPARE(edit->text(), text);
         QCOMPARE(QApplication::clipboard()->text(), clipboard);
@@ -532,7 +532,7 @@ private slots:
         showForm();
         form->AdvEditBtn1->setText(QStringLiteral("1"));
         form->AdvEditBtn1->setFocus();
-        SetClipboardPicture();
+        setClipboardPicture();
         QTest::keySequence(form->AdvEditBtn1, QKeySequence(Qt::CTRL | Qt::Key_V));
         QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("1"));
         // Between openings the items stay ready to judge the next shortcut.

@@ -377,7 +377,7 @@ private slots:
         auto open = std::make_unique<OpenList>(form, state); // a child of the first run's window
         TDLLList& list = open->list;
         list.setSwitchOn([&](const std::string& path) {
-            return AskToSwitchOnPlugIn(fixture.messages, fixture.paths.ConfigFile, path);
+            return askToSwitchOnPlugIn(fixture.messages, fixture.paths.ConfigFile, path);
         });
 
         QCOMPARE(list.rowCount(), 3); // the loaded one, then the switched-off one
@@ -608,7 +608,7 @@ private slots:
         fixture.install("TRACE.DLL", "PLUGIN01.DLL");
         TForm1& form = fixture.start();
         int rows = 0;
-        OnNextModal<TDLLList>([&](TDLLList& list) {
+        onNextModal<TDLLList>([&](TDLLList& list) {
             rows = list.rowCount();
             list.Button1->click();
         });
@@ -628,7 +628,7 @@ private slots:
         fixture.help = &help;
         fixture.install("TRACE.DLL", "PLUGIN01.DLL");
         fixture.start();
-        OnNextModal<TDLLList>([&](TDLLList& list) {
+        onNextModal<TDLLList>([&](TDLLList& list) {
             QVERIFY(QTest::qWaitForWindowActive(&list));
             QTest::keyClick(list.StringGrid1, Qt::Key_F1);
             list.Button1->click();

@@ -41,14 +41,14 @@ QAccessibleInterface* Access(QObject* object)
     return QAccessible::queryAccessibleInterface(object);
 }
 
-QString WholeText(QAccessibleInterface* accessible)
+QString wholeText(QAccessibleInterface* accessible)
 {
     QAccessibleTextInterface* text = accessible->textInterface();
     return text != nullptr ? text->text(0, text->characterCount()) : QStringLiteral("<kein Text>");
 }
 
 // "name>target" of every link child, in order; each is checked to be a link with a press.
-QStringList LinkChildren(QAccessibleInterface* accessible)
+QStringList linkChildren(QAccessibleInterface* accessible)
 {
     QStringList found;
     for (int i = 0; i < accessible->childCount(); ++i) {
@@ -66,7 +66,7 @@ QStringList LinkChildren(QAccessibleInterface* accessible)
     return found;
 }
 
-QAccessibleInterface* LinkNamed(QAccessibleInterface* accessible, const QString& name)
+QAccessibleInterface* linkNamed(QAccessibleInterface* accessible, const QString& name)
 {
     for (int i = 0; i < accessible->childCount(); ++i) {
         if (accessible->child(i)->text(QAccessible::Name) == name) {
@@ -129,7 +129,7 @@ private:
                                      fixture->systemInfo,
                                      RegionalSettings::German().decimalSeparator,
                                      nullptr,
-                                     TermsOfUseResource};
+                                     termsOfUseResource};
         return std::make_unique<TAbout>(services, "2.1");
     }
 
@@ -190,9 +190,9 @@ private slots:
         QAccessibleInterface* accessible = Access(&label);
         QVERIFY(accessible != nullptr);
         QCOMPARE(accessible->role(), QAccessible::StaticText);
-        QCOMPARE(WholeText(accessible), text);
+        QCOMPARE(wholeText(accessible), text);
         QCOMPARE(accessible->text(QAccessible::Name), text.simplified());
-        QCOMPARE(LinkChildren(accessible), links);
+        QCOMPARE(linkChildren(accessible), links);
         // The last line, asked for at the very end (the question that loops in a line edit).
         QAccessibleTextInterface* reading = accessible->textInterface();
         int start = -9;
@@ -214,7 +214,7 @@ private slots:
         QVERIFY(old->isValid());
         label.setHTMLText({QStringLiteral("<a href=\"b\">neu</a> und <a href=\"c\">mehr</a>")});
         QVERIFY(!old->isValid());
-        QCOMPARE(LinkChildren(accessible), (QStringList{"neu>b", "mehr>c"}));
+        QCOMPARE(linkChildren(accessible), (QStringList{"neu>b", "mehr>c"}));
     }
 
     // The about box's links: a press does what a click does, through the box's own handlers
@@ -222,10 +222,10 @@ private slots:
     void aboutLinksOpenAsAClickDoes()
     {
         auto box = about();
-        QCOMPARE(LinkChildren(Access(box->HTMLStaticText1)),
+        QCOMPARE(linkChildren(Access(box->HTMLStaticText1)),
                  (QStringList{"Nutzungsbedingungen>1", "hier einsehen>1"}));
         Press(
-            LinkNamed(Access(box->HTMLStaticText2),
+            linkNamed(Access(box->HTMLStaticText2),
                       QString::fromStdString(std::string(MakerData::HomePageAddress)).chopped(1)));
         Press(Access(box->HTMLStaticText3)->child(0));
         QVERIFY(fixture->urls.opened.empty()); // not inside the screen reader's call
@@ -242,7 +242,7 @@ private slots:
         // The terms link opens the viewer; the press returns before the dialog does.
         bool viewerShown = false;
         Press(Access(box->HTMLStaticText1)->child(1));
-        OnNextModal<TNutzung>([&viewerShown](TNutzung& viewer) {
+        onNextModal<TNutzung>([&viewerShown](TNutzung& viewer) {
             viewerShown = true;
             viewer.close();
         });
@@ -353,11 +353,11 @@ private slots:
         QCOMPARE(page->role(), QAccessible::Document);
         QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Das Hauptfenster"));
         QVERIFY(page->state().readOnly && page->state().focused);
-        const QString text = WholeText(page);
+        const QString text = wholeText(page);
         QVERIFY(text.startsWith(QStringLiteral("Das Hauptfenster\nDas Hauptfenster nach einer "
                                                "Berechnung\nDas Hauptfenster hat fünf Felder:")));
         QVERIFY(!text.contains(QChar::ObjectReplacementCharacter));
-        QCOMPARE(LinkChildren(page).mid(0, 3),
+        QCOMPARE(linkChildren(page).mid(0, 3),
                  (QStringList{"MwSt.-Satz beim Beenden merken>einstellungen.html",
                               "Einstellungen>einstellungen.html",
                               "In den Systemtray minimieren>systemtray.html"}));
@@ -374,7 +374,7 @@ private slots:
     {
         HelpWindow& window = showHelp(40);
         QAccessibleInterface* page = Access(window.Browser);
-        Press(LinkNamed(page, QStringLiteral("Wie Fiskalo rundet")));
+        Press(linkNamed(page, QStringLiteral("Wie Fiskalo rundet")));
         QTRY_COMPARE(window.currentPage(), std::string("/rundung.html"));
         QVERIFY(window.BackButton->isEnabled());
         QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Wie Fiskalo rundet"));
@@ -382,13 +382,13 @@ private slots:
         // Links out of the file are pressed in vain: the page stays, with nothing in history.
         TemporaryFolder folder;
         crafted::Layout layout;
-        layout.objects = crafted::Pages("index.html", crafted::OutsidePage("/nirgends.png"));
+        layout.objects = crafted::Pages("index.html", crafted::outsidePage("/nirgends.png"));
         folder.write("links.chm", crafted::Write(layout));
         helpFile = folder.file("links.chm");
         viewer = std::make_unique<HelpWindowViewer>([this] { return helpFile; });
         HelpWindow& outside = showHelp(40);
         QAccessibleInterface* crafted = Access(outside.Browser);
-        QCOMPARE(LinkChildren(crafted),
+        QCOMPARE(linkChildren(crafted),
                  (QStringList{"Datei>file:///etc/passwd", "Netz>http://127.0.0.1:9/",
                               "Fehlt>fehlt.html"}));
         QSignalSpy clicks(outside.Browser, &QTextBrowser::anchorClicked);

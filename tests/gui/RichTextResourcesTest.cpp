@@ -82,7 +82,7 @@ private slots:
 
         // The same for a document of our own.
         QTextDocument document;
-        AnswerEveryResource(document, html);
+        answerEveryResource(document, html);
         document.setHtml(html);
         document.setTextWidth(300);
         QImage drawn(300, 300, QImage::Format_RGB32);

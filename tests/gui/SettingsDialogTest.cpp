@@ -32,7 +32,7 @@ public:
 };
 
 // Every setting the dialog shows is as it was.
-QColor CaptionColour(const QLabel* label)
+QColor captionColour(const QLabel* label)
 {
     return label->palette().color(QPalette::WindowText);
 }
@@ -194,7 +194,7 @@ private slots:
         QStringList names;
         for (int index = 0; index < colours->count(); ++index) {
             hints << colours->itemData(index, Qt::ToolTipRole).toString();
-            names << QString::fromStdString(ColourToText(colours->colourAt(index)));
+            names << QString::fromStdString(colourToText(colours->colourAt(index)));
         }
         QCOMPARE(hints, (QStringList{"Black", "Gray", "Maroon", "Olive", "Green", "Teal", "Navy",
                                      "Purple", "White", "Silver", "Red", "Yellow", "Lime", "Aqua",
@@ -239,12 +239,12 @@ private slots:
         QCOMPARE(dialog->AdvSpinEdit1->value(), decimals);
         QCOMPARE(dialog->AdvSpinEdit1->isEnabled(), rounding);
         QVERIFY(dialog->AdvSpinEdit1Label->isEnabled());
-        QCOMPARE(CaptionColour(dialog->AdvSpinEdit1Label) == Grey(dialog.get()), !rounding);
+        QCOMPARE(captionColour(dialog->AdvSpinEdit1Label) == Grey(dialog.get()), !rounding);
         QCOMPARE(dialog->CheckBox2->isChecked(), highlighting);
         QCOMPARE(dialog->AdvTextColorSelector1->isEnabled(), highlighting);
-        QCOMPARE(CaptionColour(dialog->Label1) == Grey(dialog.get()), !highlighting);
+        QCOMPARE(captionColour(dialog->Label1) == Grey(dialog.get()), !highlighting);
         QCOMPARE(
-            QString::fromStdString(ColourToText(dialog->AdvTextColorSelector1->selectedColor())),
+            QString::fromStdString(colourToText(dialog->AdvTextColorSelector1->selectedColor())),
             colour);
         QCOMPARE(dialog->CheckBox5->isChecked(), settings.KeepVAT);
     }
@@ -426,7 +426,7 @@ private slots:
         form->AdvEditBtn1->setText(QStringLiteral("5"));
         form->AdvEditBtn1->setModified(true);
         const QPoint position = form->pos();
-        OnNextModal<TEinstellungen>([](TEinstellungen& dialog) {
+        onNextModal<TEinstellungen>([](TEinstellungen& dialog) {
             dialog.CheckBox3->setChecked(true);
             dialog.CheckBox2->setChecked(true);
             dialog.AdvTextColorSelector1->setCurrentIndex(14); // Blue
@@ -443,7 +443,7 @@ private slots:
         }
         QCOMPARE(form->AdvEditBtn1->palette().color(QPalette::Text), QColor(Qt::blue));
 
-        OnNextModal<TEinstellungen>([](TEinstellungen& dialog) {
+        onNextModal<TEinstellungen>([](TEinstellungen& dialog) {
             dialog.CheckBox3->setChecked(false);
             dialog.CheckBox2->setChecked(false);
             dialog.Button1->click();
@@ -460,7 +460,7 @@ private slots:
     {
         form->AdvEditBtn1->setText(QStringLiteral("100"));
         form->AdvEdit1->setText(QStringLiteral("19"));
-        OnNextModal<TEinstellungen>([](TEinstellungen& dialog) {
+        onNextModal<TEinstellungen>([](TEinstellungen& dialog) {
             dialog.CheckBox1->setChecked(true);
             dialog.AdvSpinEdit1->setValue(2);
             dialog.Button1->click();
@@ -530,7 +530,7 @@ private slots:
         fixture->settings.Round = 2;
         form->AdvEdit1->setText(QStringLiteral("19"));
         const auto choose = [this](bool on) {
-            OnNextModal<TEinstellungen>([on](TEinstellungen& dialog) {
+            onNextModal<TEinstellungen>([on](TEinstellungen& dialog) {
                 dialog.CheckBox7->setChecked(on);
                 dialog.Button1->click();
             });
@@ -584,7 +584,7 @@ private slots:
     void cancelLeavesTheWindowAlone()
     {
         const AppSettings before = fixture->settings;
-        OnNextModal<TEinstellungen>([](TEinstellungen& dialog) {
+        onNextModal<TEinstellungen>([](TEinstellungen& dialog) {
             dialog.CheckBox3->setChecked(!dialog.CheckBox3->isChecked());
             dialog.CheckBox1->setChecked(!dialog.CheckBox1->isChecked());
             dialog.Button2->click();
@@ -600,7 +600,7 @@ private slots:
         // dialog as sender, and the dialog shows with red, so that saving repairs the file.
         fixture->settings.HighlightChanges = "keine Farbe";
         bool shown = false;
-        OnNextModal<TEinstellungen>([&](TEinstellungen& dialog) {
+        onNextModal<TEinstellungen>([&](TEinstellungen& dialog) {
             shown = true;
             QCOMPARE(fixture->messages.messages.size(), size_t(1));
             QCOMPARE(fixture->messages.messages[0].caption, std::string("Unerwarteter Fehler"));
@@ -637,7 +637,7 @@ private slots:
         const auto values = [&keys](const FormFixture& run) {
             std::vector<std::string> read;
             for (const auto& [section, key] : keys) {
-                read.push_back(ReadProfileString(run.paths.ConfigFile, section, key, "-", 99));
+                read.push_back(readProfileString(run.paths.ConfigFile, section, key, "-", 99));
             }
             return read;
         };
@@ -647,7 +647,7 @@ private slots:
             TForm1& started = run.start();
             QCOMPARE(run.messages.messages.size(), size_t(1)); // the report of the start
             const std::vector<std::string> before = values(run);
-            OnNextModal<TEinstellungen>([&](TEinstellungen& dialog) {
+            onNextModal<TEinstellungen>([&](TEinstellungen& dialog) {
                 QCOMPARE(dialog.AdvSpinEdit1->value(), 3);
                 QVERIFY(dialog.CheckBox2->isChecked());
                 QCOMPARE(dialog.AdvTextColorSelector1->selectedColor(), clRed);

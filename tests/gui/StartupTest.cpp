@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(fixture.paths.ConfigFile, data.file("kelta.ini"));
         form.AdvEdit1->setText(QStringLiteral("7,5"));
         form.close();
-        QCOMPARE(ReadProfileString(data.file("kelta.ini"), "Calculation", "VAT", "", 99),
+        QCOMPARE(readProfileString(data.file("kelta.ini"), "Calculation", "VAT", "", 99),
                  std::string("7,5"));
         QVERIFY(!fixture.folder.exists("kelta.ini"));
         const std::string log = fixture.folder.read("StartLog.txt");
@@ -131,7 +131,7 @@ private slots:
         fixture.folder.write("kelta.ini", "[Common]\r\nKeepVAT=1\r\n" + pluginSection);
         fixture.start().close();
         QVERIFY(fixture.config().find(pluginSection) != std::string::npos);
-        QCOMPARE(ReadProfileString(fixture.paths.ConfigFile, "Calculation", "VAT", "", 99),
+        QCOMPARE(readProfileString(fixture.paths.ConfigFile, "Calculation", "VAT", "", 99),
                  std::string("19"));
     }
 
@@ -218,7 +218,7 @@ private slots:
         }
         QVERIFY(fixture.folder.read("StartLog.txt").find(logLine.toStdString()) !=
                 std::string::npos);
-        QCOMPARE(QString::fromStdString(ReadProfileString(fixture.paths.ConfigFile, "Einstellungen",
+        QCOMPARE(QString::fromStdString(readProfileString(fixture.paths.ConfigFile, "Einstellungen",
                                                           "ComCtlWarning", "", 10)),
                  storedAfter);
         QVERIFY(!form.terminationRequested());
@@ -269,10 +269,10 @@ private slots:
                                           "Version=1.0\r\nLastDate=01.01.2001\r\n");
         fixture.start();
         const std::string& config = fixture.paths.ConfigFile;
-        QCOMPARE(ReadProfileString(config, "Info", "LastDate", "", 99), std::string("01.01.2001"));
-        QCOMPARE(ReadProfileString(config, "Info", "LastTime", "-", 99), std::string("-"));
-        QCOMPARE(ReadProfileString(config, "Info", "Version", "", 99), std::string("2.1"));
-        QCOMPARE(ReadProfileString(config, "Info", "Programm", "", 99), std::string("Fiskalo"));
+        QCOMPARE(readProfileString(config, "Info", "LastDate", "", 99), std::string("01.01.2001"));
+        QCOMPARE(readProfileString(config, "Info", "LastTime", "-", 99), std::string("-"));
+        QCOMPARE(readProfileString(config, "Info", "Version", "", 99), std::string("2.1"));
+        QCOMPARE(readProfileString(config, "Info", "Programm", "", 99), std::string("Fiskalo"));
     }
 
     void storedSettingsAreApplied_data()
@@ -377,11 +377,11 @@ private slots:
 
         form.close(); // the file keeps the user's text; everything read goes back
         const std::string& config = fixture.paths.ConfigFile;
-        QCOMPARE(ReadProfileString(config, "Common", "KeepVAT", "", 9), std::string("1"));
-        QCOMPARE(ReadProfileString(config, "Common", "Foreground", "", 9), std::string("1"));
-        QCOMPARE(ReadProfileString(config, "Common", "MinimizeToTray", "-", 9), std::string("0"));
-        QCOMPARE(ReadProfileString(config, "Calculation", "VAT", "", 9), std::string("19"));
-        QCOMPARE(ReadProfileString(config, "Common", "HighlightChanges", "", 99),
+        QCOMPARE(readProfileString(config, "Common", "KeepVAT", "", 9), std::string("1"));
+        QCOMPARE(readProfileString(config, "Common", "Foreground", "", 9), std::string("1"));
+        QCOMPARE(readProfileString(config, "Common", "MinimizeToTray", "-", 9), std::string("0"));
+        QCOMPARE(readProfileString(config, "Calculation", "VAT", "", 9), std::string("19"));
+        QCOMPARE(readProfileString(config, "Common", "HighlightChanges", "", 99),
                  std::string("NONE"));
     }
 
@@ -448,15 +448,15 @@ private slots:
         form.move(40, 50);
         form.close();
         const std::string& config = fixture.paths.ConfigFile;
-        QCOMPARE(ReadProfileString(config, "Calculation", "VAT", "", 99), std::string("7,5"));
-        QCOMPARE(ReadProfileInt(config, "MainWindow", "x", 0), 40);
-        QCOMPARE(ReadProfileInt(config, "MainWindow", "y", 0), 50);
+        QCOMPARE(readProfileString(config, "Calculation", "VAT", "", 99), std::string("7,5"));
+        QCOMPARE(readProfileInt(config, "MainWindow", "x", 0), 40);
+        QCOMPARE(readProfileInt(config, "MainWindow", "y", 0), 50);
 
         fixture.settings.KeepVAT = false;
         form.AdvEdit1->setText(QStringLiteral("16"));
         form.close();
-        QCOMPARE(ReadProfileString(config, "Calculation", "VAT", "", 99), std::string("7,5"));
-        QCOMPARE(ReadProfileString(config, "Common", "KeepVAT", "", 9), std::string("0"));
+        QCOMPARE(readProfileString(config, "Calculation", "VAT", "", 99), std::string("7,5"));
+        QCOMPARE(readProfileString(config, "Common", "KeepVAT", "", 9), std::string("0"));
     }
 
     void versionTextNamesBetaAndAlpha()

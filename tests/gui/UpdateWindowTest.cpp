@@ -42,14 +42,14 @@ public:
     std::tm now{};
 };
 
-QByteArray UpdateFile(const QByteArray& sections)
+QByteArray updateFile(const QByteArray& sections)
 {
     return "<html><body><pre>\r\n<webupdatefile>\r\n" + sections +
            "</webupdatefile>\r\n</pre></body></html>\r\n";
 }
 
 const QByteArray NewVersion =
-    UpdateFile("[current]\r\n2\r\n2\r\n3\r\n0\r\n01.02.2011\r\n"
+    updateFile("[current]\r\n2\r\n2\r\n3\r\n0\r\n01.02.2011\r\n"
                "https://fiskalo.example.org/download/fiskalo-2.2.tar.gz\r\n"
                "https://fiskalo.example.org/notes-2.2.html\r\n"
                "https://fiskalo.example.org/download/\r\n"
@@ -248,7 +248,7 @@ private slots:
              {QByteArray(), QByteArray("[current]\r\n2\r\n2\r\n"),
               QByteArray("<html><body>Bitte melden Sie sich an</body></html>"),
               QByteArray("<webupdatefile></webupdatefile>"),
-              UpdateFile("[notes]\r\nnur Hinweise\r\n[Current]\r\n9\r\n")}) {
+              updateFile("[notes]\r\nnur Hinweise\r\n[Current]\r\n9\r\n")}) {
             shown().clear();
             server->body = body;
             QVERIFY(!update->searchProgramUpdate());
@@ -282,7 +282,7 @@ private slots:
 
     void oneRequestPerWeekday()
     {
-        server->body = UpdateFile("[current]\r\n2\r\n1\r\n0\r\n0\r\n");
+        server->body = updateFile("[current]\r\n2\r\n1\r\n0\r\n0\r\n");
         QVERIFY(!update->searchProgramUpdate());
         server->body = NewVersion;
         clock->set(2010, 12, 31); // a week later: the same weekday
@@ -296,7 +296,7 @@ private slots:
 
     void upToDatePage()
     {
-        server->body = UpdateFile("[current]\r\n2\r\n1\r\n0\r\n0\r\n");
+        server->body = updateFile("[current]\r\n2\r\n1\r\n0\r\n0\r\n");
         auto wizard = std::make_unique<TOrvexUpdateForm>(nullptr, update.get(), *m_services);
         QCOMPARE(wizard->windowTitle(), QStringLiteral("Update-Prüfung"));
         QCOMPARE(wizard->size(), QSize(462, 301));
@@ -341,7 +341,7 @@ private slots:
             {"empty body", 200, QByteArray(), false, invalid},
             {"no markers", 200, "<html>Anmeldung</html>", false, invalid},
             {"empty envelope", 200, "<webupdatefile></webupdatefile>", false, invalid},
-            {"no version", 200, UpdateFile("[notes]\r\nnur\r\n"), false, invalid},
+            {"no version", 200, updateFile("[notes]\r\nnur\r\n"), false, invalid},
         };
         for (const Case& c : cases) {
             shown().clear();
@@ -361,7 +361,7 @@ private slots:
             // Nor does its picture: the tick belongs to the up-to-date page.
             auto* picture = wizard->TabSheet5->findChild<QLabel*>(QStringLiteral("Image5"));
             QVERIFY(picture);
-            QVERIFY(picture->pixmap().toImage() != WizardPicture(3).toImage());
+            QVERIFY(picture->pixmap().toImage() != wizardPicture(3).toImage());
             QVERIFY(wizard->Button1->isHidden());
             QCOMPARE(wizard->Button2->text(), QStringLiteral("&Schließen"));
             wizard->show();
@@ -371,7 +371,7 @@ private slots:
         // Only a check that got an answer says the version is current.
         shown().clear();
         server->status = 200;
-        server->body = UpdateFile("[current]\r\n2\r\n1\r\n0\r\n0\r\n");
+        server->body = updateFile("[current]\r\n2\r\n1\r\n0\r\n0\r\n");
         update->Address = server->url();
         auto wizard = checkedWizard();
         QVERIFY(shown().empty());
@@ -393,7 +393,7 @@ private slots:
     {
         // Each field that reaches the page carries markup that would restyle it or load
         // something from the disk.
-        server->body = UpdateFile("[current]\r\n<b>3</b>\r\n<img src=\"file:///dev/zero\">\r\n"
+        server->body = updateFile("[current]\r\n<b>3</b>\r\n<img src=\"file:///dev/zero\">\r\n"
                                   "&amp;\r\n\"x\"\r\n<font size=9>01.02.2011</font>\r\n"
                                   "https://fiskalo.example.org/download/a.tar.gz\r\n\r\n\r\n");
         auto wizard = checkedWizard();
@@ -467,7 +467,7 @@ private slots:
 
     void addressesOutsideTheHomePageAreOnlyCopied()
     {
-        server->body = UpdateFile("[current]\r\n2\r\n2\r\n0\r\n0\r\n01.02.2011\r\n"
+        server->body = updateFile("[current]\r\n2\r\n2\r\n0\r\n0\r\n01.02.2011\r\n"
                                   "https://elsewhere.example.net/fiskalo.tar.gz\r\n\r\n\r\n");
         auto wizard = checkedWizard();
         QCOMPARE(wizard->PageControl1->currentWidget(), wizard->TabSheet4);
@@ -490,7 +490,7 @@ private slots:
     void newVersionWithoutAFileOffersTheDownloadPage()
     {
         server->body =
-            UpdateFile("[file_2_1_0_0]\r\n\r\n\r\nhttps://fiskalo.example.org/download/\r\n");
+            updateFile("[file_2_1_0_0]\r\n\r\n\r\nhttps://fiskalo.example.org/download/\r\n");
         auto wizard = checkedWizard();
         QCOMPARE(wizard->PageControl1->currentWidget(), wizard->TabSheet4);
         QCOMPARE(wizard->Button2->text(), QStringLiteral("&Download-Seite öffnen"));
@@ -518,7 +518,7 @@ private slots:
                  std::string("2100"));
         QCOMPARE(form.OrvexUpdate1->ProgrammDate, std::string("08.08.2010"));
         bool seen = false;
-        OnNextModal<TOrvexUpdateForm>([&seen, &form](TOrvexUpdateForm& wizard) {
+        onNextModal<TOrvexUpdateForm>([&seen, &form](TOrvexUpdateForm& wizard) {
             QCOMPARE(wizard.parentWidget(), static_cast<QWidget*>(&form));
             QCOMPARE(wizard.PageControl1->currentWidget(), wizard.TabSheet1);
             seen = true;
@@ -541,7 +541,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         bool waiting = false;
         bool openAfterTheRequest = false;
-        OnNextModal<TOrvexUpdateForm>([&](TOrvexUpdateForm& wizard) {
+        onNextModal<TOrvexUpdateForm>([&](TOrvexUpdateForm& wizard) {
             // The close comes while the check waits for the server.
             QTimer::singleShot(300, [&] {
                 waiting = form.OrvexUpdate1->checking();

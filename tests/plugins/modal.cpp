@@ -14,7 +14,7 @@ namespace {
 
 int* volatile nowhere = nullptr;
 
-void CrashFromTimer()
+void crashFromTimer()
 {
     *nowhere = 1;
 }
@@ -30,7 +30,7 @@ FISKALO_PLUGIN_EXPORT void _GetDLLMenu(char* caption, char* hint)
 FISKALO_PLUGIN_EXPORT void _DoCreate(void* window, int32_t, const char*)
 {
     if (const char* delay = std::getenv("FISKALO_TEST_TIMER_CRASH")) {
-        QTimer::singleShot(std::atoi(delay), static_cast<QMainWindow*>(window), &CrashFromTimer);
+        QTimer::singleShot(std::atoi(delay), static_cast<QMainWindow*>(window), &crashFromTimer);
     }
 }
 

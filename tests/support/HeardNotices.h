@@ -14,10 +14,10 @@ class HeardNotices final : public QObject {
 public:
     HeardNotices()
     {
-        PretendScreenReaderListens(true);
+        pretendScreenReaderListens(true);
         QCoreApplication::instance()->installEventFilter(this);
     }
-    ~HeardNotices() override { PretendScreenReaderListens(false); }
+    ~HeardNotices() override { pretendScreenReaderListens(false); }
 
     void clear() { m_heard.clear(); }
     const QStringList& all() const { return m_heard; }

@@ -15,7 +15,7 @@
 
 namespace modalWatch {
 
-// The modal window an OnNextModal action is answering; the watchdog leaves it alone.
+// The modal window an onNextModal action is answering; the watchdog leaves it alone.
 inline QPointer<QWidget> answered;
 
 // Long enough for any window a test answers or a check it waits for, short against the

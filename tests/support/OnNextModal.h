@@ -17,7 +17,7 @@
 // after a failed check is closed, so that the test goes on; one left open otherwise is the
 // watchdog's.
 template <typename T = QDialog>
-void OnNextModal(std::type_identity_t<std::function<void(T&)>> action)
+void onNextModal(std::type_identity_t<std::function<void(T&)>> action)
 {
     QTimer::singleShot(0, [action = std::move(action)] {
         QWidget* modal = QApplication::activeModalWidget();

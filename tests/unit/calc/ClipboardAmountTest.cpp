@@ -21,12 +21,12 @@ const std::string Nnbsp = "\xE2\x80\xAF";
 const std::string Euro = "\xE2\x82\xAC";
 
 // The value the cleaned text reads as, the way the main window reads it, or nothing.
-std::optional<double> ReadCopied(const std::string& copied, bool bookkeeping)
+std::optional<double> readCopied(const std::string& copied, bool bookkeeping)
 {
     const std::string cleaned =
-        CleanClipboardAmount(copied, {bookkeeping, bookkeeping ? kGroup : '\0'});
+        cleanClipboardAmount(copied, {bookkeeping, bookkeeping ? kGroup : '\0'});
     try {
-        return bookkeeping ? ParseGroupedNumber(cleaned, kDecimal, kGroup)
+        return bookkeeping ? parseGroupedNumber(cleaned, kDecimal, kGroup)
                            : ParseNumber(cleaned, kDecimal);
     } catch (const EConvertError&) {
         return std::nullopt;
@@ -47,10 +47,10 @@ TEST(ClipboardAmount, WhitespaceAtEitherEndIsRemovedWhateverTheOption)
     for (const std::string& space : spaces) {
         for (const std::string& text :
              {space + "1234,56", "1234,56" + space, space + "1234,56" + space}) {
-            EXPECT_EQ(CleanClipboardAmount(text, {}), "1234,56") << text;
-            EXPECT_EQ(CleanClipboardAmount(text, {true, kGroup}), "1234,56") << text;
-            EXPECT_EQ(ReadCopied(text, false), 1234.56) << text;
-            EXPECT_EQ(ReadCopied(text, true), 1234.56) << text;
+            EXPECT_EQ(cleanClipboardAmount(text, {}), "1234,56") << text;
+            EXPECT_EQ(cleanClipboardAmount(text, {true, kGroup}), "1234,56") << text;
+            EXPECT_EQ(readCopied(text, false), 1234.56) << text;
+            EXPECT_EQ(readCopied(text, true), 1234.56) << text;
         }
     }
 }
@@ -77,8 +77,8 @@ TEST(ClipboardAmount, CurrencyAndBlankGroupsReadOnlyWithTheOption)
         {"7,5", 7.5, 7.5},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ReadCopied(c.copied, false), c.off) << c.copied;
-        EXPECT_EQ(ReadCopied(c.copied, true), c.on) << c.copied;
+        EXPECT_EQ(readCopied(c.copied, false), c.off) << c.copied;
+        EXPECT_EQ(readCopied(c.copied, true), c.on) << c.copied;
     }
 }
 
@@ -105,8 +105,8 @@ TEST(ClipboardAmount, WhatIsStillNoNumberStaysRefused)
         "1,234.56",
     };
     for (const std::string& text : refused) {
-        EXPECT_EQ(ReadCopied(text, false), std::nullopt) << text;
-        EXPECT_EQ(ReadCopied(text, true), std::nullopt) << text;
+        EXPECT_EQ(readCopied(text, false), std::nullopt) << text;
+        EXPECT_EQ(readCopied(text, true), std::nullopt) << text;
     }
 }
 
@@ -116,14 +116,14 @@ TEST(ClipboardAmount, AcceptedTextsKeepTheirValue)
     const std::vector<std::string> accepted{"100", " 12 ", "-5",    "+7,5", ",",
                                             "12,", "12E",  "1,5E3", "0",    "  -0,25  "};
     for (const std::string& text : accepted) {
-        EXPECT_EQ(ReadCopied(text, false), ParseNumber(text, kDecimal)) << text;
-        EXPECT_EQ(ReadCopied(text, true), ParseGroupedNumber(text, kDecimal, kGroup)) << text;
+        EXPECT_EQ(readCopied(text, false), ParseNumber(text, kDecimal)) << text;
+        EXPECT_EQ(readCopied(text, true), parseGroupedNumber(text, kDecimal, kGroup)) << text;
     }
-    EXPECT_EQ(ReadCopied("1.234,5", true), 1234.5);
+    EXPECT_EQ(readCopied("1.234,5", true), 1234.5);
 }
 
 TEST(ClipboardAmount, WithoutAGroupSeparatorBlanksStayAsTheyAre)
 {
     // Where the region's separator cannot be told from the decimal one, nothing is regrouped.
-    EXPECT_EQ(CleanClipboardAmount("1 234,56 " + Euro, {true, '\0'}), "1 234,56");
+    EXPECT_EQ(cleanClipboardAmount("1 234,56 " + Euro, {true, '\0'}), "1 234,56");
 }

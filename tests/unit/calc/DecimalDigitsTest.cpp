@@ -31,7 +31,7 @@ class ToDecimalDigitsCases : public testing::TestWithParam<ExpansionCase> {};
 
 TEST_P(ToDecimalDigitsCases, HoldsTheExactValueRoundedToEighteenDigits)
 {
-    const DecimalDigits number = ToDecimalDigits(GetParam().value);
+    const DecimalDigits number = toDecimalDigits(GetParam().value);
     EXPECT_EQ(Held(number), GetParam().digits);
     EXPECT_EQ(number.exponent, GetParam().exponent);
     EXPECT_EQ(number.negative, GetParam().value < 0);
@@ -54,12 +54,12 @@ INSTANTIATE_TEST_SUITE_P(Values, ToDecimalDigitsCases,
                              {std::numeric_limits<double>::max(), "179769313486231571", 308},
                          }));
 
-TEST(ToDecimalDigits, ZeroHoldsNoDigitsButKeepsItsSign)
+TEST(toDecimalDigits, ZeroHoldsNoDigitsButKeepsItsSign)
 {
-    EXPECT_TRUE(ToDecimalDigits(0.0).isZero());
-    EXPECT_FALSE(ToDecimalDigits(0.0).negative);
-    EXPECT_TRUE(ToDecimalDigits(-0.0).isZero());
-    EXPECT_TRUE(ToDecimalDigits(-0.0).negative);
+    EXPECT_TRUE(toDecimalDigits(0.0).isZero());
+    EXPECT_FALSE(toDecimalDigits(0.0).negative);
+    EXPECT_TRUE(toDecimalDigits(-0.0).isZero());
+    EXPECT_TRUE(toDecimalDigits(-0.0).negative);
 }
 
 struct RoundingCase {
@@ -85,7 +85,7 @@ TEST_P(RoundToSignificantCases, RoundsHalvesAwayFromZero)
     std::char_traits<char>::copy(number.digits, c.digits, number.count);
     number.exponent = c.exponent;
 
-    RoundToSignificant(number, c.keep);
+    roundToSignificant(number, c.keep);
     EXPECT_EQ(Held(number), c.rounded);
     if (!number.isZero()) {
         EXPECT_EQ(number.exponent, c.roundedExponent);

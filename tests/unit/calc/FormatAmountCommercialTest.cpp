@@ -13,7 +13,7 @@
 namespace {
 
 // Cents as "1234,56", for the exact reference.
-std::string CentsText(int64_t cents)
+std::string centsText(int64_t cents)
 {
     const std::string sign = cents < 0 ? "-" : "";
     const int64_t magnitude = cents < 0 ? -cents : cents;
@@ -25,14 +25,14 @@ std::string CentsText(int64_t cents)
 }
 
 // Half away from zero of numerator / 100 for a non-negative numerator.
-int64_t RoundedHundredths(int64_t numerator)
+int64_t roundedHundredths(int64_t numerator)
 {
     return (numerator + 50) / 100;
 }
 
 } // namespace
 
-TEST(FormatAmountCommercial, HalvesAreJudgedOnTheShownDigits)
+TEST(formatAmountCommercial, HalvesAreJudgedOnTheShownDigits)
 {
     // value, decimals, commercial, the binary-judged FormatAmount for comparison
     const std::vector<std::tuple<double, int32_t, std::string, std::string>> cases{
@@ -50,43 +50,43 @@ TEST(FormatAmountCommercial, HalvesAreJudgedOnTheShownDigits)
         {1e20, 2, "1E20", "1E20"}, // beyond fixed notation as FormatAmount
     };
     for (const auto& [value, decimals, commercial, binary] : cases) {
-        EXPECT_EQ(FormatAmountCommercial(value, decimals, ','), commercial) << value;
+        EXPECT_EQ(formatAmountCommercial(value, decimals, ','), commercial) << value;
         EXPECT_EQ(FormatAmount(value, decimals, ','), binary) << value;
     }
 }
 
-TEST(FormatAmountCommercial, NoRoundingIsThePlainForm)
+TEST(formatAmountCommercial, NoRoundingIsThePlainForm)
 {
     for (const double value : {0.595, 84.03361344537815, -1e-7, 0.0}) {
-        EXPECT_EQ(FormatAmountCommercial(value, -1, ','), FormatPlain(value, ','));
-        EXPECT_EQ(FormatAmountCommercial(value, -5, '.'), FormatPlain(value, '.'));
+        EXPECT_EQ(formatAmountCommercial(value, -1, ','), FormatPlain(value, ','));
+        EXPECT_EQ(formatAmountCommercial(value, -5, '.'), FormatPlain(value, '.'));
     }
 }
 
 // Every net amount from 0,01 to 1000,00 at 7 % and 19 %, as the window computes VAT and
 // gross from the typed text, against the exact decimal result rounded half up.
-TEST(FormatAmountCommercial, EveryCentAmountMatchesExactDecimalRounding)
+TEST(formatAmountCommercial, EveryCentAmountMatchesExactDecimalRounding)
 {
     int mismatches = 0;
     int binaryMismatches = 0;
     for (const int64_t rate : {7, 19}) {
         for (int64_t cents = 1; cents <= 100000; ++cents) {
-            const double net = ParseNumber(CentsText(cents), ',');
+            const double net = ParseNumber(centsText(cents), ',');
             const double rateValue = static_cast<double>(rate);
-            const std::string vat = CentsText(RoundedHundredths(cents * rate));
-            const std::string gross = CentsText(RoundedHundredths(cents * (100 + rate)));
+            const std::string vat = centsText(roundedHundredths(cents * rate));
+            const std::string gross = centsText(roundedHundredths(cents * (100 + rate)));
             const double vatValue = VatFromNet(rateValue, net);
             const double grossValue = GrossFromNet(rateValue, net);
-            if (FormatAmountCommercial(vatValue, 2, ',') != vat) {
-                ADD_FAILURE() << CentsText(cents) << " at " << rate << " %: VAT "
-                              << FormatAmountCommercial(vatValue, 2, ',') << ", exact " << vat;
+            if (formatAmountCommercial(vatValue, 2, ',') != vat) {
+                ADD_FAILURE() << centsText(cents) << " at " << rate << " %: VAT "
+                              << formatAmountCommercial(vatValue, 2, ',') << ", exact " << vat;
                 if (++mismatches > 10) {
                     return;
                 }
             }
-            if (FormatAmountCommercial(grossValue, 2, ',') != gross) {
-                ADD_FAILURE() << CentsText(cents) << " at " << rate << " %: gross "
-                              << FormatAmountCommercial(grossValue, 2, ',') << ", exact " << gross;
+            if (formatAmountCommercial(grossValue, 2, ',') != gross) {
+                ADD_FAILURE() << centsText(cents) << " at " << rate << " %: gross "
+                              << formatAmountCommercial(grossValue, 2, ',') << ", exact " << gross;
                 if (++mismatches > 10) {
                     return;
                 }

@@ -33,7 +33,7 @@ TEST_P(FormatAmountCases, WritesTheExpectedText)
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(TwoDecimals, FormatAmountCases,
+INSTANTIATE_TEST_SUITE_P(twoDecimals, FormatAmountCases,
                          testing::ValuesIn(std::vector<AmountCase>{
                              {119, 2, "119,00"},
                              {0.125, 2, "0,13"},
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(ExponentForm, FormatAmountCases,
                              {-999999999999999.5, 4, "-1E0015"},
                          }));
 
-INSTANTIATE_TEST_SUITE_P(NonFinite, FormatAmountCases,
+INSTANTIATE_TEST_SUITE_P(nonFinite, FormatAmountCases,
                          testing::ValuesIn(std::vector<AmountCase>{
                              {kInfinity, 2, "INF"},
                              {-kInfinity, 0, "-INF"},

@@ -47,7 +47,7 @@ inline Decimal Exact(double value)
 }
 
 // Adds 10^place to the magnitude.
-inline void AddUnit(Decimal& number, int place)
+inline void addUnit(Decimal& number, int place)
 {
     for (;; ++place) {
         const int value = number.digit.count(place) ? number.digit[place] + 1 : 1;
@@ -60,7 +60,7 @@ inline void AddUnit(Decimal& number, int place)
 }
 
 // Drops every digit below `place`, rounding by `halfUp` (halves away from zero) or to even.
-inline void RoundAtPlace(Decimal& number, int place, bool halfUp)
+inline void roundAtPlace(Decimal& number, int place, bool halfUp)
 {
     // Compare the dropped part with half a unit of 10^place.
     int comparison = 0; // -1 below half, 0 exactly half, +1 above
@@ -88,7 +88,7 @@ inline void RoundAtPlace(Decimal& number, int place, bool halfUp)
     const int kept = number.digit.count(place) ? number.digit[place] : 0;
     const bool up = comparison > 0 || (comparison == 0 && (halfUp || kept % 2 == 1));
     if (up) {
-        AddUnit(number, place);
+        addUnit(number, place);
     }
 }
 
@@ -98,7 +98,7 @@ inline Decimal Eighteen(double value)
 {
     Decimal number = Exact(value);
     if (!number.isZero()) {
-        RoundAtPlace(number, number.Top() - 17, false);
+        roundAtPlace(number, number.Top() - 17, false);
     }
     return number;
 }
@@ -134,7 +134,7 @@ inline std::string Plain(Decimal number, char separator)
     if (number.isZero()) {
         return "0";
     }
-    RoundAtPlace(number, number.Top() - 14, true);
+    roundAtPlace(number, number.Top() - 14, true);
     const int top = number.Top();
     if (top < -4 || top > 14) {
         return Scientific(number, separator, 0);
@@ -156,7 +156,7 @@ inline std::string Amount(Decimal number, int32_t round, char separator)
     }
     const int decimals = std::min(round, 18);
     if (!number.isZero()) {
-        RoundAtPlace(number, std::max(-decimals, number.Top() - 14), true);
+        roundAtPlace(number, std::max(-decimals, number.Top() - 14), true);
     }
     if (!number.isZero() && number.Top() > 14) {
         return Scientific(number, separator, decimals >= 1 && decimals <= 4 ? decimals : 0);
@@ -169,7 +169,7 @@ inline std::string Amount(Decimal number, int32_t round, char separator)
     return s;
 }
 
-inline std::string NonFinite(double value)
+inline std::string nonFinite(double value)
 {
     if (std::isnan(value)) {
         return "NAN";
@@ -179,12 +179,12 @@ inline std::string NonFinite(double value)
 
 inline std::string Plain(double value, char separator)
 {
-    return std::isfinite(value) ? Plain(Eighteen(value), separator) : NonFinite(value);
+    return std::isfinite(value) ? Plain(Eighteen(value), separator) : nonFinite(value);
 }
 
 inline std::string Amount(double value, int32_t round, char separator)
 {
-    return std::isfinite(value) ? Amount(Eighteen(value), round, separator) : NonFinite(value);
+    return std::isfinite(value) ? Amount(Eighteen(value), round, separator) : nonFinite(value);
 }
 
 } // namespace oracle

@@ -20,7 +20,7 @@ namespace {
 
 // Values of every kind: random bit patterns, amounts, VAT results, decimal halves at every
 // place and their neighbours, powers of ten and their neighbours.
-std::vector<double> TestValues()
+std::vector<double> testValues()
 {
     std::vector<double> values;
     std::mt19937_64 random(4711);
@@ -69,7 +69,7 @@ std::vector<double> TestValues()
 
 TEST(FormatOracle, FormatPlainAgreesWithTheReference)
 {
-    for (double value : TestValues()) {
+    for (double value : testValues()) {
         EXPECT_EQ(FormatPlain(value, ','), oracle::Plain(value, ',')) << std::hexfloat << value;
     }
 }
@@ -79,7 +79,7 @@ TEST(FormatOracle, FormatAmountAgreesWithTheReference)
     // Every value with two decimals, the usual setting, and with three more settings in turn.
     constexpr int32_t kRounds[] = {-1, 0, 1, 3, 4, 5, 8, 12, 15, 17, 18, 25};
     constexpr size_t kRoundCount = std::size(kRounds);
-    const std::vector<double> values = TestValues();
+    const std::vector<double> values = testValues();
     for (size_t i = 0; i < values.size(); ++i) {
         const double value = values[i];
         const oracle::Decimal digits =
@@ -87,7 +87,7 @@ TEST(FormatOracle, FormatAmountAgreesWithTheReference)
         for (int32_t round : {2, kRounds[i % kRoundCount], kRounds[(i + 4) % kRoundCount],
                               kRounds[(i + 8) % kRoundCount]}) {
             const std::string expected = std::isfinite(value) ? oracle::Amount(digits, round, ',')
-                                                              : oracle::NonFinite(value);
+                                                              : oracle::nonFinite(value);
             ASSERT_EQ(FormatAmount(value, round, ','), expected)
                 << std::hexfloat << value << " round " << round;
         }
@@ -99,7 +99,7 @@ TEST(FormatOracle, PlainTextReadsBackToTheSameText)
     // 15 significant digits survive a trip through a double, so the plain form is stable.
     // Values that round up beyond the largest double ("1,79769313486232E308") cannot be read
     // back: ParseNumber refuses them as out of range.
-    for (double value : TestValues()) {
+    for (double value : testValues()) {
         if (!std::isfinite(value) || std::fabs(value) > 1.797693134862315e308) {
             continue;
         }

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Rounding, FormatPlainCases,
                              {68698.23101755885, "68698,2310175589"}, // ...884999875
                          }));
 
-INSTANTIATE_TEST_SUITE_P(NonFinite, FormatPlainCases,
+INSTANTIATE_TEST_SUITE_P(nonFinite, FormatPlainCases,
                          testing::ValuesIn(std::vector<PlainCase>{
                              {kInfinity, "INF"},
                              {-kInfinity, "-INF"},

@@ -25,7 +25,7 @@ constexpr char kGroup = '.';
 std::optional<double> Read(const std::string& text, bool grouped)
 {
     try {
-        return grouped ? ParseGroupedNumber(text, kDecimal, kGroup) : ParseNumber(text, kDecimal);
+        return grouped ? parseGroupedNumber(text, kDecimal, kGroup) : ParseNumber(text, kDecimal);
     } catch (const EConvertError&) {
         return std::nullopt;
     }
@@ -33,7 +33,7 @@ std::optional<double> Read(const std::string& text, bool grouped)
 
 } // namespace
 
-TEST(GroupThousands, GroupsTheIntegerPartInThrees)
+TEST(groupThousands, GroupsTheIntegerPartInThrees)
 {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"1469135,79029", "1.469.135,79029"},
@@ -51,24 +51,24 @@ TEST(GroupThousands, GroupsTheIntegerPartInThrees)
         {"1234,5678", "1.234,5678"}, // the fraction is never grouped
     };
     for (const auto& [plain, grouped] : cases) {
-        EXPECT_EQ(GroupThousands(plain, kDecimal, kGroup), grouped) << plain;
+        EXPECT_EQ(groupThousands(plain, kDecimal, kGroup), grouped) << plain;
     }
 }
 
-TEST(GroupThousands, LeavesExponentFormsAndNonFiniteTextsAlone)
+TEST(groupThousands, LeavesExponentFormsAndNonFiniteTextsAlone)
 {
     for (const std::string text : {"1,234E-5", "2E15", "1E015", "-1,5E20", "INF", "-INF", "NAN"}) {
-        EXPECT_EQ(GroupThousands(text, kDecimal, kGroup), text);
+        EXPECT_EQ(groupThousands(text, kDecimal, kGroup), text);
     }
 }
 
-TEST(GroupThousands, UsesTheSeparatorsItIsGiven)
+TEST(groupThousands, UsesTheSeparatorsItIsGiven)
 {
-    EXPECT_EQ(GroupThousands("1234567.5", '.', ','), "1,234,567.5");
-    EXPECT_EQ(GroupThousands("1234567,5", ',', '\''), "1'234'567,5");
+    EXPECT_EQ(groupThousands("1234567.5", '.', ','), "1,234,567.5");
+    EXPECT_EQ(groupThousands("1234567,5", ',', '\''), "1'234'567,5");
 }
 
-TEST(ParseGroupedNumber, ReadsCorrectlyGroupedTexts)
+TEST(parseGroupedNumber, ReadsCorrectlyGroupedTexts)
 {
     const std::vector<std::pair<std::string, double>> cases{
         {"1.234,56", 1234.56},
@@ -83,22 +83,22 @@ TEST(ParseGroupedNumber, ReadsCorrectlyGroupedTexts)
         {"1.000,00", 1000.0},
     };
     for (const auto& [text, value] : cases) {
-        EXPECT_EQ(ParseGroupedNumber(text, kDecimal, kGroup), value) << text;
+        EXPECT_EQ(parseGroupedNumber(text, kDecimal, kGroup), value) << text;
     }
 }
 
-TEST(ParseGroupedNumber, ReadsUngroupedTextsAsParseNumberDoes)
+TEST(parseGroupedNumber, ReadsUngroupedTextsAsParseNumberDoes)
 {
     for (const std::string text :
          {"19", "7,5", ",", "12,", " 12 ", "-19", "1234567,89", "5e3", "1,5E-3", "12E", "1234"}) {
-        EXPECT_EQ(ParseGroupedNumber(text, kDecimal, kGroup), ParseNumber(text, kDecimal)) << text;
+        EXPECT_EQ(parseGroupedNumber(text, kDecimal, kGroup), ParseNumber(text, kDecimal)) << text;
     }
     for (const std::string text : {"", " ", "abc", "1,2,3", "--1", "1 2", "1.234 €", "€1.234"}) {
-        EXPECT_THROW(ParseGroupedNumber(text, kDecimal, kGroup), EConvertError) << text;
+        EXPECT_THROW(parseGroupedNumber(text, kDecimal, kGroup), EConvertError) << text;
     }
 }
 
-TEST(ParseGroupedNumber, RefusesEveryMisplacedSeparator)
+TEST(parseGroupedNumber, RefusesEveryMisplacedSeparator)
 {
     for (const std::string text : {
              "12.50",     // a decimal point typed by habit: not 1250
@@ -124,33 +124,33 @@ TEST(ParseGroupedNumber, RefusesEveryMisplacedSeparator)
              "1.234 x",   // anything after the number
              "-1.2.3",    // groups of one
          }) {
-        EXPECT_THROW(ParseGroupedNumber(text, kDecimal, kGroup), EConvertError) << text;
+        EXPECT_THROW(parseGroupedNumber(text, kDecimal, kGroup), EConvertError) << text;
     }
 }
 
-TEST(ParseGroupedNumber, ItsFailureNamesTheTextAsGiven)
+TEST(parseGroupedNumber, ItsFailureNamesTheTextAsGiven)
 {
     try {
-        ParseGroupedNumber("12.50", kDecimal, kGroup);
+        parseGroupedNumber("12.50", kDecimal, kGroup);
         FAIL() << "12.50 was read";
     } catch (const EConvertError& failure) {
         EXPECT_STREQ(failure.what(), "'12.50' ist kein gültiger Gleitkommawert");
     }
 }
 
-TEST(ParseGroupedNumber, ASeparatorThatThePlainFormUsesGroupsNothing)
+TEST(parseGroupedNumber, ASeparatorThatThePlainFormUsesGroupsNothing)
 {
     // Equal separators, or none: only ParseNumber's form is read.
-    EXPECT_EQ(ParseGroupedNumber("1234,5", ',', ','), 1234.5);
-    EXPECT_THROW(ParseGroupedNumber("1,234,5", ',', ','), EConvertError);
-    EXPECT_EQ(ParseGroupedNumber("1234,5", ',', '\0'), 1234.5);
-    EXPECT_EQ(ParseGroupedNumber(" 12 ", ',', ' '), 12.0);
-    EXPECT_THROW(ParseGroupedNumber("1 234", ',', ' '), EConvertError);
-    EXPECT_EQ(ParseGroupedNumber("1E3", ',', 'E'), 1000.0);
-    EXPECT_EQ(ParseGroupedNumber("-12", ',', '-'), -12.0);
+    EXPECT_EQ(parseGroupedNumber("1234,5", ',', ','), 1234.5);
+    EXPECT_THROW(parseGroupedNumber("1,234,5", ',', ','), EConvertError);
+    EXPECT_EQ(parseGroupedNumber("1234,5", ',', '\0'), 1234.5);
+    EXPECT_EQ(parseGroupedNumber(" 12 ", ',', ' '), 12.0);
+    EXPECT_THROW(parseGroupedNumber("1 234", ',', ' '), EConvertError);
+    EXPECT_EQ(parseGroupedNumber("1E3", ',', 'E'), 1000.0);
+    EXPECT_EQ(parseGroupedNumber("-12", ',', '-'), -12.0);
 }
 
-TEST(ParseGroupedNumber, ReadsBackEveryAmountTheProgramWrites)
+TEST(parseGroupedNumber, ReadsBackEveryAmountTheProgramWrites)
 {
     // For every decimals setting, amounts of every size: grouping adds nothing and loses
     // nothing, so the grouped text reads as the ungrouped one does (the largest double's
@@ -179,20 +179,20 @@ TEST(ParseGroupedNumber, ReadsBackEveryAmountTheProgramWrites)
     for (const double value : values) {
         for (int32_t round = -1; round <= 18; ++round) {
             for (const bool commercial : {false, true}) {
-                const std::string text = commercial ? FormatAmountCommercial(value, round, kDecimal)
+                const std::string text = commercial ? formatAmountCommercial(value, round, kDecimal)
                                                     : FormatAmount(value, round, kDecimal);
-                const std::string grouped = GroupThousands(text, kDecimal, kGroup);
+                const std::string grouped = groupThousands(text, kDecimal, kGroup);
                 ASSERT_EQ(Read(grouped, true), Read(text, false)) << text << " grouped " << grouped;
             }
         }
     }
 }
 
-TEST(ParseGroupedNumber, IsUnmovedByTheProcessLocale)
+TEST(parseGroupedNumber, IsUnmovedByTheProcessLocale)
 {
     // The separators are arguments; the C library's own German grouping never takes part.
     const LocaleGuard german;
     ASSERT_TRUE(german.IsGerman()) << "de_DE.UTF-8 is not generated (tools/install-deps.sh)";
-    EXPECT_EQ(ParseGroupedNumber("1,234.5", '.', ','), 1234.5);
-    EXPECT_THROW(ParseGroupedNumber("1.234,5", '.', ','), EConvertError);
+    EXPECT_EQ(parseGroupedNumber("1,234.5", '.', ','), 1234.5);
+    EXPECT_THROW(parseGroupedNumber("1.234,5", '.', ','), EConvertError);
 }

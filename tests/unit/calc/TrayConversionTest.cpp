@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string TwoDecimals(double value)
+std::string twoDecimals(double value)
 {
     return FormatAmount(value, 2, ',');
 }
@@ -59,7 +59,7 @@ TEST(TrayConversion, CaptionsAndResultsOfEachKind)
     };
     for (const TrayCase& c : cases) {
         const TrayConversion conversion =
-            trayConversion(Item(c.item), c.amount, c.rate, c.amountText, c.rateText, TwoDecimals);
+            trayConversion(Item(c.item), c.amount, c.rate, c.amountText, c.rateText, twoDecimals);
         EXPECT_EQ(conversion.caption, c.caption);
         EXPECT_EQ(conversion.result, c.result);
     }
@@ -70,9 +70,9 @@ TEST(TrayConversion, GrossSideFailsAtMinusHundredPercent)
     for (const TrayConversionItem& item : TrayConversions) {
         SCOPED_TRACE(std::string(item.name));
         if (item.amount == TrayAmount::Gross) {
-            EXPECT_THROW(trayConversion(item, 100, -100, "100", "-100", TwoDecimals), EZeroDivide);
+            EXPECT_THROW(trayConversion(item, 100, -100, "100", "-100", twoDecimals), EZeroDivide);
         } else {
-            EXPECT_NO_THROW(trayConversion(item, 100, -100, "100", "-100", TwoDecimals));
+            EXPECT_NO_THROW(trayConversion(item, 100, -100, "100", "-100", twoDecimals));
         }
     }
 }
@@ -90,7 +90,7 @@ TEST(TrayConversion, TapeRowOfEachItem)
     const Side grossSide = {"84,03", "15,97", "100,00"};
     for (const TrayConversionItem& item : TrayConversions) {
         SCOPED_TRACE(std::string(item.name));
-        const TrayConversion conversion = trayConversion(item, 100, 19, "100", "19", TwoDecimals);
+        const TrayConversion conversion = trayConversion(item, 100, 19, "100", "19", twoDecimals);
         const Side& side = item.amount == TrayAmount::Net ? netSide : grossSide;
         EXPECT_EQ(conversion.net, side.net);
         EXPECT_EQ(conversion.share, side.share);

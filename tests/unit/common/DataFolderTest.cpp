@@ -23,7 +23,7 @@ protected:
 
     std::string choose(const std::string& packageFolder = "/nonexistent/package/")
     {
-        return ChooseDataFolder(
+        return chooseDataFolder(
             program,
             [this](const char* name) -> const char* {
                 const auto found = variables.find(name);

@@ -9,13 +9,13 @@ TEST(ErrorTexts, ApplicationSenderWithoutNameIsNamedByItsClassAlone)
 {
     const SenderIdentity application{"", "TApplication"};
     const std::string message =
-        UnexpectedErrorMessage("Gleitkommadivision durch Null", application);
+        unexpectedErrorMessage("Gleitkommadivision durch Null", application);
     EXPECT_TRUE(message.starts_with("Es ist ein nicht erwarteter Fehler aufgetreten. Nachfolgend "
                                     "sehen Sie die Meldung vom System:\n\nGleitkommadivision "
                                     "durch Null\n\nGemeldet wurde der Fehler von dem Objekt "
                                     "(TApplication).\n\nDa dies ein Fehler ist,"));
     EXPECT_TRUE(message.ends_with("das Programm neu zu starten."));
-    EXPECT_EQ(UnexpectedErrorLogEntry("Gleitkommadivision durch Null", application),
+    EXPECT_EQ(unexpectedErrorLogEntry("Gleitkommadivision durch Null", application),
               "Unerwarteter Fehler: \"Gleitkommadivision durch Null\" (gemeldet von:  "
               "(TApplication))");
 }
@@ -23,17 +23,17 @@ TEST(ErrorTexts, ApplicationSenderWithoutNameIsNamedByItsClassAlone)
 TEST(ErrorTexts, NamedSenderFollowsTheWordDirectly)
 {
     const SenderIdentity form{"Form1", "TForm1"};
-    EXPECT_NE(UnexpectedErrorMessage("x", form).find("von dem ObjektForm1 (TForm1).\n\n"),
+    EXPECT_NE(unexpectedErrorMessage("x", form).find("von dem ObjektForm1 (TForm1).\n\n"),
               std::string::npos);
-    EXPECT_EQ(UnexpectedErrorLogEntry("x", form),
+    EXPECT_EQ(unexpectedErrorLogEntry("x", form),
               "Unerwarteter Fehler: \"x\" (gemeldet von: Form1 (TForm1))");
 }
 
 TEST(ErrorTexts, EmptyMessageStillGivesTheWholeText)
 {
     const SenderIdentity form{"Form1", "TForm1"};
-    EXPECT_NE(UnexpectedErrorMessage("", form).find("System:\n\n\n\nGemeldet"), std::string::npos);
-    EXPECT_EQ(UnexpectedErrorLogEntry("", form),
+    EXPECT_NE(unexpectedErrorMessage("", form).find("System:\n\n\n\nGemeldet"), std::string::npos);
+    EXPECT_EQ(unexpectedErrorLogEntry("", form),
               "Unerwarteter Fehler: \"\" (gemeldet von: Form1 (TForm1))");
 }
 
@@ -50,13 +50,13 @@ TEST(ErrorTexts, ShownExceptionsEndLikeSentences)
         {"", ""},
     };
     for (const auto& [message, shown] : cases) {
-        EXPECT_EQ(ExceptionDisplayText(message), shown) << message;
+        EXPECT_EQ(exceptionDisplayText(message), shown) << message;
     }
 }
 
 TEST(ErrorTexts, DialogFailureEntryNamesTheDialog)
 {
-    EXPECT_EQ(DialogFailureLogEntry("About", "kaputt"),
+    EXPECT_EQ(dialogFailureLogEntry("About", "kaputt"),
               "Dialog \"About\" konnte nicht angezeigt werden. Gemeldete Exception: kaputt");
 }
 

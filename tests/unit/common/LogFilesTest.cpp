@@ -84,7 +84,7 @@ TEST_F(LogFilesTest, ControlCharactersFromOutsideNeverStartALineOfTheirOwn)
     EXPECT_EQ(folder.read("StartLog.txt"), std::string(Stamp) +
                                                "Programmverzeichnis ist: /p/a b c /\r\n"
                                                "NICHT OK!!!\r\nBenutzerhinweis erfolgt... ");
-    EXPECT_EQ(WithoutControlCharacters("/p/Ä\r\n\x01.DLL"), "/p/Ä   .DLL");
+    EXPECT_EQ(withoutControlCharacters("/p/Ä\r\n\x01.DLL"), "/p/Ä   .DLL");
 }
 
 TEST_F(LogFilesTest, ErrorLogIsCreatedWhenMissingAndKeepsEveryEntry)

@@ -63,16 +63,16 @@ TEST_F(ProgramLocationTest, ArgumentZeroLeadsToTheRealFolder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ProgramFolderFromArgument(c.argument, c.path.c_str()), c.expected);
+        EXPECT_EQ(programFolderFromArgument(c.argument, c.path.c_str()), c.expected);
     }
-    EXPECT_EQ(ProgramFolderFromArgument("fiskalo", nullptr), "");
+    EXPECT_EQ(programFolderFromArgument("fiskalo", nullptr), "");
 }
 
 TEST_F(ProgramLocationTest, TheKernelsAnswerComesFirst)
 {
     ASSERT_TRUE(std::filesystem::exists("/proc/self/exe")); // the path under test
-    RememberProgramArgument("fiskalo");
-    const std::string folder = RunningProgramFolder();
+    rememberProgramArgument("fiskalo");
+    const std::string folder = runningProgramFolder();
     EXPECT_EQ(folder, std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/");
 }
 

@@ -10,7 +10,7 @@ namespace {
 TEST(RegionalSettings, GermanLocaleGivesCommaAndGermanDateAndTime)
 {
     ::setenv("LC_ALL", "de_DE.UTF-8", 1);
-    const RegionalSettings settings = ReadRegionalSettings();
+    const RegionalSettings settings = readRegionalSettings();
     ::unsetenv("LC_ALL");
     EXPECT_EQ(settings.decimalSeparator, ',');
     EXPECT_EQ(settings.thousandsSeparator, '.');
@@ -22,14 +22,14 @@ TEST(RegionalSettings, GermanLocaleGivesCommaAndGermanDateAndTime)
     christmas.tm_hour = 14;
     christmas.tm_min = 5;
     christmas.tm_sec = 9;
-    EXPECT_EQ(FormatShortDate(christmas, settings), "24.12.2010");
-    EXPECT_EQ(FormatLongTime(christmas, settings), "14:05:09");
+    EXPECT_EQ(formatShortDate(christmas, settings), "24.12.2010");
+    EXPECT_EQ(formatLongTime(christmas, settings), "14:05:09");
 }
 
 TEST(RegionalSettings, CLocaleGivesPoint)
 {
     ::setenv("LC_ALL", "C", 1);
-    const RegionalSettings settings = ReadRegionalSettings();
+    const RegionalSettings settings = readRegionalSettings();
     ::unsetenv("LC_ALL");
     EXPECT_EQ(settings.decimalSeparator, '.');
     EXPECT_EQ(settings.thousandsSeparator, '\0'); // C groups nothing

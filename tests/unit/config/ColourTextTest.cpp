@@ -24,7 +24,7 @@ class ColourFromTextTest : public ::testing::TestWithParam<TextToColourCase> {};
 
 TEST_P(ColourFromTextTest, Converts)
 {
-    EXPECT_EQ(ColourFromText(GetParam().text), GetParam().expected);
+    EXPECT_EQ(colourFromText(GetParam().text), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,7 +50,7 @@ TEST_P(ColourFromTextFailureTest, ThrowsConvertErrorNamingTheText)
 {
     const std::string& text = GetParam();
     try {
-        ColourFromText(text);
+        colourFromText(text);
         FAIL() << "no exception for \"" << text << "\"";
     } catch (const EConvertError& error) {
         EXPECT_EQ(std::string(error.what()), "'" + text + "' ist kein gültiger Farbwert");
@@ -65,18 +65,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColourFromTextFailureTest,
 TEST(ColourToTextTest, NamedColoursGiveTheirNames)
 {
     for (const ColourName& entry : ColourNames) {
-        EXPECT_EQ(ColourToText(entry.value), entry.name);
-        EXPECT_EQ(ColourFromText(ColourToText(entry.value)), entry.value);
+        EXPECT_EQ(colourToText(entry.value), entry.name);
+        EXPECT_EQ(colourFromText(colourToText(entry.value)), entry.value);
     }
 }
 
 TEST(ColourToTextTest, OtherValuesGiveEightUpperCaseHexDigits)
 {
-    EXPECT_EQ(ColourToText(0x000080FF), "$000080FF"); // orange
-    EXPECT_EQ(ColourToText(0x00ABCDEF), "$00ABCDEF");
-    EXPECT_EQ(ColourToText(-1), "$FFFFFFFF");
-    EXPECT_EQ(ColourToText(static_cast<int32_t>(0xFF000019)), "$FF000019"); // index 25: unnamed
-    EXPECT_EQ(ColourFromText("$000080FF"), 0x000080FF);
+    EXPECT_EQ(colourToText(0x000080FF), "$000080FF"); // orange
+    EXPECT_EQ(colourToText(0x00ABCDEF), "$00ABCDEF");
+    EXPECT_EQ(colourToText(-1), "$FFFFFFFF");
+    EXPECT_EQ(colourToText(static_cast<int32_t>(0xFF000019)), "$FF000019"); // index 25: unnamed
+    EXPECT_EQ(colourFromText("$000080FF"), 0x000080FF);
 }
 
 TEST(ColourNamesTest, FiftyTwoDistinctNamesAndValues)
@@ -110,26 +110,26 @@ public:
 TEST(ResolveColourTest, OrdinaryColoursAreRedGreenBlueBytes)
 {
     FakeSystemColours system;
-    EXPECT_EQ(ResolveColour(ColourFromText("clBlue"), system), (Rgb{0, 0, 255}));
-    EXPECT_EQ(ResolveColour(ColourFromText("255"), system), (Rgb{255, 0, 0}));
-    EXPECT_EQ(ResolveColour(0x000080FF, system), (Rgb{255, 128, 0}));
+    EXPECT_EQ(resolveColour(colourFromText("clBlue"), system), (Rgb{0, 0, 255}));
+    EXPECT_EQ(resolveColour(colourFromText("255"), system), (Rgb{255, 0, 0}));
+    EXPECT_EQ(resolveColour(0x000080FF, system), (Rgb{255, 128, 0}));
     EXPECT_TRUE(system.m_asked.empty());
 }
 
 TEST(ResolveColourTest, SystemColoursComeFromTheDesktop)
 {
     FakeSystemColours system;
-    EXPECT_EQ(ResolveColour(ColourFromText("clHighlight"), system), (Rgb{13, 1, 2}));
-    EXPECT_EQ(ResolveColour(ColourFromText("clScrollBar"), system), (Rgb{0, 1, 2}));
-    EXPECT_EQ(ResolveColour(ColourFromText("$FF00001E"), system), (Rgb{30, 1, 2}));
+    EXPECT_EQ(resolveColour(colourFromText("clHighlight"), system), (Rgb{13, 1, 2}));
+    EXPECT_EQ(resolveColour(colourFromText("clScrollBar"), system), (Rgb{0, 1, 2}));
+    EXPECT_EQ(resolveColour(colourFromText("$FF00001E"), system), (Rgb{30, 1, 2}));
     EXPECT_THAT(system.m_asked, ::testing::ElementsAre(13, 0, 30));
 }
 
 TEST(ResolveColourTest, DefaultAndNoneFallBackToWindowText)
 {
     FakeSystemColours system;
-    EXPECT_EQ(ResolveColour(clDefault, system), (Rgb{8, 1, 2}));
-    EXPECT_EQ(ResolveColour(clNone, system), (Rgb{8, 1, 2}));
+    EXPECT_EQ(resolveColour(clDefault, system), (Rgb{8, 1, 2}));
+    EXPECT_EQ(resolveColour(clNone, system), (Rgb{8, 1, 2}));
 }
 
 } // namespace

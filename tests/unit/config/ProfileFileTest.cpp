@@ -36,7 +36,7 @@ TEST_P(ProfileStringReadTest, DeliversValueOrDefault)
     if (c.file) {
         writeBytes(path, *c.file);
     }
-    EXPECT_EQ(ReadProfileString(path, c.section, c.key, c.defaultValue, c.bufferSize), c.expected);
+    EXPECT_EQ(readProfileString(path, c.section, c.key, c.defaultValue, c.bufferSize), c.expected);
 }
 
 const std::string Common = "[Info]\r\nVersion=2.1\r\n[Common]\r\nHighlightChanges=clBlue\r\n";
@@ -113,7 +113,7 @@ TEST_P(ProfileIntReadTest, ReadsLeadingDecimalDigits)
 {
     const std::string path = pathOf("kelta.ini");
     writeBytes(path, "[S]\r\n" + (GetParam().value ? "k=" + *GetParam().value + "\r\n" : ""));
-    EXPECT_EQ(ReadProfileInt(path, "S", "k", -77), GetParam().expected);
+    EXPECT_EQ(readProfileInt(path, "S", "k", -77), GetParam().expected);
 }
 
 constexpr int32_t Max = std::numeric_limits<int32_t>::max();
@@ -132,24 +132,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TempFolderTest, MissingFileSectionOrKeyGivesIntDefault)
 {
     const std::string path = pathOf("kelta.ini");
-    EXPECT_EQ(ReadProfileInt(path, "MainWindow", "x", -1), -1);
+    EXPECT_EQ(readProfileInt(path, "MainWindow", "x", -1), -1);
     writeBytes(path, "[MainWindow]\r\nx=328\r\n");
-    EXPECT_EQ(ReadProfileInt(path, "Calculation", "Round", -1), -1);
-    EXPECT_EQ(ReadProfileInt(path, "MainWindow", "y", -1), -1);
-    EXPECT_EQ(ReadProfileInt(path, "mainwindow", "X", -1), 328);
+    EXPECT_EQ(readProfileInt(path, "Calculation", "Round", -1), -1);
+    EXPECT_EQ(readProfileInt(path, "MainWindow", "y", -1), -1);
+    EXPECT_EQ(readProfileInt(path, "mainwindow", "X", -1), 328);
 }
 
 TEST_F(TempFolderTest, TruthIsOnOnlyForExactlyOne)
 {
     const std::string path = pathOf("kelta.ini");
     writeBytes(path, "[Common]\r\nOne=1\r\nTwo=2\r\nZero=0\r\nText=ja\r\nPadded= 1 \r\n");
-    EXPECT_TRUE(ReadProfileBool(path, "Common", "One", false));
-    EXPECT_TRUE(ReadProfileBool(path, "Common", "Padded", false));
-    EXPECT_FALSE(ReadProfileBool(path, "Common", "Two", true));
-    EXPECT_FALSE(ReadProfileBool(path, "Common", "Zero", true));
-    EXPECT_FALSE(ReadProfileBool(path, "Common", "Text", true));
-    EXPECT_TRUE(ReadProfileBool(path, "Common", "Missing", true));
-    EXPECT_FALSE(ReadProfileBool(path, "Common", "Missing", false));
+    EXPECT_TRUE(readProfileBool(path, "Common", "One", false));
+    EXPECT_TRUE(readProfileBool(path, "Common", "Padded", false));
+    EXPECT_FALSE(readProfileBool(path, "Common", "Two", true));
+    EXPECT_FALSE(readProfileBool(path, "Common", "Zero", true));
+    EXPECT_FALSE(readProfileBool(path, "Common", "Text", true));
+    EXPECT_TRUE(readProfileBool(path, "Common", "Missing", true));
+    EXPECT_FALSE(readProfileBool(path, "Common", "Missing", false));
 }
 
 // Things at the path that are no readable file must give defaults, not hang or exhaust memory.
@@ -157,18 +157,18 @@ TEST_F(TempFolderTest, UnusableFileReadsAsMissing)
 {
     const std::string folderPath = pathOf("folder.ini");
     ASSERT_EQ(::mkdir(folderPath.c_str(), 0755), 0);
-    EXPECT_EQ(ReadProfileString(folderPath, "S", "k", "d", 99), "d");
+    EXPECT_EQ(readProfileString(folderPath, "S", "k", "d", 99), "d");
 
     const std::string fifoPath = pathOf("fifo.ini");
     ASSERT_EQ(::mkfifo(fifoPath.c_str(), 0644), 0);
-    EXPECT_EQ(ReadProfileInt(fifoPath, "S", "k", 5), 5);
+    EXPECT_EQ(readProfileInt(fifoPath, "S", "k", 5), 5);
 
     const std::string hugePath = pathOf("huge.ini");
     writeBytes(hugePath, "[S]\r\nk=1\r\n");
     std::filesystem::resize_file(hugePath, MaxProfileFileBytes + 1); // sparse, so cheap
-    EXPECT_EQ(ReadProfileInt(hugePath, "S", "k", 5), 5);
+    EXPECT_EQ(readProfileInt(hugePath, "S", "k", 5), 5);
 
-    EXPECT_EQ(ReadProfileInt(pathOf("missing/kelta.ini"), "S", "k", 6), 6);
+    EXPECT_EQ(readProfileInt(pathOf("missing/kelta.ini"), "S", "k", 6), 6);
 }
 
 TEST_F(TempFolderTest, FileAtTheSizeCapIsStillRead)
@@ -177,7 +177,7 @@ TEST_F(TempFolderTest, FileAtTheSizeCapIsStillRead)
     std::string content = "[S]\r\nk=1\r\n";
     content.resize(MaxProfileFileBytes, '\n');
     writeBytes(path, content);
-    EXPECT_EQ(ReadProfileInt(path, "S", "k", 5), 1);
+    EXPECT_EQ(readProfileInt(path, "S", "k", 5), 1);
 }
 
 } // namespace

@@ -36,21 +36,21 @@ protected:
 };
 
 // The writes of a first start and close, in the program's order.
-void WriteFirstRun(const std::string& path)
+void writeFirstRun(const std::string& path)
 {
     namespace K = ConfigKeys;
-    WriteProfileString(path, K::Info, K::Version, "2.1");
-    WriteProfileString(path, K::Info, K::Programm, K::ProgrammValue);
-    WriteProfileString(path, K::Info, K::LastDate, "24.12.2010");
-    WriteProfileString(path, K::Info, K::LastTime, "14:05:09");
-    WriteProfileInt(path, K::MainWindow, K::x, 328);
-    WriteProfileInt(path, K::MainWindow, K::y, 224);
-    WriteProfileInt(path, K::Calculation, K::Round, -1);
-    WriteProfileString(path, K::Common, K::HighlightChanges, "255");
-    WriteProfileBool(path, K::Common, K::KeepVAT, true);
-    WriteProfileString(path, K::Calculation, K::VAT, "19");
-    WriteProfileBool(path, K::Common, K::Foreground, false);
-    WriteProfileBool(path, K::Common, K::MinimizeToTray, false);
+    writeProfileString(path, K::Info, K::Version, "2.1");
+    writeProfileString(path, K::Info, K::Programm, K::ProgrammValue);
+    writeProfileString(path, K::Info, K::LastDate, "24.12.2010");
+    writeProfileString(path, K::Info, K::LastTime, "14:05:09");
+    writeProfileInt(path, K::MainWindow, K::x, 328);
+    writeProfileInt(path, K::MainWindow, K::y, 224);
+    writeProfileInt(path, K::Calculation, K::Round, -1);
+    writeProfileString(path, K::Common, K::HighlightChanges, "255");
+    writeProfileBool(path, K::Common, K::KeepVAT, true);
+    writeProfileString(path, K::Calculation, K::VAT, "19");
+    writeProfileBool(path, K::Common, K::Foreground, false);
+    writeProfileBool(path, K::Common, K::MinimizeToTray, false);
 }
 
 constexpr const char* FirstRunFile = "[Info]\r\n"
@@ -72,17 +72,17 @@ constexpr const char* FirstRunFile = "[Info]\r\n"
 
 TEST_F(ProfileWriteTest, FirstRunInEmptyFolderGivesTheExampleFile)
 {
-    WriteFirstRun(m_path);
+    writeFirstRun(m_path);
     EXPECT_EQ(readBytes(m_path), FirstRunFile);
     EXPECT_THAT(folderEntries(), ElementsAre("kelta.ini")); // no temporary file left
 
-    WriteFirstRun(m_path); // the second run replaces every value in place
+    writeFirstRun(m_path); // the second run replaces every value in place
     EXPECT_EQ(readBytes(m_path), FirstRunFile);
 }
 
 TEST_F(ProfileWriteTest, WrittenSettingsReadBackIntoTheRecord)
 {
-    WriteFirstRun(m_path);
+    writeFirstRun(m_path);
     AppSettings settings;
     settings.Foreground = true;
     settings.MinimizeToTray = true;
@@ -117,7 +117,7 @@ TEST_P(ProfileWritePlacementTest, ChangesOnlyTheOneLine)
 {
     const PlacementCase& c = GetParam();
     writeBytes(m_path, c.before);
-    EXPECT_TRUE(WriteProfileString(m_path, c.section, c.key, c.value));
+    EXPECT_TRUE(writeProfileString(m_path, c.section, c.key, c.value));
     EXPECT_EQ(readBytes(m_path), c.after);
 }
 
@@ -172,30 +172,30 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProfileWriteTest, MixedFileReadsBackAfterRewrite)
 {
     writeBytes(m_path, Mixed);
-    ASSERT_TRUE(WriteProfileString(m_path, "Common", "Stadt", "Köln"));
-    EXPECT_EQ(ReadProfileString(m_path, "Common", "Name", "", 99), "Müller");
-    EXPECT_EQ(ReadProfileString(m_path, "Common", "Stadt", "", 99), "Köln");
-    EXPECT_EQ(ReadProfileString(m_path, "PlugIn Kasse", "Pfad", "", 99), "C:\\Kasse\\");
+    ASSERT_TRUE(writeProfileString(m_path, "Common", "Stadt", "Köln"));
+    EXPECT_EQ(readProfileString(m_path, "Common", "Name", "", 99), "Müller");
+    EXPECT_EQ(readProfileString(m_path, "Common", "Stadt", "", 99), "Köln");
+    EXPECT_EQ(readProfileString(m_path, "PlugIn Kasse", "Pfad", "", 99), "C:\\Kasse\\");
 }
 
 // A value must never be able to add lines, sections or keys of its own.
 TEST_F(ProfileWriteTest, LineBreaksInValueCannotAddLines)
 {
-    ASSERT_TRUE(WriteProfileString(m_path, "Calculation", "VAT", "7\r\n[Evil]\nx=1"));
+    ASSERT_TRUE(writeProfileString(m_path, "Calculation", "VAT", "7\r\n[Evil]\nx=1"));
     EXPECT_EQ(readBytes(m_path), "[Calculation]\r\nVAT=7  [Evil] x=1\r\n");
-    EXPECT_EQ(ReadProfileInt(m_path, "Evil", "x", -1), -1);
+    EXPECT_EQ(readProfileInt(m_path, "Evil", "x", -1), -1);
 }
 
 TEST_F(ProfileWriteTest, NamesThatWouldNotReadBackAreRefused)
 {
     writeBytes(m_path, "[A]\r\nk=1\r\n");
-    EXPECT_FALSE(WriteProfileString(m_path, "A", "a=b", "1"));
-    EXPECT_FALSE(WriteProfileString(m_path, "A", "", "1"));
-    EXPECT_FALSE(WriteProfileString(m_path, "A", ";k", "1"));
-    EXPECT_FALSE(WriteProfileString(m_path, "A]", "k", "1"));
-    EXPECT_FALSE(WriteProfileString(m_path, "A\r\n[B", "k", "1"));
-    EXPECT_FALSE(WriteProfileString(m_path, "A", "schl\xFCssel", "1")); // not UTF-8
-    EXPECT_FALSE(WriteProfileString(m_path,
+    EXPECT_FALSE(writeProfileString(m_path, "A", "a=b", "1"));
+    EXPECT_FALSE(writeProfileString(m_path, "A", "", "1"));
+    EXPECT_FALSE(writeProfileString(m_path, "A", ";k", "1"));
+    EXPECT_FALSE(writeProfileString(m_path, "A]", "k", "1"));
+    EXPECT_FALSE(writeProfileString(m_path, "A\r\n[B", "k", "1"));
+    EXPECT_FALSE(writeProfileString(m_path, "A", "schl\xFCssel", "1")); // not UTF-8
+    EXPECT_FALSE(writeProfileString(m_path,
                                     "Gr\xF6\xDF"
                                     "e",
                                     "k", "1"));
@@ -207,17 +207,17 @@ TEST_F(ProfileWriteTest, ValueThatIsNotUtf8IsWrittenAsUtf8)
 {
     writeBytes(m_path, "[Gr\xF6\xDF"
                        "e]\r\nSchl\xFCssel=alt\r\n");
-    ASSERT_TRUE(WriteProfileString(m_path, "Größe", "schlüssel", "ma\xDF"));
+    ASSERT_TRUE(writeProfileString(m_path, "Größe", "schlüssel", "ma\xDF"));
     EXPECT_EQ(readBytes(m_path), "[Gr\xF6\xDF"
                                  "e]\r\nschlüssel=maß\r\n");
-    EXPECT_EQ(ReadProfileString(m_path, "Größe", "Schlüssel", "", 99), "maß");
+    EXPECT_EQ(readProfileString(m_path, "Größe", "Schlüssel", "", 99), "maß");
 }
 
 TEST_F(ProfileWriteTest, KeepsModeOfExistingFile)
 {
     writeBytes(m_path, "[A]\r\nk=1\r\n");
     ASSERT_EQ(::chmod(m_path.c_str(), 0640), 0);
-    ASSERT_TRUE(WriteProfileString(m_path, "A", "k", "2"));
+    ASSERT_TRUE(writeProfileString(m_path, "A", "k", "2"));
     struct stat info {};
     ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -226,7 +226,7 @@ TEST_F(ProfileWriteTest, KeepsModeOfExistingFile)
 TEST_F(ProfileWriteTest, NewFileFollowsTheUmask)
 {
     const mode_t previous = ::umask(022);
-    const bool written = WriteProfileString(m_path, "A", "k", "1");
+    const bool written = writeProfileString(m_path, "A", "k", "1");
     ::umask(previous);
     ASSERT_TRUE(written);
     struct stat info {};
@@ -239,7 +239,7 @@ TEST_F(ProfileWriteTest, SymbolicLinkStaysALink)
     const std::string target = pathOf("real.ini");
     writeBytes(target, "[A]\r\nk=1\r\n");
     ASSERT_EQ(::symlink(target.c_str(), m_path.c_str()), 0);
-    ASSERT_TRUE(WriteProfileString(m_path, "A", "k", "2"));
+    ASSERT_TRUE(writeProfileString(m_path, "A", "k", "2"));
     EXPECT_TRUE(std::filesystem::is_symlink(m_path));
     EXPECT_EQ(readBytes(target), "[A]\r\nk=2\r\n");
 }
@@ -250,8 +250,8 @@ TEST_F(ProfileWriteTest, LinkToAPipeIsLeftAlone)
     const std::string pipe = pathOf("pipe");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     ASSERT_EQ(::symlink(pipe.c_str(), m_path.c_str()), 0);
-    EXPECT_FALSE(WriteProfileString(m_path, "A", "k", "1"));
-    EXPECT_EQ(ReadProfileString(m_path, "A", "k", "none", 100), "none");
+    EXPECT_FALSE(writeProfileString(m_path, "A", "k", "1"));
+    EXPECT_EQ(readProfileString(m_path, "A", "k", "none", 100), "none");
     struct stat info {};
     ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
@@ -261,14 +261,14 @@ TEST_F(ProfileWriteTest, LinkToAPipeIsLeftAlone)
 TEST_F(ProfileWriteTest, MissingFolderIsNotCreated)
 {
     const std::string path = pathOf("missing/kelta.ini");
-    EXPECT_FALSE(WriteProfileString(path, "A", "k", "1"));
+    EXPECT_FALSE(writeProfileString(path, "A", "k", "1"));
     EXPECT_TRUE(folderEntries().empty());
 }
 
 TEST_F(ProfileWriteTest, FolderInPlaceOfTheFileStaysAsItIs)
 {
     ASSERT_EQ(::mkdir(m_path.c_str(), 0755), 0);
-    EXPECT_FALSE(WriteProfileString(m_path, "A", "k", "1"));
+    EXPECT_FALSE(writeProfileString(m_path, "A", "k", "1"));
     EXPECT_TRUE(std::filesystem::is_directory(m_path));
     EXPECT_TRUE(std::filesystem::is_empty(m_path));
     EXPECT_THAT(folderEntries(), ElementsAre("kelta.ini"));
@@ -279,7 +279,7 @@ TEST_F(ProfileWriteTest, OversizedFileIsNotRewritten)
 {
     writeBytes(m_path, "[A]\r\nk=1\r\n");
     std::filesystem::resize_file(m_path, MaxProfileFileBytes + 1);
-    EXPECT_FALSE(WriteProfileString(m_path, "A", "k", "2"));
+    EXPECT_FALSE(writeProfileString(m_path, "A", "k", "2"));
     EXPECT_EQ(std::filesystem::file_size(m_path), MaxProfileFileBytes + 1);
     std::string start(10, '\0');
     const int fd = ::open(m_path.c_str(), O_RDONLY);
@@ -302,7 +302,7 @@ TEST_F(ProfileWriteTest, FailedWriteLeavesOldFileAndNoTemporary)
     rlimit smallLimit = previousLimit;
     smallLimit.rlim_cur = 64;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &smallLimit), 0);
-    const bool written = WriteProfileString(m_path, "A", "k", "2");
+    const bool written = writeProfileString(m_path, "A", "k", "2");
     ::setrlimit(RLIMIT_FSIZE, &previousLimit);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -338,7 +338,7 @@ TEST_P(ProfileReadOnlyTest, NothingIsWrittenAndNothingReported)
     }
     ASSERT_EQ(::chmod(m_folder.c_str(), mark.folderMode), 0);
     const bool written =
-        WriteProfileString(m_path, "A", "k", "2") || WriteProfileString(m_path, "B", "new", "3");
+        writeProfileString(m_path, "A", "k", "2") || writeProfileString(m_path, "B", "new", "3");
     ::chmod(m_folder.c_str(), 0755);
 
     EXPECT_FALSE(written);
@@ -370,12 +370,12 @@ TEST_F(ProfileWriteTest, GroupWritableFileIsNotMarkedReadOnly)
     }
     writeBytes(m_path, "[A]\r\nk=1\r\n");
     ASSERT_EQ(::chmod(m_path.c_str(), 0464), 0);
-    EXPECT_TRUE(WriteProfileString(m_path, "A", "k", "2"));
+    EXPECT_TRUE(writeProfileString(m_path, "A", "k", "2"));
     EXPECT_EQ(readBytes(m_path), "[A]\r\nk=2\r\n");
 }
 
 // Runs the writer in a child process and in this one at the same time.
-template <typename Writer> void InTwoProcesses(const Writer& write)
+template <typename Writer> void inTwoProcesses(const Writer& write)
 {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -396,16 +396,16 @@ const std::vector<std::string> SeriesKeys = {"x",       "y",   "Round",      "Hi
 TEST_F(ProfileWriteTest, SeriesLandsAsOneVersion)
 {
     for (int round = 0; round < 20; ++round) {
-        InTwoProcesses([&](const std::string& value) {
+        inTwoProcesses([&](const std::string& value) {
             ProfileUpdate update(m_path);
             for (const std::string& key : SeriesKeys) {
                 update.set("Common", key, value);
             }
             update.commit();
         });
-        const std::string first = ReadProfileString(m_path, "Common", SeriesKeys.front(), "", 100);
+        const std::string first = readProfileString(m_path, "Common", SeriesKeys.front(), "", 100);
         for (const std::string& key : SeriesKeys) {
-            EXPECT_EQ(ReadProfileString(m_path, "Common", key, "", 100), first) << key;
+            EXPECT_EQ(readProfileString(m_path, "Common", key, "", 100), first) << key;
         }
     }
     EXPECT_THAT(folderEntries(), ElementsAre("kelta.ini"));
@@ -419,7 +419,7 @@ TEST_F(ProfileWriteTest, ALockHeldForGoodDoesNotStopTheWrite)
     const int holder = ::open(pathOf("").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    EXPECT_TRUE(WriteProfileString(m_path, "A", "k", "2"));
+    EXPECT_TRUE(writeProfileString(m_path, "A", "k", "2"));
     ::close(holder);
     EXPECT_EQ(readBytes(m_path), "[A]\r\nk=2\r\n");
 }
@@ -435,30 +435,30 @@ TEST_F(ProfileWriteTest, AfterOneWaitRanOutTheLockIsNotWaitedForAgain)
     ASSERT_GE(writer, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
     const std::string key = folder + "lock-under-test";
-    EXPECT_FALSE(LockExclusiveWaitingOnce(writer, key, std::chrono::milliseconds(50)));
+    EXPECT_FALSE(lockExclusiveWaitingOnce(writer, key, std::chrono::milliseconds(50)));
     // Had it waited again, this would take an hour: the generous limit below would fail.
     auto second = std::async(std::launch::async, [&] {
-        return LockExclusiveWaitingOnce(writer, key, std::chrono::hours(1));
+        return lockExclusiveWaitingOnce(writer, key, std::chrono::hours(1));
     });
     ASSERT_EQ(second.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_FALSE(second.get());
     // Once the holder lets go, the lock is taken again.
     ::close(holder);
-    EXPECT_TRUE(LockExclusiveWaitingOnce(writer, key, std::chrono::hours(1)));
+    EXPECT_TRUE(lockExclusiveWaitingOnce(writer, key, std::chrono::hours(1)));
     ::close(writer);
 }
 
 // Writes of different keys from two programs at once: none is lost.
 TEST_F(ProfileWriteTest, WritesFromTwoProgramsAreNotLost)
 {
-    InTwoProcesses([&](const std::string& program) {
+    inTwoProcesses([&](const std::string& program) {
         for (const std::string& key : SeriesKeys) {
-            WriteProfileString(m_path, program, key, key);
+            writeProfileString(m_path, program, key, key);
         }
     });
     for (const char* program : {"child", "parent"}) {
         for (const std::string& key : SeriesKeys) {
-            EXPECT_EQ(ReadProfileString(m_path, program, key, "", 100), key) << program;
+            EXPECT_EQ(readProfileString(m_path, program, key, "", 100), key) << program;
         }
     }
 }

@@ -20,7 +20,7 @@ class DecodeTest : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(DecodeTest, GivesUtf8)
 {
-    EXPECT_EQ(DecodeUtf8OrWindows1252(GetParam().bytes), GetParam().decoded);
+    EXPECT_EQ(decodeUtf8OrWindows1252(GetParam().bytes), GetParam().decoded);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -50,25 +50,25 @@ struct Layout {
     std::optional<uint32_t> lastListing;  // default: the last listing chunk
 };
 
-inline void Put16(std::string& out, uint32_t value)
+inline void put16(std::string& out, uint32_t value)
 {
     out += static_cast<char>(value & 0xFF);
     out += static_cast<char>((value >> 8) & 0xFF);
 }
 
-inline void Put32(std::string& out, uint32_t value)
+inline void put32(std::string& out, uint32_t value)
 {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
 }
 
-inline void Put64(std::string& out, uint64_t value)
+inline void put64(std::string& out, uint64_t value)
 {
-    Put32(out, static_cast<uint32_t>(value));
-    Put32(out, static_cast<uint32_t>(value >> 32));
+    put32(out, static_cast<uint32_t>(value));
+    put32(out, static_cast<uint32_t>(value >> 32));
 }
 
-inline void PutEncoded(std::string& out, uint64_t value)
+inline void putEncoded(std::string& out, uint64_t value)
 {
     std::string bytes(1, static_cast<char>(value & 0x7F));
     while ((value >>= 7) != 0) {
@@ -77,20 +77,20 @@ inline void PutEncoded(std::string& out, uint64_t value)
     out += bytes;
 }
 
-inline void Set32(std::string& out, size_t at, uint32_t value)
+inline void set32(std::string& out, size_t at, uint32_t value)
 {
     std::string bytes;
-    Put32(bytes, value);
+    put32(bytes, value);
     out.replace(at, 4, bytes);
 }
 
-inline const std::string& ControlDataName()
+inline const std::string& controlDataName()
 {
     static const std::string name = "::DataSpace/Storage/MSCompressed/ControlData";
     return name;
 }
 
-inline const std::string& ResetTableName()
+inline const std::string& resetTableName()
 {
     static const std::string name =
         "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/"
@@ -98,29 +98,29 @@ inline const std::string& ResetTableName()
     return name;
 }
 
-inline std::string ControlData(uint32_t resetUnits, uint32_t windowUnits, uint32_t windowsPerReset)
+inline std::string controlData(uint32_t resetUnits, uint32_t windowUnits, uint32_t windowsPerReset)
 {
     std::string data;
-    Put32(data, 6);
+    put32(data, 6);
     data += "LZXC";
-    Put32(data, 2);
-    Put32(data, resetUnits);
-    Put32(data, windowUnits);
-    Put32(data, windowsPerReset);
-    Put32(data, 0);
+    put32(data, 2);
+    put32(data, resetUnits);
+    put32(data, windowUnits);
+    put32(data, windowsPerReset);
+    put32(data, 0);
     return data;
 }
 
 // The data as one stored LZX block: the header bits (no E8 translation, type 3, length),
 // aligned to 32 bits, the three repeat offsets, the bytes, a pad byte after an odd length.
-inline std::string StoredLzx(const std::string& data)
+inline std::string storedLzx(const std::string& data)
 {
     const uint32_t header = (3u << 28) | (static_cast<uint32_t>(data.size()) << 4);
     std::string stream;
-    Put16(stream, header >> 16);
-    Put16(stream, header & 0xFFFF);
+    put16(stream, header >> 16);
+    put16(stream, header & 0xFFFF);
     for (int repeat = 0; repeat < 3; ++repeat) {
-        Put32(stream, 1);
+        put32(stream, 1);
     }
     stream += data;
     if (data.size() % 2 != 0) {
@@ -129,40 +129,40 @@ inline std::string StoredLzx(const std::string& data)
     return stream;
 }
 
-inline std::string ListingChunk(const std::vector<Entry>& entries, size_t first, size_t count,
+inline std::string listingChunk(const std::vector<Entry>& entries, size_t first, size_t count,
                                 uint32_t chunkSize, int32_t previous, int32_t next)
 {
     std::string body;
     for (size_t index = first; index < first + count; ++index) {
-        PutEncoded(body, entries[index].name.size());
+        putEncoded(body, entries[index].name.size());
         body += entries[index].name;
-        PutEncoded(body, entries[index].section);
-        PutEncoded(body, entries[index].offset);
-        PutEncoded(body, entries[index].length);
+        putEncoded(body, entries[index].section);
+        putEncoded(body, entries[index].offset);
+        putEncoded(body, entries[index].length);
     }
     std::string chunk = "PMGL";
-    Put32(chunk, static_cast<uint32_t>(chunkSize - 20 - body.size()));
-    Put32(chunk, 0);
-    Put32(chunk, static_cast<uint32_t>(previous));
-    Put32(chunk, static_cast<uint32_t>(next));
+    put32(chunk, static_cast<uint32_t>(chunkSize - 20 - body.size()));
+    put32(chunk, 0);
+    put32(chunk, static_cast<uint32_t>(previous));
+    put32(chunk, static_cast<uint32_t>(next));
     chunk += body;
     chunk.resize(chunkSize - 2, '\0');
-    Put16(chunk, static_cast<uint32_t>(count));
+    put16(chunk, static_cast<uint32_t>(count));
     return chunk;
 }
 
 // An index chunk with one entry leading to `child`.
-inline std::string IndexChunk(const std::string& name, uint32_t child, uint32_t chunkSize)
+inline std::string indexChunk(const std::string& name, uint32_t child, uint32_t chunkSize)
 {
     std::string body;
-    PutEncoded(body, name.size());
+    putEncoded(body, name.size());
     body += name;
-    PutEncoded(body, child);
+    putEncoded(body, child);
     std::string chunk = "PMGI";
-    Put32(chunk, static_cast<uint32_t>(chunkSize - 8 - body.size()));
+    put32(chunk, static_cast<uint32_t>(chunkSize - 8 - body.size()));
     chunk += body;
     chunk.resize(chunkSize - 2, '\0');
-    Put16(chunk, 1);
+    put16(chunk, 1);
     return chunk;
 }
 
@@ -192,31 +192,31 @@ inline std::string Write(const Layout& layout)
     std::vector<uint64_t> resets;
     for (size_t at = 0; at < padded.size(); at += interval) {
         resets.push_back(stream.size());
-        stream += StoredLzx(padded.substr(at, interval));
+        stream += storedLzx(padded.substr(at, interval));
     }
     stream += std::string(layout.contentPadding, '\0');
     std::string table;
-    Put32(table, 2);
-    Put32(table, static_cast<uint32_t>(frames));
-    Put32(table, 8);
-    Put32(table, 0x28);
-    Put64(table, plain.size());
-    Put64(table, layout.claimedPacked.value_or(stream.size()));
-    Put64(table, layout.frameLength);
+    put32(table, 2);
+    put32(table, static_cast<uint32_t>(frames));
+    put32(table, 8);
+    put32(table, 0x28);
+    put64(table, plain.size());
+    put64(table, layout.claimedPacked.value_or(stream.size()));
+    put64(table, layout.frameLength);
     for (uint64_t frame = 0; frame < frames; ++frame) {
         const uint64_t reset = frame / resetUnits;
-        Put64(table, resets[reset] + (frame % resetUnits) * 0x8000 + (frame % resetUnits ? 16 : 0));
+        put64(table, resets[reset] + (frame % resetUnits) * 0x8000 + (frame % resetUnits ? 16 : 0));
     }
     std::string span;
-    Put64(span, plain.size());
+    put64(span, plain.size());
     const std::pair<std::string, std::string> internal[] = {
         {"::DataSpace/Storage/MSCompressed/Content", stream},
-        {ControlDataName(),
-         ControlData(resetUnits,
+        {controlDataName(),
+         controlData(resetUnits,
                      layout.windowUnits ? layout.windowUnits : std::max<uint32_t>(units, 2),
                      layout.windowsPerReset)},
         {"::DataSpace/Storage/MSCompressed/SpanInfo", span},
-        {ResetTableName(), table},
+        {resetTableName(), table},
     };
     std::vector<Entry> listed;
     for (size_t index = 0; index < objects.size(); ++index) {
@@ -263,10 +263,10 @@ inline std::string Write(const Layout& layout)
         while (first + count < entries.size()) {
             const Entry& entry = entries[first + count];
             std::string bytes;
-            PutEncoded(bytes, entry.name.size());
-            PutEncoded(bytes, entry.section);
-            PutEncoded(bytes, entry.offset);
-            PutEncoded(bytes, entry.length);
+            putEncoded(bytes, entry.name.size());
+            putEncoded(bytes, entry.section);
+            putEncoded(bytes, entry.offset);
+            putEncoded(bytes, entry.length);
             if (used + bytes.size() + entry.name.size() > layout.chunkSize - 24) {
                 break;
             }
@@ -280,25 +280,25 @@ inline std::string Write(const Layout& layout)
     std::vector<std::string> chunks;
     for (int32_t index = 0; index < listingCount; ++index) {
         const auto [first, count] = ranges[static_cast<size_t>(index)];
-        chunks.push_back(ListingChunk(entries, first, count, layout.chunkSize, index - 1,
+        chunks.push_back(listingChunk(entries, first, count, layout.chunkSize, index - 1,
                                       index + 1 < listingCount ? index + 1 : -1));
     }
     if (layout.selfIndex) {
         // Its one entry sorts before every name: each lookup goes down to this chunk again.
-        chunks.push_back(IndexChunk("::", static_cast<uint32_t>(listingCount), layout.chunkSize));
+        chunks.push_back(indexChunk("::", static_cast<uint32_t>(listingCount), layout.chunkSize));
     }
     const size_t counted = chunks.size();
     if (!layout.uncounted.empty()) {
         const std::vector<Entry> extra = aliased(layout.uncounted);
-        chunks.push_back(ListingChunk(extra, 0, extra.size(), layout.chunkSize, -1, -1));
+        chunks.push_back(listingChunk(extra, 0, extra.size(), layout.chunkSize, -1, -1));
     }
 
     std::string file = "ITSF";
-    Put32(file, 3);
-    Put32(file, 0x60);
-    Put32(file, 1);
-    Put32(file, 0x12345678);
-    Put32(file, 0x407);
+    put32(file, 3);
+    put32(file, 0x60);
+    put32(file, 1);
+    put32(file, 0x12345678);
+    put32(file, 0x407);
     const unsigned char guid[16] = {0x10, 0xFD, 0x01, 0x7C, 0xAA, 0x7B, 0xD0, 0x11,
                                     0x9E, 0x0C, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC};
     file.append(reinterpret_cast<const char*>(guid), 16);
@@ -308,36 +308,36 @@ inline std::string Write(const Layout& layout)
     }
     const uint64_t directoryLength = 0x54 + uint64_t{layout.chunkSize} * chunks.size();
     const uint64_t contentStart = 0x78 + directoryLength;
-    Put64(file, 0x60);
-    Put64(file, 0x18);
-    Put64(file, 0x78);
-    Put64(file, directoryLength);
-    Put64(file, contentStart);
-    Put32(file, 0x1FE);
-    Put32(file, 0);
-    Put64(file, contentStart + uncompressed.size());
-    Put32(file, 0);
-    Put32(file, 0);
+    put64(file, 0x60);
+    put64(file, 0x18);
+    put64(file, 0x78);
+    put64(file, directoryLength);
+    put64(file, contentStart);
+    put32(file, 0x1FE);
+    put32(file, 0);
+    put64(file, contentStart + uncompressed.size());
+    put32(file, 0);
+    put32(file, 0);
     file += "ITSP";
-    Put32(file, 1);
-    Put32(file, 0x54);
-    Put32(file, 0x0A);
-    Put32(file, layout.chunkSize);
-    Put32(file, 2);
-    Put32(file, layout.selfIndex ? 2 : 1);
-    Put32(file, layout.selfIndex ? static_cast<uint32_t>(listingCount) : 0xFFFFFFFF);
-    Put32(file, layout.firstListing.value_or(0));
-    Put32(file, layout.lastListing.value_or(static_cast<uint32_t>(listingCount - 1)));
-    Put32(file, 0xFFFFFFFF);
-    Put32(file, static_cast<uint32_t>(counted));
-    Put32(file, 0x407);
+    put32(file, 1);
+    put32(file, 0x54);
+    put32(file, 0x0A);
+    put32(file, layout.chunkSize);
+    put32(file, 2);
+    put32(file, layout.selfIndex ? 2 : 1);
+    put32(file, layout.selfIndex ? static_cast<uint32_t>(listingCount) : 0xFFFFFFFF);
+    put32(file, layout.firstListing.value_or(0));
+    put32(file, layout.lastListing.value_or(static_cast<uint32_t>(listingCount - 1)));
+    put32(file, 0xFFFFFFFF);
+    put32(file, static_cast<uint32_t>(counted));
+    put32(file, 0x407);
     const unsigned char directoryGuid[16] = {0x6A, 0x92, 0x02, 0x5D, 0x2E, 0x21, 0xD0, 0x11,
                                              0x9D, 0xF9, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC};
     file.append(reinterpret_cast<const char*>(directoryGuid), 16);
-    Put32(file, 0x54);
-    Put32(file, 0xFFFFFFFF);
-    Put32(file, 0xFFFFFFFF);
-    Put32(file, 0xFFFFFFFF);
+    put32(file, 0x54);
+    put32(file, 0xFFFFFFFF);
+    put32(file, 0xFFFFFFFF);
+    put32(file, 0xFFFFFFFF);
     for (const std::string& chunk : chunks) {
         file += chunk;
     }
@@ -349,22 +349,22 @@ inline std::vector<Object> Pages(const std::string& page, const std::string& tex
                                  bool compressed = true)
 {
     std::string system;
-    Put32(system, 3);
-    Put16(system, 2);
-    Put16(system, static_cast<uint32_t>(page.size() + 1));
+    put32(system, 3);
+    put16(system, 2);
+    put16(system, static_cast<uint32_t>(page.size() + 1));
     system += page + '\0';
     const std::string strings = std::string(1, '\0') + page + '\0';
     std::string map;
-    Put32(map, 8);
-    Put32(map, 40);
-    Put32(map, 1);
+    put32(map, 8);
+    put32(map, 40);
+    put32(map, 1);
     return {{"/#SYSTEM", system, false},
             {"/#IVB", map, compressed},
             {"/#STRINGS", strings, compressed},
             {"/" + page, text, compressed}};
 }
 
-inline const std::string& PageText()
+inline const std::string& pageText()
 {
     static const std::string text =
         "<html><body><h1>Startseite</h1><p>Ein Absatz.</p></body></html>";
@@ -383,8 +383,8 @@ struct CraftedFile {
 
 // A page that names things outside the help file: the endless /dev/zero, a picture on the
 // disk (by file: address, absolute path and a way up out of the file), a style sheet, and
-// links to a local file and to the network. Its heading is "Startseite" as in PageText().
-inline std::string OutsidePage(const std::string& localPicture)
+// links to a local file and to the network. Its heading is "Startseite" as in pageText().
+inline std::string outsidePage(const std::string& localPicture)
 {
     return "<html><head><link rel=\"stylesheet\" href=\"file:///dev/zero\"></head><body>"
            "<h1>Startseite</h1>"
@@ -397,16 +397,16 @@ inline std::string OutsidePage(const std::string& localPicture)
 }
 
 // A reset table of no blocks, each of no length.
-inline std::string EmptyResetTable()
+inline std::string emptyResetTable()
 {
     std::string table;
-    Put32(table, 2);
-    Put32(table, 0);
-    Put32(table, 8);
-    Put32(table, 0x28);
-    Put64(table, 0x8000);
-    Put64(table, 0x100);
-    Put64(table, 0);
+    put32(table, 2);
+    put32(table, 0);
+    put32(table, 8);
+    put32(table, 0x28);
+    put64(table, 0x8000);
+    put64(table, 0x100);
+    put64(table, 0);
     return table;
 }
 
@@ -419,17 +419,17 @@ inline std::string Lower(std::string text)
 }
 
 // The damage that reached faults of the earlier reader, each in a file of its own.
-inline std::vector<CraftedFile> CraftedFiles()
+inline std::vector<CraftedFile> craftedFiles()
 {
     std::vector<CraftedFile> files;
     const auto add = [&files](std::string name, Outcome outcome, auto change) {
         Layout layout;
-        layout.objects = Pages("index.html", PageText());
+        layout.objects = Pages("index.html", pageText());
         change(layout);
         files.push_back({std::move(name), Write(layout), outcome});
     };
-    const Object badControl{"bad-control", ControlData(0, 1, 0), false, false};
-    const Object badTable{"bad-table", EmptyResetTable(), false, false};
+    const Object badControl{"bad-control", controlData(0, 1, 0), false, false};
+    const Object badTable{"bad-table", emptyResetTable(), false, false};
     add("plain.chm", Outcome::Shown, [](Layout&) {});
     add("chmcmd-guid.chm", Outcome::Shown, [](Layout& layout) { layout.chmcmdGuid = true; });
     // One 32 KiB block that claims 256 KiB of compressed data.
@@ -448,16 +448,16 @@ inline std::vector<CraftedFile> CraftedFiles()
     // and of the reset table (no blocks, of no length).
     add("lowercase-control-data.chm", Outcome::Shown, [&badControl](Layout& layout) {
         layout.objects.push_back(badControl);
-        layout.aliases = {{Lower(ControlDataName()), "bad-control"}};
+        layout.aliases = {{Lower(controlDataName()), "bad-control"}};
     });
     add("lowercase-reset-table.chm", Outcome::Shown, [&badTable](Layout& layout) {
         layout.objects.push_back(badTable);
-        layout.aliases = {{Lower(ResetTableName()), "bad-table"}};
+        layout.aliases = {{Lower(resetTableName()), "bad-table"}};
     });
     // The first listing chunk beyond the counted chunks, listing broken control data.
     add("listing-beyond-count.chm", Outcome::Refused, [&badControl](Layout& layout) {
         layout.objects.push_back(badControl);
-        layout.uncounted = {{ControlDataName(), "bad-control"}};
+        layout.uncounted = {{controlDataName(), "bad-control"}};
         layout.firstListing = 1;
         layout.lastListing = 1;
     });

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string FileBytes(const std::string& path)
+std::string fileBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;
@@ -23,11 +23,11 @@ std::string FileBytes(const std::string& path)
     return bytes.str();
 }
 
-void CollectPages(const std::vector<HelpTopic>& topics, std::set<std::string>& pages)
+void collectPages(const std::vector<HelpTopic>& topics, std::set<std::string>& pages)
 {
     for (const HelpTopic& topic : topics) {
         pages.insert(topic.path);
-        CollectPages(topic.children, pages);
+        collectPages(topic.children, pages);
     }
 }
 
@@ -69,7 +69,7 @@ TEST_F(BuiltHelpFile, EveryLinkAndPictureResolvesInsideTheFile)
         const std::string text = file.Read(page).value();
         for (std::sregex_iterator match(text.begin(), text.end(), reference), end; match != end;
              ++match) {
-            const std::string target = ResolveHelpPath(page, (*match)[2]);
+            const std::string target = resolveHelpPath(page, (*match)[2]);
             EXPECT_TRUE(file.Read(target).has_value()) << page << " -> " << (*match)[2];
             ++references;
         }
@@ -80,7 +80,7 @@ TEST_F(BuiltHelpFile, EveryLinkAndPictureResolvesInsideTheFile)
 TEST_F(BuiltHelpFile, ContentsListEveryPage)
 {
     std::set<std::string> listed;
-    CollectPages(file.Contents(), listed);
+    collectPages(file.Contents(), listed);
     for (const std::string& page : Pages(file)) {
         EXPECT_TRUE(listed.contains(page)) << page;
     }
@@ -90,7 +90,7 @@ TEST_F(BuiltHelpFile, ContentsListEveryPage)
 
 TEST_F(BuiltHelpFile, EveryPageOfTheSourcesIsInTheFile)
 {
-    const std::string project = FileBytes(std::string(FISKALO_HELP_SOURCES) + "kelta.hhp");
+    const std::string project = fileBytes(std::string(FISKALO_HELP_SOURCES) + "kelta.hhp");
     const std::regex listed(R"(^([\w/]+\.(html|png))\r?$)", std::regex::multiline);
     int count = 0;
     for (std::sregex_iterator match(project.begin(), project.end(), listed), end; match != end;
@@ -104,7 +104,7 @@ TEST_F(BuiltHelpFile, EveryPageOfTheSourcesIsInTheFile)
 TEST(DamagedHelpFile, IsRefusedWithAGermanMessageNamingIt)
 {
     TemporaryFolder folder;
-    const std::string whole = FileBytes(FISKALO_HELP_FILE);
+    const std::string whole = fileBytes(FISKALO_HELP_FILE);
     struct Case {
         std::string name;
         std::optional<std::string> bytes; // none: no file at all
@@ -118,12 +118,12 @@ TEST(DamagedHelpFile, IsRefusedWithAGermanMessageNamingIt)
         {"truncated.chm", whole.substr(0, whole.size() / 3), true},
         {"half.chm", whole.substr(0, whole.size() / 2), true},
         // Found by fuzzing: chunk links in a circle made the library loop for ever.
-        {"looping-directory.chm", FileBytes(FISKALO_HELP_TEST_DATA "looping-directory.chm"), true},
+        {"looping-directory.chm", fileBytes(FISKALO_HELP_TEST_DATA "looping-directory.chm"), true},
         // Found by review: no windows between resets (its listing lists nothing, too), and
         // blocks larger than the window.
-        {"no-windows-per-reset.chm", FileBytes(FISKALO_HELP_TEST_DATA "no-windows-per-reset.chm"),
+        {"no-windows-per-reset.chm", fileBytes(FISKALO_HELP_TEST_DATA "no-windows-per-reset.chm"),
          true},
-        {"oversized-blocks.chm", FileBytes(FISKALO_HELP_TEST_DATA "oversized-blocks.chm"), false},
+        {"oversized-blocks.chm", fileBytes(FISKALO_HELP_TEST_DATA "oversized-blocks.chm"), false},
     };
     for (const Case& damaged : cases) {
         if (damaged.bytes) {
@@ -150,7 +150,7 @@ TEST(DamagedHelpFile, IsRefusedWithAGermanMessageNamingIt)
 TEST(BuiltHelpFileBytes, CarryTheStandardHeaderIdentifiers)
 {
     // chmcmd writes the first identifier twice; the build puts the standard second one there.
-    const std::string whole = FileBytes(FISKALO_HELP_FILE);
+    const std::string whole = fileBytes(FISKALO_HELP_FILE);
     ASSERT_GE(whole.size(), 0x38u);
     EXPECT_EQ(whole.substr(0x18, 16).substr(1), whole.substr(0x28, 16).substr(1));
     EXPECT_EQ(static_cast<unsigned char>(whole[0x18]), 0x10);
@@ -160,7 +160,7 @@ TEST(BuiltHelpFileBytes, CarryTheStandardHeaderIdentifiers)
 TEST(CraftedHelpFile, IsShownOrRefusedAndNeverReadsOutsideItself)
 {
     TemporaryFolder folder;
-    for (const crafted::CraftedFile& craftedFile : crafted::CraftedFiles()) {
+    for (const crafted::CraftedFile& craftedFile : crafted::craftedFiles()) {
         SCOPED_TRACE(craftedFile.name);
         folder.write(craftedFile.name, craftedFile.bytes);
         const std::string path = folder.path() + craftedFile.name;
@@ -183,7 +183,7 @@ TEST(CraftedHelpFile, IsShownOrRefusedAndNeverReadsOutsideItself)
         const std::optional<std::string> text = file->Read("/index.html");
         if (craftedFile.outcome == crafted::Outcome::Shown) {
             EXPECT_EQ(topic, "/index.html");
-            EXPECT_EQ(text, crafted::PageText());
+            EXPECT_EQ(text, crafted::pageText());
             EXPECT_EQ(file->defaultTopic(), "/index.html");
         } else {
             EXPECT_TRUE(!topic || !text);
@@ -199,7 +199,7 @@ TEST(Sitemap, NestedListsBecomeTopicsWithChildren)
 <LI><object TYPE='text/sitemap'><PARAM NAME=Name VALUE=C><param name="Local" value="c.html"></object>
 <LI><OBJECT type="text/site properties"><param name="Name" value="skip"></OBJECT>
 </UL></BODY></HTML>)";
-    const std::vector<HelpTopic> topics = ParseSitemap(text);
+    const std::vector<HelpTopic> topics = parseSitemap(text);
     ASSERT_EQ(topics.size(), 2u);
     EXPECT_EQ(topics[0].name, "A & B");
     EXPECT_EQ(topics[0].path, "a.html");
@@ -215,7 +215,7 @@ TEST(Sitemap, DeepNestingAndUnclosedTagsStayBounded)
         text += "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"x\"></OBJECT>";
     }
     text += "<UL><OBJECT type=\"text/sitemap\"";
-    const std::vector<HelpTopic> topics = ParseSitemap(text);
+    const std::vector<HelpTopic> topics = parseSitemap(text);
     EXPECT_EQ(topics.size(), 1u);
 }
 
@@ -230,6 +230,6 @@ TEST(HelpPaths, LinksResolveAgainstTheirPage)
         {"/a/b.html", "./c/./d.html", "/a/c/d.html"},
     };
     for (const auto& [from, link, expected] : cases) {
-        EXPECT_EQ(ResolveHelpPath(from, link), expected) << from << " + " << link;
+        EXPECT_EQ(resolveHelpPath(from, link), expected) << from << " + " << link;
     }
 }

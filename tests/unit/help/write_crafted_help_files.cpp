@@ -13,10 +13,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = std::string(argv[1]) + "/";
-    std::vector<crafted::CraftedFile> files = crafted::CraftedFiles();
+    std::vector<crafted::CraftedFile> files = crafted::craftedFiles();
     crafted::Layout outside;
     outside.objects =
-        crafted::Pages("index.html", crafted::OutsidePage(argc == 3 ? argv[2] : "/etc/hostname"));
+        crafted::Pages("index.html", crafted::outsidePage(argc == 3 ? argv[2] : "/etc/hostname"));
     files.push_back({"outside.chm", crafted::Write(outside), crafted::Outcome::Shown});
     for (const crafted::CraftedFile& file : files) {
         std::ofstream stream(folder + file.name, std::ios::binary | std::ios::trunc);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const RtfRun* RunWith(const RtfDocument& document, const std::string& text)
+const RtfRun* runWith(const RtfDocument& document, const std::string& text)
 {
     for (const auto& paragraph : document.paragraphs) {
         for (const auto& run : paragraph.runs) {
@@ -27,7 +27,7 @@ const RtfRun* RunWith(const RtfDocument& document, const std::string& text)
 
 TEST(RtfReader, ParagraphsFormatsAndUmlauts)
 {
-    const RtfDocument document = ReadRtf(
+    const RtfDocument document = readRtf(
         R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fswiss Arial;}{\f1\froman{\*\panose 0202}Times New Roman;}})"
         R"({\colortbl ;\red0\green64\blue128;}{\info{\title Titel}}{\*\generator X;})"
         "\r\n\\pard\\qc\\sa240\\b\\fs32 Nutzungsbedingungen\\b0\\par\r\n"
@@ -54,18 +54,18 @@ TEST(RtfReader, ParagraphsFormatsAndUmlauts)
     EXPECT_EQ(body.spaceBefore, 60);
     EXPECT_EQ(document.paragraphs[2].format.alignment, RtfAlignment::Right);
 
-    ASSERT_TRUE(RunWith(document, "kursiv"));
-    EXPECT_TRUE(RunWith(document, "kursiv")->format.italic);
-    EXPECT_FALSE(RunWith(document, "kursiv")->format.bold);
-    EXPECT_TRUE(RunWith(document, "unterstrichen")->format.underline);
-    const RtfRun* coloured = RunWith(document, "farbig");
+    ASSERT_TRUE(runWith(document, "kursiv"));
+    EXPECT_TRUE(runWith(document, "kursiv")->format.italic);
+    EXPECT_FALSE(runWith(document, "kursiv")->format.bold);
+    EXPECT_TRUE(runWith(document, "unterstrichen")->format.underline);
+    const RtfRun* coloured = runWith(document, "farbig");
     ASSERT_TRUE(coloured);
     EXPECT_EQ(coloured->format.fontName, "Times New Roman");
     EXPECT_TRUE(coloured->format.hasColour);
     EXPECT_EQ(coloured->format.colour, (RtfColour{0, 64, 128}));
-    EXPECT_FALSE(RunWith(document, "Titel"));
-    EXPECT_FALSE(RunWith(document, "89504e47"));
-    EXPECT_EQ(RunWith(document, "Ende")->format.halfPoints, 16);
+    EXPECT_FALSE(runWith(document, "Titel"));
+    EXPECT_FALSE(runWith(document, "89504e47"));
+    EXPECT_EQ(runWith(document, "Ende")->format.halfPoints, 16);
 }
 
 TEST(RtfReader, UnicodeFallbacksCodePagesAndSymbols)
@@ -87,7 +87,7 @@ TEST(RtfReader, UnicodeFallbacksCodePagesAndSymbols)
         {"{\\rtf1\\ansi {\\bin4 }}}}x}", "x"},
     };
     for (const auto& [rtf, expected] : cases) {
-        EXPECT_EQ(ReadRtf(rtf).plainText(), expected) << rtf;
+        EXPECT_EQ(readRtf(rtf).plainText(), expected) << rtf;
     }
 }
 
@@ -107,14 +107,14 @@ TEST(RtfReader, DamagedDocumentsShowWhatCanBeRead)
         {"plain words", "plain words"},
     };
     for (const auto& [rtf, expected] : cases) {
-        const std::string text = ReadRtf(rtf).plainText();
+        const std::string text = readRtf(rtf).plainText();
         if (rtf.find("\\u99999999999") != std::string::npos) {
             EXPECT_NE(text.find(" x"), std::string::npos) << rtf;
         } else {
             EXPECT_EQ(text, expected) << rtf;
         }
     }
-    const RtfDocument bold = ReadRtf(R"({\rtf1\ansi Anfang\par {\b fett)");
+    const RtfDocument bold = readRtf(R"({\rtf1\ansi Anfang\par {\b fett)");
     ASSERT_EQ(bold.paragraphs.size(), 2u);
     EXPECT_TRUE(bold.paragraphs[1].runs.at(0).format.bold);
 }
@@ -127,10 +127,10 @@ TEST(RtfReader, LongFontNamesAreCutBetweenCharacters)
         rtf += "\\'e4";
     }
     rtf += ";}}\\f0 Text}";
-    const RtfDocument document = ReadRtf(rtf);
+    const RtfDocument document = readRtf(rtf);
     ASSERT_EQ(document.plainText(), "Text");
     const std::string& name = document.paragraphs.at(0).runs.at(0).format.fontName;
-    EXPECT_TRUE(IsValidUtf8(name));
+    EXPECT_TRUE(isValidUtf8(name));
     EXPECT_EQ(name.size(), 255u); // "x" and 127 times "ä"
 }
 
@@ -139,10 +139,10 @@ TEST(RtfReader, DeepNestingNeedsNoStack)
     const size_t depth = 100000;
     std::string rtf = "{\\rtf1\\ansi ";
     rtf += std::string(depth, '{') + "\\b tief" + std::string(depth, '}') + " flach}";
-    const RtfDocument document = ReadRtf(rtf);
+    const RtfDocument document = readRtf(rtf);
     EXPECT_EQ(document.plainText(), "tief flach");
     // Unclosed to the end, too.
-    EXPECT_EQ(ReadRtf("{\\rtf1 " + std::string(depth, '{') + "x").plainText(), "x");
+    EXPECT_EQ(readRtf("{\\rtf1 " + std::string(depth, '{') + "x").plainText(), "x");
 }
 
 TEST(RtfReader, TheProgramsTermsDocument)
@@ -152,7 +152,7 @@ TEST(RtfReader, TheProgramsTermsDocument)
     std::stringstream bytes;
     bytes << file.rdbuf();
     ASSERT_EQ(bytes.str().rfind("{\\rtf1\\ansi", 0), 0u);
-    const RtfDocument document = ReadRtf(bytes.str());
+    const RtfDocument document = readRtf(bytes.str());
     ASSERT_GE(document.paragraphs.size(), 10u);
     EXPECT_EQ(document.paragraphs[0].plainText(), "Fiskalo 2 – Nutzungsbedingungen und Hinweise");
     EXPECT_EQ(document.paragraphs[0].format.alignment, RtfAlignment::Centre);

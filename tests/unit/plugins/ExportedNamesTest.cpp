@@ -14,7 +14,7 @@ namespace {
 
 // A shared object of `headers` dynamic-symbol section headers, all naming one table of the
 // given functions, whose names follow one another in one string table.
-std::string SharedObject(const std::vector<std::string>& functions, int headers)
+std::string sharedObject(const std::vector<std::string>& functions, int headers)
 {
     std::string strings(1, '\0');
     std::vector<ElfW(Sym)> symbols(1);
@@ -77,8 +77,8 @@ TEST(ExportedNames, TheOneTableIsReadOnceAndLongNamesAreLeftOut)
         {"a name of 100 KiB, named by many headers", {longName, "ORVX_Init"}, 500, {"ORVX_Init"}},
     };
     for (const Case& test : cases) {
-        folder.write("PLUGIN01.DLL", SharedObject(test.functions, test.headers));
-        const auto names = ExportedFunctionNames(folder.file("PLUGIN01.DLL"));
+        folder.write("PLUGIN01.DLL", sharedObject(test.functions, test.headers));
+        const auto names = exportedFunctionNames(folder.file("PLUGIN01.DLL"));
         ASSERT_TRUE(names.has_value()) << test.name;
         EXPECT_EQ(*names, test.expected) << test.name;
     }

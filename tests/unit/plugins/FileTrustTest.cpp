@@ -42,7 +42,7 @@ TEST_P(TrustTest, JudgedAfterResolvingLinks)
     }
     TemporaryFolder folder;
     const std::string path = GetParam().build(folder);
-    const std::string reason = UntrustedReason(path);
+    const std::string reason = untrustedReason(path);
     if (GetParam().reasonPart.empty()) {
         EXPECT_THAT(reason, IsEmpty());
     } else {
@@ -103,7 +103,7 @@ TEST(Trust, RootsOwnFilesAreTrusted)
     struct stat info {};
     ASSERT_EQ(::stat("/usr/bin", &info), 0);
     ASSERT_EQ(info.st_uid, 0u);
-    EXPECT_THAT(UntrustedReason("/usr/bin/"), IsEmpty());
+    EXPECT_THAT(untrustedReason("/usr/bin/"), IsEmpty());
 }
 
 } // namespace

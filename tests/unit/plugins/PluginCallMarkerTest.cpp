@@ -25,7 +25,7 @@ namespace {
 const ProcessIdentity Dead{4242, 17};
 const ProcessIdentity Alive{4343, 18};
 
-bool OnlyAliveRuns(const ProcessIdentity& process)
+bool onlyAliveRuns(const ProcessIdentity& process)
 {
     return process == Alive;
 }
@@ -68,11 +68,11 @@ TEST_F(PluginCallMarkerTest, TheNextStartCollectsMarkersOfDeadRunsOnly)
     std::filesystem::rename(folder.file("kept-dead"), folder.file("PlugInAufruf-4242.txt"));
     std::filesystem::rename(folder.file("kept-alive"), folder.file("PlugInAufruf-4343.txt"));
 
-    EXPECT_THAT(CollectDeadPluginCalls(folder.path(), OnlyAliveRuns),
+    EXPECT_THAT(collectDeadPluginCalls(folder.path(), onlyAliveRuns),
                 ElementsAre(DeadPluginCall{"/p/PLUGIN01.DLL", "_DoMenuClick"}));
     EXPECT_FALSE(exists(folder.file("PlugInAufruf-4242.txt"))); // asked once, not again
     EXPECT_TRUE(exists(folder.file("PlugInAufruf-4343.txt")));  // the other copy is still in it
-    EXPECT_THAT(CollectDeadPluginCalls(folder.path(), OnlyAliveRuns), IsEmpty());
+    EXPECT_THAT(collectDeadPluginCalls(folder.path(), onlyAliveRuns), IsEmpty());
 }
 
 TEST_F(PluginCallMarkerTest, UnreadableMarkersAreRemovedWithoutAQuestion)
@@ -81,7 +81,7 @@ TEST_F(PluginCallMarkerTest, UnreadableMarkersAreRemovedWithoutAQuestion)
     folder.write("PlugInAufruf-2.txt", "pid=12x\nfile=/p/A.DLL\n");
     folder.write("PlugInAufruf-3.txt", std::string(64 * 1024, 'x'));
     folder.write("Other-4.txt", "pid=4242\nfile=/p/A.DLL\ncall=_DoCreate\n");
-    EXPECT_THAT(CollectDeadPluginCalls(folder.path(), OnlyAliveRuns), IsEmpty());
+    EXPECT_THAT(collectDeadPluginCalls(folder.path(), onlyAliveRuns), IsEmpty());
     EXPECT_FALSE(exists(folder.file("PlugInAufruf-1.txt")));
     EXPECT_FALSE(exists(folder.file("PlugInAufruf-3.txt")));
     EXPECT_TRUE(exists(folder.file("Other-4.txt")));
@@ -115,7 +115,7 @@ TEST_P(PlantedMarkerTest, NeitherWritingNorCollectingIsMisled)
         EXPECT_EQ(folder.read("target.txt"), "not a marker"); // left unchanged
     }
     GetParam().plant(folder, marker); // again, for the next start
-    EXPECT_EQ(CollectDeadPluginCalls(folder.path(), OnlyAliveRuns), GetParam().collected);
+    EXPECT_EQ(collectDeadPluginCalls(folder.path(), onlyAliveRuns), GetParam().collected);
     std::error_code error;
     EXPECT_FALSE(std::filesystem::symlink_status(marker, error).type() !=
                  std::filesystem::file_type::not_found)
@@ -210,10 +210,10 @@ TEST_F(PluginCallMarkerTest, ALineBreakInAPathStaysInItsValue)
     const std::string text = folder.read("kept");
     EXPECT_THAT(text, HasSubstr("file=/p/a\\\\b\\nfile=/other/PLUGIN09.DLL\\r\n"));
     std::filesystem::rename(folder.file("kept"), folder.file("PlugInAufruf-4242.txt"));
-    EXPECT_THAT(CollectDeadPluginCalls(folder.path(), OnlyAliveRuns),
+    EXPECT_THAT(collectDeadPluginCalls(folder.path(), onlyAliveRuns),
                 ElementsAre(DeadPluginCall{path, "_DoMenuClick"}));
     // An ordinary path is written exactly as it is.
-    EXPECT_EQ(EscapeMarkerValue("/home/anna/PLUGINS/Ä b=c.DLL"), "/home/anna/PLUGINS/Ä b=c.DLL");
+    EXPECT_EQ(escapeMarkerValue("/home/anna/PLUGINS/Ä b=c.DLL"), "/home/anna/PLUGINS/Ä b=c.DLL");
 }
 
 TEST(RunEndSigns, AnAddressIsFoundInTheRangesOfItsLibraryOnly)
@@ -238,38 +238,38 @@ TEST(SwitchedOffPlugIns, AFileChangedSinceItWasSwitchedOffIsSwitchedOnAgain)
     const std::string config = folder.file("kelta.ini");
     folder.write("A.DLL", "first build");
     folder.write("B.DLL", "unchanged");
-    ASSERT_TRUE(SwitchOffPlugIn(config, folder.file("A.DLL")));
-    ASSERT_TRUE(SwitchOffPlugIn(config, folder.file("B.DLL")));
-    ASSERT_TRUE(SwitchOffPlugIn(config, folder.file("GONE.DLL")));
-    EXPECT_THAT(SwitchOnChangedPlugIns(config), IsEmpty());
+    ASSERT_TRUE(switchOffPlugIn(config, folder.file("A.DLL")));
+    ASSERT_TRUE(switchOffPlugIn(config, folder.file("B.DLL")));
+    ASSERT_TRUE(switchOffPlugIn(config, folder.file("GONE.DLL")));
+    EXPECT_THAT(switchOnChangedPlugIns(config), IsEmpty());
 
     // Rebuilt: same size, a later modification time.
     folder.write("A.DLL", "other build");
     std::filesystem::last_write_time(folder.file("A.DLL"),
                                      std::filesystem::last_write_time(folder.file("B.DLL")) +
                                          std::chrono::seconds(5));
-    EXPECT_THAT(SwitchOnChangedPlugIns(config), ElementsAre(folder.file("A.DLL")));
-    EXPECT_THAT(ReadSwitchedOffPlugIns(config),
+    EXPECT_THAT(switchOnChangedPlugIns(config), ElementsAre(folder.file("A.DLL")));
+    EXPECT_THAT(readSwitchedOffPlugIns(config),
                 ElementsAre(folder.file("B.DLL"), folder.file("GONE.DLL")));
     // A path switched off without a stamp (an older kelta.ini) stays off.
     folder.write("kelta.ini", "[Fiskalo.AbgeschaltetePlugIns]\r\nAnzahl=1\r\nDatei1=" +
                                   folder.file("A.DLL") + "\r\n");
-    EXPECT_THAT(SwitchOnChangedPlugIns(config), IsEmpty());
-    EXPECT_THAT(ReadSwitchedOffPlugIns(config), ElementsAre(folder.file("A.DLL")));
+    EXPECT_THAT(switchOnChangedPlugIns(config), IsEmpty());
+    EXPECT_THAT(readSwitchedOffPlugIns(config), ElementsAre(folder.file("A.DLL")));
 }
 
 TEST_F(PluginCallMarkerTest, TheRealCheckKnowsThisProcessRunsAndAnEndedOneDoesNot)
 {
-    const ProcessIdentity self = CurrentProcess();
+    const ProcessIdentity self = currentProcess();
     ASSERT_GT(self.startTicks, 0u);
-    EXPECT_TRUE(ProcessRuns(self));
-    EXPECT_FALSE(ProcessRuns({self.pid, self.startTicks + 1})); // the number, reused later
+    EXPECT_TRUE(processRuns(self));
+    EXPECT_FALSE(processRuns({self.pid, self.startTicks + 1})); // the number, reused later
 
     // A name with blanks and parentheses does not move the fields behind it.
     char before[17] = {};
     ASSERT_EQ(prctl(PR_GET_NAME, before), 0);
     ASSERT_EQ(prctl(PR_SET_NAME, "a) 1 2 (3 4"), 0);
-    const ProcessIdentity renamed = CurrentProcess();
+    const ProcessIdentity renamed = currentProcess();
     prctl(PR_SET_NAME, before);
     EXPECT_EQ(renamed.startTicks, self.startTicks);
 }
@@ -279,13 +279,13 @@ TEST(SwitchedOffPlugIns, AddedAndRemovedInTheirOwnSectionLeavingTheRestAlone)
     TemporaryFolder folder;
     const std::string config = folder.file("kelta.ini");
     folder.write("kelta.ini", "[Einstellungen]\r\nnoDLL=0\r\n[MeinPlugIn]\r\nWert=1\r\n");
-    ASSERT_TRUE(SwitchOffPlugIn(config, "/p/PLUGIN01.DLL"));
-    ASSERT_TRUE(SwitchOffPlugIn(config, "/home/a b/PLUGINS/X=Y.DLL"));
-    ASSERT_TRUE(SwitchOffPlugIn(config, "/p/PLUGIN01.DLL")); // once only
-    EXPECT_THAT(ReadSwitchedOffPlugIns(config),
+    ASSERT_TRUE(switchOffPlugIn(config, "/p/PLUGIN01.DLL"));
+    ASSERT_TRUE(switchOffPlugIn(config, "/home/a b/PLUGINS/X=Y.DLL"));
+    ASSERT_TRUE(switchOffPlugIn(config, "/p/PLUGIN01.DLL")); // once only
+    EXPECT_THAT(readSwitchedOffPlugIns(config),
                 ElementsAre("/p/PLUGIN01.DLL", "/home/a b/PLUGINS/X=Y.DLL"));
-    ASSERT_TRUE(SwitchOnPlugIn(config, "/p/PLUGIN01.DLL"));
-    EXPECT_THAT(ReadSwitchedOffPlugIns(config), ElementsAre("/home/a b/PLUGINS/X=Y.DLL"));
+    ASSERT_TRUE(switchOnPlugIn(config, "/p/PLUGIN01.DLL"));
+    EXPECT_THAT(readSwitchedOffPlugIns(config), ElementsAre("/home/a b/PLUGINS/X=Y.DLL"));
     const std::string text = folder.read("kelta.ini");
     EXPECT_THAT(text, HasSubstr("[Einstellungen]\r\nnoDLL=0\r\n[MeinPlugIn]\r\nWert=1\r\n"));
     EXPECT_THAT(text, HasSubstr("[Fiskalo.AbgeschaltetePlugIns]\r\nAnzahl=1\r\n"));

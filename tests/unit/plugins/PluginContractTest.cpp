@@ -20,32 +20,32 @@ MATCHER_P2(Meant, exported, meant, "")
     return arg.exported == exported && arg.meant == meant;
 }
 
-TEST(NearEntryPoints, NamesTheNearestEntryPointForEachLookalike)
+TEST(nearEntryPoints, NamesTheNearestEntryPointForEachLookalike)
 {
-    EXPECT_THAT(NearEntryPoints({"_DoLicense", "_GetDLLMenue", "_DoMenuClicked", "_InformVersion"}),
+    EXPECT_THAT(nearEntryPoints({"_DoLicense", "_GetDLLMenue", "_DoMenuClicked", "_InformVersion"}),
                 ElementsAre(Meant("_DoLicense", "_DoLicence"), Meant("_GetDLLMenue", "_GetDLLMenu"),
                             Meant("_DoMenuClicked", "_DoMenuClick"),
                             Meant("_InformVersion", "_InformFullVersion")));
 }
 
-TEST(NearEntryPoints, LeavesEntryPointsMisspellingsAndOtherNamesAlone)
+TEST(nearEntryPoints, LeavesEntryPointsMisspellingsAndOtherNamesAlone)
 {
     // Exact names are fine; case variants are the misspelling check's; other prefixes are
     // the author's own functions.
-    EXPECT_THAT(NearEntryPoints({"_DoCreate", "_GetDllMenu", "_docreate", "helper", "DoCreateX",
+    EXPECT_THAT(nearEntryPoints({"_DoCreate", "_GetDllMenu", "_docreate", "helper", "DoCreateX",
                                  "_Zfoo", "_do_create"}),
                 IsEmpty());
-    EXPECT_THAT(MisspeltEntryPoints({"_GetDllMenu"}),
+    EXPECT_THAT(misspeltEntryPoints({"_GetDllMenu"}),
                 ElementsAre(Meant("_GetDllMenu", "_GetDLLMenu")));
 }
 
-TEST(MangledEntryPoints, FindsEntryPointsUnderTheirCppNames)
+TEST(mangledEntryPoints, FindsEntryPointsUnderTheirCppNames)
 {
-    EXPECT_THAT(MangledEntryPoints({"_Z11_GetDLLMenuPcS_", "_ZN2my9_DoCreateEPviPKc", "_Z6helperv",
+    EXPECT_THAT(mangledEntryPoints({"_Z11_GetDLLMenuPcS_", "_ZN2my9_DoCreateEPviPKc", "_Z6helperv",
                                     "_Z9_DoCreatev_broken", "_GetDLLMenu"}),
                 ElementsAre(Meant("_Z11_GetDLLMenuPcS_", "_GetDLLMenu"),
                             Meant("_ZN2my9_DoCreateEPviPKc", "_DoCreate")));
-    EXPECT_THAT(MangledEntryPoints({"_ZTV6Widget", "_ZN6WidgetC2Ev"}), IsEmpty());
+    EXPECT_THAT(mangledEntryPoints({"_ZTV6Widget", "_ZN6WidgetC2Ev"}), IsEmpty());
 }
 
 struct FileNameCase {
@@ -57,7 +57,7 @@ class PluginFileNameTest : public testing::TestWithParam<FileNameCase> {};
 
 TEST_P(PluginFileNameTest, Classifies)
 {
-    EXPECT_EQ(ClassifyPluginFileName(GetParam().name), GetParam().expected) << GetParam().name;
+    EXPECT_EQ(classifyPluginFileName(GetParam().name), GetParam().expected) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +83,7 @@ class FoldersLoadingTest : public testing::TestWithParam<FoldersCase> {};
 
 TEST_P(FoldersLoadingTest, InLoadOrder)
 {
-    EXPECT_EQ(FoldersLoading(GetParam().name), GetParam().folders) << GetParam().name;
+    EXPECT_EQ(foldersLoading(GetParam().name), GetParam().folders) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,7 +120,7 @@ TEST(HostCalls, SdkHeaderNamesEveryCallInTheHostsOrderWithItsValues)
         previous = at + call.entryPoint.size();
         if (call.arguments == CallArguments::Values) {
             // Compared without blanks and comment stars: the header wraps its lines.
-            std::string values = "(" + InformValues(call.entryPoint) + ")";
+            std::string values = "(" + informValues(call.entryPoint) + ")";
             std::string written = order.substr(previous, values.size() + 12);
             const auto layout = [](char c) {
                 return c == ' ' || c == '\n' || c == '*';

@@ -31,7 +31,7 @@ protected:
     void start()
     {
         host.LoadPlugIns(folder.path(), config);
-        MakeCalls(CallMoment::StartUp, {host, &menu, Window});
+        makeCalls(CallMoment::StartUp, {host, &menu, Window});
     }
 
     std::vector<std::string> loadedRelative() const
@@ -252,15 +252,15 @@ TEST_F(PluginHostTest, TheCallObserverFramesEveryCallIntoALibrary)
 // exception itself goes on to the caller unchanged.
 struct NotAStandardException {};
 
-void ThrowStandard(void*, int32_t, const char*)
+void throwStandard(void*, int32_t, const char*)
 {
     throw std::runtime_error("kaputt");
 }
-void ThrowOther(void*, const char*)
+void throwOther(void*, const char*)
 {
     throw NotAStandardException{};
 }
-void ThrowLong(void*, int32_t, const char*)
+void throwLong(void*, int32_t, const char*)
 {
     throw std::runtime_error(std::string(5000, 'x') + "\xE4");
 }
@@ -302,16 +302,16 @@ TEST_P(FailureTest, TheObserverNamesLibraryAndCallAndTheExceptionGoesOn)
 INSTANTIATE_TEST_SUITE_P(
     Calls, FailureTest,
     testing::Values(
-        FailureCase{"DoCreate", "_DoCreate", reinterpret_cast<void*>(&ThrowStandard),
+        FailureCase{"DoCreate", "_DoCreate", reinterpret_cast<void*>(&throwStandard),
                     [](PluginHost& host) { host.DoCreate(Window, 0); }, "kaputt"},
-        FailureCase{"DoFirstActivate", "_DoFirstActivate", reinterpret_cast<void*>(&ThrowStandard),
+        FailureCase{"DoFirstActivate", "_DoFirstActivate", reinterpret_cast<void*>(&throwStandard),
                     [](PluginHost& host) { host.DoFirstActivate(Window, 0); }, "kaputt"},
         FailureCase{"MenuClickWithoutAStandardException", "_DoMenuClick",
-                    reinterpret_cast<void*>(&ThrowOther),
+                    reinterpret_cast<void*>(&throwOther),
                     [](PluginHost& host) { host.PlugInMenuClick(1, Window); },
                     "Unbekannter Fehler"},
         // A message is cut to a bounded length and read as any plug-in text.
-        FailureCase{"LongMessageIsCut", "_DoClose", reinterpret_cast<void*>(&ThrowLong),
+        FailureCase{"LongMessageIsCut", "_DoClose", reinterpret_cast<void*>(&throwLong),
                     [](PluginHost& host) { host.DoClose(Window, 0); }, std::string(999, 'x')}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 

@@ -29,7 +29,7 @@ class PluginTextTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(PluginTextTest, DecodesTheBuffer)
 {
-    EXPECT_EQ(PluginText(GetParam().buffer), GetParam().expected);
+    EXPECT_EQ(pluginText(GetParam().buffer), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"OneByteBuffer", "x", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PluginText, EmptyBufferGivesEmptyText)
+TEST(pluginText, EmptyBufferGivesEmptyText)
 {
-    EXPECT_EQ(PluginText({}), "");
+    EXPECT_EQ(pluginText({}), "");
 }
 
 } // namespace

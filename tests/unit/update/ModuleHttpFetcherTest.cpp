@@ -33,7 +33,7 @@ struct FactoryRecord {
 };
 FactoryRecord factory;
 
-HttpFetcher* MakeCanned(int64_t stall, int64_t deadline, int64_t maximumBody)
+HttpFetcher* makeCanned(int64_t stall, int64_t deadline, int64_t maximumBody)
 {
     ++factory.calls;
     factory.stall = stall;
@@ -43,7 +43,7 @@ HttpFetcher* MakeCanned(int64_t stall, int64_t deadline, int64_t maximumBody)
     return factory.made;
 }
 
-HttpFetcher* MakeNothing(int64_t, int64_t, int64_t)
+HttpFetcher* makeNothing(int64_t, int64_t, int64_t)
 {
     ++factory.calls;
     return nullptr;
@@ -53,7 +53,7 @@ HttpFetcher* MakeNothing(int64_t, int64_t, int64_t)
 class OneModuleLoader final : public LibraryLoader {
 public:
     bool present = true;
-    NetworkModuleFactory exported = &MakeCanned;
+    NetworkModuleFactory exported = &makeCanned;
     std::vector<std::string> loads;
     int releases = 0;
 
@@ -114,9 +114,9 @@ TEST_F(ModuleHttpFetcherTest, AnUnusableModuleIsAFailedConnectionAndTheNextReque
         int releases;
     };
     const Case cases[] = {
-        {"missing file", false, &MakeCanned, 0},
+        {"missing file", false, &makeCanned, 0},
         {"no factory", true, nullptr, 1},
-        {"factory makes nothing", true, &MakeNothing, 1},
+        {"factory makes nothing", true, &makeNothing, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,7 +137,7 @@ TEST_F(ModuleHttpFetcherTest, AnUnusableModuleIsAFailedConnectionAndTheNextReque
 
         // Repaired in the meantime: the next request uses it.
         loader.present = true;
-        loader.exported = &MakeCanned;
+        loader.exported = &makeCanned;
         EXPECT_EQ(fetcher.get("https://a.example/x", "WebData").outcome,
                   HttpResponse::Outcome::Body);
         EXPECT_TRUE(fetcher.moduleLoaded());

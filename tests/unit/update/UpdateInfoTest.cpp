@@ -9,7 +9,7 @@ const InstalledVersion Installed{"2", "1", "0", "0"};
 
 UpdateResults Parsed(std::string_view text, UpdateResults results = {})
 {
-    ParseUpdateInfo(text, "2_1_0_0", results);
+    parseUpdateInfo(text, "2_1_0_0", results);
     return results;
 }
 
@@ -38,7 +38,7 @@ TEST(UpdateEnvelope, TextBetweenTheFirstMarkers)
         {"<WEBUPDATEFILE>x</WEBUPDATEFILE>", std::nullopt},
     };
     for (const auto& [body, expected] : cases) {
-        EXPECT_EQ(ExtractUpdateEnvelope(body), expected) << body;
+        EXPECT_EQ(extractUpdateEnvelope(body), expected) << body;
     }
 }
 
@@ -47,11 +47,11 @@ TEST(UpdateParser, CurrentSectionByPositionAndTheVersionComparison)
     const auto published = [](std::string_view lines) {
         return Parsed("[current]\n" + std::string(lines));
     };
-    EXPECT_FALSE(DiffersFromInstalled(Installed, published("2\n1\n0\n0\n")));
-    EXPECT_TRUE(DiffersFromInstalled(Installed, published("2\n2\n0\n0\n")));
-    EXPECT_TRUE(DiffersFromInstalled(Installed, published("2\n0\n0\n0\n"))); // lower counts too
-    EXPECT_TRUE(DiffersFromInstalled(Installed, published("2\n1\n\n\n")));   // empty beta
-    EXPECT_TRUE(DiffersFromInstalled(Installed, published("2\n01\n0\n0\n")));
+    EXPECT_FALSE(differsFromInstalled(Installed, published("2\n1\n0\n0\n")));
+    EXPECT_TRUE(differsFromInstalled(Installed, published("2\n2\n0\n0\n")));
+    EXPECT_TRUE(differsFromInstalled(Installed, published("2\n0\n0\n0\n"))); // lower counts too
+    EXPECT_TRUE(differsFromInstalled(Installed, published("2\n1\n\n\n")));   // empty beta
+    EXPECT_TRUE(differsFromInstalled(Installed, published("2\n01\n0\n0\n")));
 
     const UpdateResults all = published("  2 \n\t1\n\n4\n09.09.2011\nhttps://a/f.exe\n"
                                         "https://a/notes\nhttps://a/page\nignored\n");
@@ -128,31 +128,31 @@ TEST(UpdateParser, WindowsCodePageAndUtf8)
 
 TEST(UpdateRules, ValidityWeekdayAndTexts)
 {
-    EXPECT_FALSE(HoldsValidData(Parsed("[notes]\nnur Hinweise\n")));
-    EXPECT_TRUE(HoldsValidData(Parsed("[file_2_1_0_0]\n\n\nhttps://seite\n")));
-    EXPECT_TRUE(DiffersFromInstalled(Installed, Parsed("[file_2_1_0_0]\n\n\nhttps://seite\n")));
+    EXPECT_FALSE(holdsValidData(Parsed("[notes]\nnur Hinweise\n")));
+    EXPECT_TRUE(holdsValidData(Parsed("[file_2_1_0_0]\n\n\nhttps://seite\n")));
+    EXPECT_TRUE(differsFromInstalled(Installed, Parsed("[file_2_1_0_0]\n\n\nhttps://seite\n")));
 
-    EXPECT_EQ(WeekdayNumber(Date(2010, 8, 8)), 1);   // a Sunday
-    EXPECT_EQ(WeekdayNumber(Date(2010, 12, 24)), 6); // a Friday
-    EXPECT_EQ(WeekdayNumber(Date(2026, 12, 12)), 7); // a Saturday
-    EXPECT_TRUE(DownloadDue(std::nullopt, Date(2010, 12, 24)));
-    EXPECT_FALSE(DownloadDue(Date(2010, 12, 24), Date(2010, 12, 24)));
-    EXPECT_FALSE(DownloadDue(Date(2010, 12, 17), Date(2010, 12, 24))); // the weekday only
-    EXPECT_TRUE(DownloadDue(Date(2010, 12, 23), Date(2010, 12, 24)));
+    EXPECT_EQ(weekdayNumber(Date(2010, 8, 8)), 1);   // a Sunday
+    EXPECT_EQ(weekdayNumber(Date(2010, 12, 24)), 6); // a Friday
+    EXPECT_EQ(weekdayNumber(Date(2026, 12, 12)), 7); // a Saturday
+    EXPECT_TRUE(downloadDue(std::nullopt, Date(2010, 12, 24)));
+    EXPECT_FALSE(downloadDue(Date(2010, 12, 24), Date(2010, 12, 24)));
+    EXPECT_FALSE(downloadDue(Date(2010, 12, 17), Date(2010, 12, 24))); // the weekday only
+    EXPECT_TRUE(downloadDue(Date(2010, 12, 23), Date(2010, 12, 24)));
 
-    EXPECT_EQ(VersionDisplayText("2", "1", "0", "0", "08.08.2010"), "2.1 vom 08.08.2010");
-    EXPECT_EQ(VersionDisplayText("2", "2", "3", "0", "d"), "2.2 beta 3 vom d");
-    EXPECT_EQ(VersionDisplayText("2", "2", "", "5", "d"), "2.2 alpha 5 vom d");
+    EXPECT_EQ(versionDisplayText("2", "1", "0", "0", "08.08.2010"), "2.1 vom 08.08.2010");
+    EXPECT_EQ(versionDisplayText("2", "2", "3", "0", "d"), "2.2 beta 3 vom d");
+    EXPECT_EQ(versionDisplayText("2", "2", "", "5", "d"), "2.2 alpha 5 vom d");
 
-    EXPECT_EQ(UpdateInfoAddress("https://fiskalo.example.org/", nullptr),
+    EXPECT_EQ(updateInfoAddress("https://fiskalo.example.org/", nullptr),
               "https://fiskalo.example.org/update-info/fiskalo2.txt");
-    EXPECT_EQ(UpdateInfoAddress("https://fiskalo.example.org/", ""),
+    EXPECT_EQ(updateInfoAddress("https://fiskalo.example.org/", ""),
               "https://fiskalo.example.org/update-info/fiskalo2.txt");
-    EXPECT_EQ(UpdateInfoAddress("https://x/", "http://127.0.0.1:8080/u.txt"),
+    EXPECT_EQ(updateInfoAddress("https://x/", "http://127.0.0.1:8080/u.txt"),
               "http://127.0.0.1:8080/u.txt");
 }
 
-TEST(UpdateRules, NewVersionLines)
+TEST(UpdateRules, newVersionLines)
 {
     UpdateResults results;
     results.newMainVersion = "2";
@@ -161,7 +161,7 @@ TEST(UpdateRules, NewVersionLines)
     results.newAlphaVersion = "0";
     results.newProgrammDate = "01.02.2011";
     results.downloadPage = "https://seite";
-    const auto lines = NewVersionLines(Installed, "08.08.2010", results);
+    const auto lines = newVersionLines(Installed, "08.08.2010", results);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "Es ist eine neue Version verfügbar!<br>");
     EXPECT_EQ(lines[1], "<br>Installierte Version: <b>2.1 vom 08.08.2010</b>");
@@ -171,7 +171,7 @@ TEST(UpdateRules, NewVersionLines)
 
     results.releaseNotes = "https://notes";
     results.downloadFile = "https://datei";
-    const auto withFile = NewVersionLines(Installed, "08.08.2010", results);
+    const auto withFile = newVersionLines(Installed, "08.08.2010", results);
     ASSERT_EQ(withFile.size(), 5u);
     EXPECT_NE(withFile[3].find("href=\"browser_releasenotes\""), std::string::npos);
     EXPECT_NE(withFile[4].find("»Download starten«"), std::string::npos);
@@ -204,11 +204,11 @@ TEST(UpdateRules, NewVersionLinesEscapeTheServersTexts)
         results.newSubVersion = "2";
         results.newProgrammDate = "01";
         results.*c.member = c.raw;
-        const auto lines = NewVersionLines(Installed, "08.08.2010", results);
+        const auto lines = newVersionLines(Installed, "08.08.2010", results);
         EXPECT_NE(lines[2].find(c.shown), std::string::npos) << lines[2];
         EXPECT_EQ(lines[2].find(c.raw), std::string::npos) << lines[2];
     }
     // The installed version's date is escaped the same way.
-    const auto lines = NewVersionLines(Installed, "<i>heute</i>", UpdateResults{});
+    const auto lines = newVersionLines(Installed, "<i>heute</i>", UpdateResults{});
     EXPECT_EQ(lines[1], "<br>Installierte Version: <b>2.1 vom &lt;i&gt;heute&lt;/i&gt;</b>");
 }
