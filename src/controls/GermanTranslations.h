@@ -4,6 +4,6 @@
 
 class QCoreApplication;
 
-// Loads Qt's German catalogue from the Qt installation; the program stays usable, with
-// English key names, where the catalogue is missing.
+// Installs Qt's German catalogue from the Qt installation, read at the first text Qt
+// translates; the program stays usable, with English key names, where it is missing.
 void installGermanQtTranslations(QCoreApplication& application);

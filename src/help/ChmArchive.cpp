@@ -2,6 +2,8 @@
 // output a string with a cap, and the library's warnings go nowhere.
 #include "help/ChmArchive.h"
 
+#include "platform/MspackLibrary.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
@@ -131,15 +133,14 @@ ChmArchive::~ChmArchive()
         if (m_header != nullptr) {
             m_decompressor->close(m_decompressor, m_header);
         }
-        mspack_destroy_chm_decompressor(m_decompressor);
+        MspackChm()->destroy(m_decompressor);
     }
 }
 
 std::unique_ptr<ChmArchive> ChmArchive::Open(std::string bytes)
 {
-    int selftest = MSPACK_ERR_OK;
-    MSPACK_SYS_SELFTEST(selftest);
-    if (selftest != MSPACK_ERR_OK) {
+    const MspackChmFunctions* mspack = MspackChm();
+    if (mspack == nullptr || mspack->selftest(static_cast<int>(sizeof(off_t))) != MSPACK_ERR_OK) {
         return nullptr;
     }
     if (bytes.size() >= SecondGuidAt + sizeof FirstGuid &&
@@ -163,7 +164,7 @@ std::unique_ptr<ChmArchive> ChmArchive::Open(std::string bytes)
     system.null_ptr = nullptr;
     system.input = &archive->m_bytes;
 
-    archive->m_decompressor = mspack_create_chm_decompressor(&system);
+    archive->m_decompressor = mspack->create(&system);
     if (archive->m_decompressor == nullptr) {
         return nullptr;
     }

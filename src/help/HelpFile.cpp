@@ -2,6 +2,7 @@
 #include "help/HelpFile.h"
 
 #include "help/ChmArchive.h"
+#include "platform/MspackLibrary.h"
 #include "text/Ascii.h"
 
 #include <algorithm>
@@ -135,6 +136,10 @@ HelpFile::HelpFile(const std::string& fileName) : m_fileName(fileName)
             file.seekg(0);
             file.read(bytes.data(), size);
         }
+    }
+    if (!bytes.empty() && MspackChm() == nullptr) {
+        throw EHelpFileError("Die Hilfedatei \"" + fileName +
+                             "\" kann nicht gelesen werden: " + MspackChmError());
     }
     if (bytes.empty() || (m_archive = ChmArchive::Open(std::move(bytes))) == nullptr) {
         throw EHelpFileError(unreadable);

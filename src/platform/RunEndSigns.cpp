@@ -196,8 +196,15 @@ void install(const std::string& path, const std::string& lines)
         return;
     }
     installed = true;
+    // Loads the unwinder now, not inside a handler. Since glibc 2.35 it is loaded before the
+    // count is looked at: with none, no stack is walked, which would read the program's
+    // unwinding tables into memory in every run.
     void* warmUp[2];
-    ::backtrace(warmUp, 2); // loads the unwinder now, not inside a handler
+#if __GLIBC_PREREQ(2, 35)
+    ::backtrace(warmUp, 0);
+#else
+    ::backtrace(warmUp, 2);
+#endif
     static char* alternateStack = static_cast<char*>(std::malloc(64 * 1024));
     if (alternateStack != nullptr) {
         stack_t stack{};

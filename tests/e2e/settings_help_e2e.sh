@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The settings dialog and the help, by keyboard: switch on rounding, save, calculate and see
 # two decimals; F1 opens the help window at the main window's topic and in the dialog at the
-# settings topic; the setting is in kelta.ini after closing.
+# settings topic; the setting is in kelta.ini after closing. The help reader's library is
+# mapped only once the help is opened.
 source "$(dirname "$0")/lib.sh"
 
 start_session
@@ -9,6 +10,8 @@ folder="$E2E_TMP/program"
 make_program_folder "$folder"
 cp "$(dirname "$E2E_PROGRAM")/kelta.chm" "$folder/kelta.chm"
 start_main_window "$folder"
+mspack_mapped() { grep -q 'libmspack' "/proc/$PROGRAM_PID/maps" && echo yes || echo no; }
+check "the help reader's library is not loaded at start" "$(mspack_mapped)" "no"
 
 open_menu alt+d
 xdotool key e
@@ -22,6 +25,7 @@ if wait_window "Einstellungen"; then
   # F1 in the dialog: the settings topic.
   xdotool key F1
   if check_help_page "F1 in the dialog shows the settings topic" "Die Einstellungen"; then
+    check "the help reader's library is loaded with the help" "$(mspack_mapped)" "yes"
     xdotool key alt+F4
     wait_window_gone "Fiskalo-Hilfe" "Alt+F4 did not close the help window"
   fi
