@@ -38,7 +38,7 @@ QAction* addTrayItem(QMenu* menu, std::string_view name, const QString& caption)
     return item;
 }
 
-QString FromView(std::string_view text)
+QString fromView(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
@@ -61,12 +61,12 @@ void TForm1::createTrayIcon()
             InZwischenablagekopieren1->addSeparator();
         }
         m_conversionItems[index] = addTrayItem(InZwischenablagekopieren1, conversion.name,
-                                               FromView(conversion.designCaption));
+                                               fromView(conversion.designCaption));
     }
     const auto item = [this](std::string_view name) {
         const auto found = std::find_if(
             m_conversionItems.begin(), m_conversionItems.end(),
-            [name](const QAction* action) { return action->objectName() == FromView(name); });
+            [name](const QAction* action) { return action->objectName() == fromView(name); });
         return found == m_conversionItems.end() ? nullptr : *found;
     };
     Brutto1 = item("Brutto1");

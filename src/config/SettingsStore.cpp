@@ -56,13 +56,13 @@ using SettingsTable::Written;
 constexpr std::size_t KeepVATRow = SettingsTable::indexOf(Keys::KeepVAT);
 static_assert(KeepVATRow < SettingsTable::Count);
 
-bool HasMember(const Row& row)
+bool hasMember(const Row& row)
 {
     return !std::holds_alternative<std::monostate>(row.member);
 }
 
 // Whether the value differs from the row's default.
-bool InUse(const Row& row, const AppSettings& settings)
+bool inUse(const Row& row, const AppSettings& settings)
 {
     if (const auto* text = std::get_if<std::string AppSettings::*>(&row.member)) {
         return settings.**text != row.defaultText;
@@ -99,11 +99,11 @@ void SettingsStore::readAtStart(AppSettings& settings, char systemSeparator,
         if (row.written == Written::OnceInUse) {
             state.inFile = inFile(m_file, row);
         }
-        if (HasMember(row)) {
-            ReadStored(m_file, row, settings, systemSeparator);
+        if (hasMember(row)) {
+            readStored(m_file, row, settings, systemSeparator);
         } else {
             // The stored rate only while it is kept; otherwise the standard rate.
-            m_startRate = settings.KeepVAT ? StoredText(m_file, row, systemSeparator)
+            m_startRate = settings.KeepVAT ? storedText(m_file, row, systemSeparator)
                                            : std::string(Keys::StartRate);
         }
         state.read = true;
@@ -125,7 +125,7 @@ AppSettings SettingsStore::forDialog(const AppSettings& current) const
     for (std::size_t i = 0; i < SettingsTable::Count; ++i) {
         const Row& row = Rows[i];
         if (!m_rows[i].read && row.written != Written::Never) {
-            ReadStored(m_file, row, shown, m_systemSeparator);
+            readStored(m_file, row, shown, m_systemSeparator);
         }
     }
     return shown;
@@ -137,7 +137,7 @@ void SettingsStore::noteSavedByDialog()
     for (std::size_t i = 0; i < SettingsTable::Count; ++i) {
         const Row& row = Rows[i];
         RowState& state = m_rows[i];
-        if (!HasMember(row) || row.written == Written::Never) {
+        if (!hasMember(row) || row.written == Written::Never) {
             continue;
         }
         if (!state.read && row.written == Written::OnceInUse) {
@@ -169,7 +169,7 @@ bool SettingsStore::write(const AppSettings& settings, std::optional<StoredPosit
             }
             break;
         case Written::OnceInUse:
-            if (state.read && (InUse(row, settings) || state.inFile)) {
+            if (state.read && (inUse(row, settings) || state.inFile)) {
                 Set(update, row, settings);
             }
             break;

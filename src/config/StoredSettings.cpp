@@ -12,7 +12,7 @@ template <class... Ts> struct Overloaded : Ts... {
 
 } // namespace
 
-std::string StoredText(const std::string& configFile, const SettingsTable::Row& row,
+std::string storedText(const std::string& configFile, const SettingsTable::Row& row,
                        char systemSeparator)
 {
     const std::string fallback =
@@ -20,13 +20,13 @@ std::string StoredText(const std::string& configFile, const SettingsTable::Row& 
     return readProfileString(configFile, row.section, row.key, fallback, row.bufferSize);
 }
 
-void ReadStored(const std::string& configFile, const SettingsTable::Row& row, AppSettings& settings,
+void readStored(const std::string& configFile, const SettingsTable::Row& row, AppSettings& settings,
                 char systemSeparator)
 {
     std::visit(Overloaded{
                    [](std::monostate) {},
                    [&](std::string AppSettings::*text) {
-                       settings.*text = StoredText(configFile, row, systemSeparator);
+                       settings.*text = storedText(configFile, row, systemSeparator);
                    },
                    [&](int32_t AppSettings::*number) {
                        settings.*number =

@@ -6,10 +6,10 @@
 #include <string>
 
 // Puts the stored value of `row` into `settings`; a row without a member is left alone.
-void ReadStored(const std::string& configFile, const SettingsTable::Row& row, AppSettings& settings,
+void readStored(const std::string& configFile, const SettingsTable::Row& row, AppSettings& settings,
                 char systemSeparator);
 // The stored text of a text row or the rate.
-std::string StoredText(const std::string& configFile, const SettingsTable::Row& row,
+std::string storedText(const std::string& configFile, const SettingsTable::Row& row,
                        char systemSeparator);
 // Whether the file has the row's key at all.
 bool inFile(const std::string& configFile, const SettingsTable::Row& row);

@@ -133,13 +133,13 @@ ChmArchive::~ChmArchive()
         if (m_header != nullptr) {
             m_decompressor->close(m_decompressor, m_header);
         }
-        MspackChm()->destroy(m_decompressor);
+        mspackChm()->destroy(m_decompressor);
     }
 }
 
 std::unique_ptr<ChmArchive> ChmArchive::Open(std::string bytes)
 {
-    const MspackChmFunctions* mspack = MspackChm();
+    const MspackChmFunctions* mspack = mspackChm();
     if (mspack == nullptr || mspack->selftest(static_cast<int>(sizeof(off_t))) != MSPACK_ERR_OK) {
         return nullptr;
     }

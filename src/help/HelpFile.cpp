@@ -137,9 +137,9 @@ HelpFile::HelpFile(const std::string& fileName) : m_fileName(fileName)
             file.read(bytes.data(), size);
         }
     }
-    if (!bytes.empty() && MspackChm() == nullptr) {
+    if (!bytes.empty() && mspackChm() == nullptr) {
         throw EHelpFileError("Die Hilfedatei \"" + fileName +
-                             "\" kann nicht gelesen werden: " + MspackChmError());
+                             "\" kann nicht gelesen werden: " + mspackChmError());
     }
     if (bytes.empty() || (m_archive = ChmArchive::Open(std::move(bytes))) == nullptr) {
         throw EHelpFileError(unreadable);

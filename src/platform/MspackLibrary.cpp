@@ -22,7 +22,7 @@ const LoadedMspack& Loaded()
             MspackChmFunctions{mspack_sys_selftest_internal, mspack_create_chm_decompressor,
                                mspack_destroy_chm_decompressor};
 #else
-        result.functions = LoadMspackChm(FISKALO_MSPACK_SONAME, result.error);
+        result.functions = loadMspackChm(FISKALO_MSPACK_SONAME, result.error);
 #endif
         return result;
     }();
@@ -31,7 +31,7 @@ const LoadedMspack& Loaded()
 
 } // namespace
 
-std::optional<MspackChmFunctions> LoadMspackChm(const std::string& soname, std::string& error)
+std::optional<MspackChmFunctions> loadMspackChm(const std::string& soname, std::string& error)
 {
     void* library = dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
@@ -55,13 +55,13 @@ std::optional<MspackChmFunctions> LoadMspackChm(const std::string& soname, std::
     return functions;
 }
 
-const MspackChmFunctions* MspackChm()
+const MspackChmFunctions* mspackChm()
 {
     const auto& functions = Loaded().functions;
     return functions ? &*functions : nullptr;
 }
 
-std::string MspackChmError()
+std::string mspackChmError()
 {
     return Loaded().error;
 }

@@ -16,12 +16,12 @@ struct MspackChmFunctions {
 
 // The functions of the system's libmspack, loaded on the first call and kept for the rest
 // of the run; nullptr when the library cannot be loaded.
-const MspackChmFunctions* MspackChm();
+const MspackChmFunctions* mspackChm();
 
 // The same from the library of this name, which stays loaded; none when it cannot be loaded
 // or lacks one of the functions, and then `error` says why: a German clause that ends a
 // sentence ("die Bibliothek ... fehlt (Paket libmspack0).").
-std::optional<MspackChmFunctions> LoadMspackChm(const std::string& soname, std::string& error);
+std::optional<MspackChmFunctions> loadMspackChm(const std::string& soname, std::string& error);
 
-// Why MspackChm() gave none, as LoadMspackChm words it; empty after it loaded.
-std::string MspackChmError();
+// Why mspackChm() gave none, as loadMspackChm words it; empty after it loaded.
+std::string mspackChmError();

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool CatalogueMapped()
+bool catalogueMapped()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("qtbase_de.qm");
@@ -27,11 +27,11 @@ private slots:
         const QString file =
             QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm");
         QVERIFY2(QFile::exists(file), qPrintable(file + " is missing (qt6-translations-l10n)"));
-        QVERIFY2(!CatalogueMapped(), "the catalogue was read before any text was translated");
+        QVERIFY2(!catalogueMapped(), "the catalogue was read before any text was translated");
 
         QCOMPARE(QKeySequence(Qt::CTRL | Qt::Key_X).toString(QKeySequence::NativeText),
                  QStringLiteral("Strg+X"));
-        QVERIFY(CatalogueMapped());
+        QVERIFY(catalogueMapped());
     }
 
     void qtTextsAreGerman_data()

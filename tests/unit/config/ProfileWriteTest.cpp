@@ -87,7 +87,7 @@ TEST_F(ProfileWriteTest, WrittenSettingsReadBackIntoTheRecord)
     settings.Foreground = true;
     settings.MinimizeToTray = true;
     for (const SettingsTable::Row& row : SettingsTable::Rows) {
-        ReadStored(m_path, row, settings, ',');
+        readStored(m_path, row, settings, ',');
     }
     EXPECT_EQ(settings.Round, -1);
     EXPECT_EQ(settings.HighlightChanges, "255");

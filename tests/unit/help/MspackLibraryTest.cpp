@@ -8,9 +8,9 @@
 
 TEST(MspackLibrary, TheSystemLibraryLoadsWithEveryFunction)
 {
-    const MspackChmFunctions* functions = MspackChm();
-    ASSERT_NE(functions, nullptr) << MspackChmError();
-    EXPECT_EQ(MspackChmError(), "");
+    const MspackChmFunctions* functions = mspackChm();
+    ASSERT_NE(functions, nullptr) << mspackChmError();
+    EXPECT_EQ(mspackChmError(), "");
     EXPECT_NE(functions->selftest, nullptr);
     EXPECT_NE(functions->create, nullptr);
     EXPECT_NE(functions->destroy, nullptr);
@@ -31,7 +31,7 @@ TEST(MspackLibrary, AMissingOrForeignLibraryIsNamedInGerman)
     };
     for (const auto& item : cases) {
         std::string error = "left from before";
-        EXPECT_FALSE(LoadMspackChm(item.soname, error).has_value()) << item.soname;
+        EXPECT_FALSE(loadMspackChm(item.soname, error).has_value()) << item.soname;
         EXPECT_EQ(error, item.because);
     }
 }
