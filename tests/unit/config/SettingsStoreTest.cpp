@@ -24,6 +24,13 @@ protected:
         m_store.setFile(m_path);
     }
 
+    // A new run: a store that has read nothing yet.
+    void startAfresh()
+    {
+        m_store = SettingsStore();
+        m_store.setFile(m_path);
+    }
+
     // Every start-up step, as the main window runs them.
     void readAll(AppSettings& settings)
     {
@@ -110,9 +117,7 @@ TEST_F(SettingsStoreTest, ReadsEachKeyOrItsDefault)
         if (c.file.empty()) {
             std::filesystem::remove(m_path);
         }
-        SettingsStore store;
-        store.setFile(m_path);
-        m_store = store;
+        startAfresh();
         AppSettings settings;
         readAll(settings);
         c.expect(settings, m_rate);
@@ -187,9 +192,7 @@ TEST_F(SettingsStoreTest, StartUpStoppedPartWayWritesBackWhatWasReadInOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.steps);
         std::filesystem::remove(m_path);
-        SettingsStore store;
-        store.setFile(m_path);
-        m_store = store;
+        startAfresh();
         AppSettings settings;
         EXPECT_EQ(readFirstSteps(settings, c.steps), c.steps);
         m_store.noteRateAfterStart("19");
@@ -212,9 +215,7 @@ TEST_F(SettingsStoreTest, EverySettingComesBackAfterClosing)
     for (const SettingsTable::Row& row : SettingsTable::Rows) {
         SCOPED_TRACE(std::string(row.key));
         std::filesystem::remove(m_path);
-        SettingsStore store;
-        store.setFile(m_path);
-        m_store = store;
+        startAfresh();
         AppSettings settings;
         readAll(settings);
         const AppSettings defaults = settings;
@@ -277,9 +278,7 @@ TEST_F(SettingsStoreTest, AddedKeysAreWrittenOnlyOnceInUse)
         if (!c.file.empty()) {
             writeBytes(m_path, c.file);
         }
-        SettingsStore store;
-        store.setFile(m_path);
-        m_store = store;
+        startAfresh();
         AppSettings settings;
         readAll(settings);
         settings.CommercialRounding = c.commercial;
