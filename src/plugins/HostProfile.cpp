@@ -15,6 +15,51 @@ std::string Quoted(std::string_view text)
     return "\"" + std::string(text) + "\"";
 }
 
+// Each start-up inform: its values as a plug-in author reads them, and the call that passes
+// them, so the two cannot differ.
+struct Inform {
+    std::string_view entryPoint;
+    std::string values;
+    void (*call)(PluginHost&);
+};
+
+const Inform* FindInform(std::string_view entryPoint)
+{
+    static const Inform informs[] = {
+        {"_InformFullVersion", std::to_string(FISKALO_FULL_VERSION),
+         [](PluginHost& host) {
+             host.InformFullVersion(FISKALO_FULL_VERSION);
+         }},
+        {"_InformProgrammName", Quoted(FISKALO_PROGRAMM_NAME),
+         [](PluginHost& host) {
+             host.InformProgrammName(FISKALO_PROGRAMM_NAME);
+         }},
+        {"_InformProgrammInternalName", Quoted(FISKALO_PROGRAMM_INTERNAL_NAME),
+         [](PluginHost& host) {
+             host.InformProgrammInternalName(FISKALO_PROGRAMM_INTERNAL_NAME);
+         }},
+        {"_InformProgrammVersion", Quoted(FISKALO_PROGRAMM_VERSION),
+         [](PluginHost& host) {
+             host.InformProgrammVersion(FISKALO_PROGRAMM_VERSION);
+         }},
+        {"_InformProgrammArt", std::to_string(FISKALO_PROGRAMM_ART),
+         [](PluginHost& host) {
+             host.InformProgrammArt(FISKALO_PROGRAMM_ART);
+         }},
+        {"_InformPlugInRevision",
+         std::to_string(FISKALO_PLUGIN_GENERATION) + ", " + std::to_string(FISKALO_PLUGIN_REVISION),
+         [](PluginHost& host) {
+             host.InformPlugInRevision(FISKALO_PLUGIN_GENERATION, FISKALO_PLUGIN_REVISION);
+         }},
+    };
+    for (const Inform& inform : informs) {
+        if (inform.entryPoint == entryPoint) {
+            return &inform;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 static_assert(MenuTextSize == FISKALO_MENU_TEXT_SIZE && InfoTextSize == FISKALO_INFO_TEXT_SIZE,
@@ -22,43 +67,15 @@ static_assert(MenuTextSize == FISKALO_MENU_TEXT_SIZE && InfoTextSize == FISKALO_
 
 std::string informValues(std::string_view entryPoint)
 {
-    if (entryPoint == "_InformFullVersion") {
-        return std::to_string(FISKALO_FULL_VERSION);
-    }
-    if (entryPoint == "_InformProgrammName") {
-        return Quoted(FISKALO_PROGRAMM_NAME);
-    }
-    if (entryPoint == "_InformProgrammInternalName") {
-        return Quoted(FISKALO_PROGRAMM_INTERNAL_NAME);
-    }
-    if (entryPoint == "_InformProgrammVersion") {
-        return Quoted(FISKALO_PROGRAMM_VERSION);
-    }
-    if (entryPoint == "_InformProgrammArt") {
-        return std::to_string(FISKALO_PROGRAMM_ART);
-    }
-    if (entryPoint == "_InformPlugInRevision") {
-        return std::to_string(FISKALO_PLUGIN_GENERATION) + ", " +
-               std::to_string(FISKALO_PLUGIN_REVISION);
-    }
-    return {};
+    const Inform* inform = FindInform(entryPoint);
+    return inform != nullptr ? inform->values : std::string();
 }
 
 void makeCall(std::string_view entryPoint, const CallScene& scene)
 {
     PluginHost& host = scene.host;
-    if (entryPoint == "_InformFullVersion") {
-        host.InformFullVersion(FISKALO_FULL_VERSION);
-    } else if (entryPoint == "_InformProgrammName") {
-        host.InformProgrammName(FISKALO_PROGRAMM_NAME);
-    } else if (entryPoint == "_InformProgrammInternalName") {
-        host.InformProgrammInternalName(FISKALO_PROGRAMM_INTERNAL_NAME);
-    } else if (entryPoint == "_InformProgrammVersion") {
-        host.InformProgrammVersion(FISKALO_PROGRAMM_VERSION);
-    } else if (entryPoint == "_InformProgrammArt") {
-        host.InformProgrammArt(FISKALO_PROGRAMM_ART);
-    } else if (entryPoint == "_InformPlugInRevision") {
-        host.InformPlugInRevision(FISKALO_PLUGIN_GENERATION, FISKALO_PLUGIN_REVISION);
+    if (const Inform* inform = FindInform(entryPoint)) {
+        inform->call(host);
     } else if (entryPoint == "_GetDLLMenu") {
         if (scene.menu != nullptr) {
             host.BuildPlugInMenu(*scene.menu);
