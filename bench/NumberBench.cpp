@@ -17,7 +17,7 @@ constexpr size_t kValueCount = 1'000'000;
 
 // What the calculator sees: typed amounts with cents, whole amounts, VAT results with all
 // their digits, tiny and huge values, negatives, and arbitrary doubles.
-const std::vector<double>& Values()
+const std::vector<double>& sampleValues()
 {
     static const std::vector<double> values = [] {
         std::vector<double> result;
@@ -60,17 +60,17 @@ const std::vector<double>& Values()
 
 // The same values as text, half as the program writes them and half with 17 digits, with
 // '.' so that strtod in the "C" locale reads exactly the same texts.
-const std::vector<std::string>& Texts()
+const std::vector<std::string>& sampleTexts()
 {
     static const std::vector<std::string> texts = [] {
         std::vector<std::string> result;
         result.reserve(kValueCount);
         char buffer[40];
-        for (size_t i = 0; i < Values().size(); ++i) {
+        for (size_t i = 0; i < sampleValues().size(); ++i) {
             if (i % 2 == 0) {
-                result.push_back(FormatPlain(Values()[i], '.'));
+                result.push_back(FormatPlain(sampleValues()[i], '.'));
             } else {
-                std::snprintf(buffer, sizeof buffer, "%.17g", Values()[i]);
+                std::snprintf(buffer, sizeof buffer, "%.17g", sampleValues()[i]);
                 result.emplace_back(buffer);
             }
         }
@@ -87,7 +87,7 @@ void finish(benchmark::State& state)
 
 void BM_ParseNumber(benchmark::State& state)
 {
-    const std::vector<std::string>& texts = Texts();
+    const std::vector<std::string>& texts = sampleTexts();
     for (auto _ : state) {
         double sum = 0;
         for (const std::string& text : texts) {
@@ -100,7 +100,7 @@ void BM_ParseNumber(benchmark::State& state)
 
 void BM_strtod(benchmark::State& state)
 {
-    const std::vector<std::string>& texts = Texts();
+    const std::vector<std::string>& texts = sampleTexts();
     for (auto _ : state) {
         double sum = 0;
         for (const std::string& text : texts) {
@@ -113,7 +113,7 @@ void BM_strtod(benchmark::State& state)
 
 void BM_FormatPlain(benchmark::State& state)
 {
-    const std::vector<double>& values = Values();
+    const std::vector<double>& values = sampleValues();
     for (auto _ : state) {
         size_t length = 0;
         for (double value : values) {
@@ -128,7 +128,7 @@ void BM_FormatPlain(benchmark::State& state)
 
 void BM_FormatAmount(benchmark::State& state)
 {
-    const std::vector<double>& values = Values();
+    const std::vector<double>& values = sampleValues();
     for (auto _ : state) {
         size_t length = 0;
         for (double value : values) {
@@ -143,7 +143,7 @@ void BM_FormatAmount(benchmark::State& state)
 
 void BM_snprintf(benchmark::State& state)
 {
-    const std::vector<double>& values = Values();
+    const std::vector<double>& values = sampleValues();
     char buffer[40];
     for (auto _ : state) {
         size_t length = 0;

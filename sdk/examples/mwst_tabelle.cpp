@@ -14,7 +14,7 @@
 
 namespace {
 
-void Answer(char* buffer, int size, const char* text)
+void answerText(char* buffer, int size, const char* text)
 {
     std::snprintf(buffer, static_cast<size_t>(size), "%s", text);
 }
@@ -22,7 +22,7 @@ void Answer(char* buffer, int size, const char* text)
 // The decimal separator the program uses: the first character of "Dezimaltrennzeichen" in
 // section [Einstellungen] of the configuration file the program passes (kelta.ini), else the
 // system's. The file is read with a bound, as any file a plug-in did not write itself.
-QChar DecimalSeparator(const char* configFile)
+QChar separatorFromConfig(const char* configFile)
 {
     QChar separator = QLocale::system().decimalPoint().front();
     std::FILE* file = configFile != nullptr ? std::fopen(configFile, "rb") : nullptr;
@@ -72,7 +72,7 @@ std::optional<double> netAmount(QMainWindow* window, QChar separator)
 }
 
 // An amount with two decimals and the program's decimal separator.
-QString Amount(double value, QChar separator)
+QString amountText(double value, QChar separator)
 {
     return QString::number(value, 'f', 2).replace(QLatin1Char('.'), separator);
 }
@@ -81,15 +81,15 @@ QString Amount(double value, QChar separator)
 
 FISKALO_PLUGIN_EXPORT void _GetDLLMenu(char* caption, char* hint)
 {
-    Answer(caption, FISKALO_MENU_TEXT_SIZE, "&MwSt-Tabelle...");
-    Answer(hint, FISKALO_MENU_TEXT_SIZE, "Brutto-Beträge zum Netto-Betrag bei 7 % und 19 %");
+    answerText(caption, FISKALO_MENU_TEXT_SIZE, "&MwSt-Tabelle...");
+    answerText(hint, FISKALO_MENU_TEXT_SIZE, "Brutto-Beträge zum Netto-Betrag bei 7 % und 19 %");
 }
 
 FISKALO_PLUGIN_EXPORT void _DoMenuClick(void* window, const char* configFile)
 {
     // A plug-in built against the host's Qt may use the window as what it is.
     auto* mainWindow = static_cast<QMainWindow*>(window);
-    const QChar separator = DecimalSeparator(configFile);
+    const QChar separator = separatorFromConfig(configFile);
     const std::optional<double> amount = netAmount(mainWindow, separator);
     if (!amount) {
         QMessageBox::information(mainWindow, QStringLiteral("MwSt-Tabelle"),
@@ -98,33 +98,33 @@ FISKALO_PLUGIN_EXPORT void _DoMenuClick(void* window, const char* configFile)
         return;
     }
     const double net = *amount;
-    QString text = QStringLiteral("Netto: %1\n").arg(Amount(net, separator));
+    QString text = QStringLiteral("Netto: %1\n").arg(amountText(net, separator));
     for (const int rate : {7, 19}) {
         text += QStringLiteral("\n%1 %: brutto %2, MwSt %3")
-                    .arg(QString::number(rate), Amount(net * (1 + rate / 100.0), separator),
-                         Amount(net * rate / 100.0, separator));
+                    .arg(QString::number(rate), amountText(net * (1 + rate / 100.0), separator),
+                         amountText(net * rate / 100.0, separator));
     }
     QMessageBox::information(mainWindow, QStringLiteral("MwSt-Tabelle"), text);
 }
 
 FISKALO_PLUGIN_EXPORT void _DoIdentName(char* text)
 {
-    Answer(text, FISKALO_INFO_TEXT_SIZE, "MwSt-Tabelle");
+    answerText(text, FISKALO_INFO_TEXT_SIZE, "MwSt-Tabelle");
 }
 
 FISKALO_PLUGIN_EXPORT void _DoIdentVersion(char* text)
 {
-    Answer(text, FISKALO_INFO_TEXT_SIZE, "1.0");
+    answerText(text, FISKALO_INFO_TEXT_SIZE, "1.0");
 }
 
 FISKALO_PLUGIN_EXPORT void _DoDesignedFor(char* text)
 {
-    Answer(text, FISKALO_INFO_TEXT_SIZE, "Fiskalo 2.1");
+    answerText(text, FISKALO_INFO_TEXT_SIZE, "Fiskalo 2.1");
 }
 
 FISKALO_PLUGIN_EXPORT void _DoLicence(char* text)
 {
-    Answer(text, FISKALO_INFO_TEXT_SIZE, "Beispielcode, frei verwendbar");
+    answerText(text, FISKALO_INFO_TEXT_SIZE, "Beispielcode, frei verwendbar");
 }
 
 FISKALO_PLUGIN_EXPORT void _DoShowAbout(const char*)

@@ -21,12 +21,12 @@ extern char** environ;
 #define MAX_STARTED 16
 static pid_t started[MAX_STARTED];
 
-static void Answer(char* buffer, size_t size, const char* text)
+static void answerText(char* buffer, size_t size, const char* text)
 {
     snprintf(buffer, size, "%s", text);
 }
 
-static void CollectEnded(void)
+static void collectEnded(void)
 {
     for (int index = 0; index < MAX_STARTED; ++index) {
         if (started[index] > 0 && waitpid(started[index], NULL, WNOHANG) != 0) {
@@ -36,9 +36,9 @@ static void CollectEnded(void)
 }
 
 /* Starts a program found along PATH and returns at once; 0 when it could not start. */
-static int Start(char* const arguments[])
+static int startProgram(char* const arguments[])
 {
-    CollectEnded();
+    collectEnded();
     pid_t pid;
     if (posix_spawnp(&pid, arguments[0], NULL, NULL, arguments, environ) != 0) {
         return 0;
@@ -53,27 +53,27 @@ static int Start(char* const arguments[])
 }
 
 /* Tells the user where the note went. */
-static void Tell(char* path)
+static void tellWhere(char* path)
 {
     char title[] = "Notiz angelegt";
     char body[4200];
     snprintf(body, sizeof body, "in %s", path);
     char* notify[] = {"notify-send", "--app-name=Fiskalo", title, body, NULL};
-    if (Start(notify)) {
+    if (startProgram(notify)) {
         return;
     }
     /* No notifications: show the file itself, where there is a desktop to show it on. */
     if (getenv("DISPLAY") != NULL || getenv("WAYLAND_DISPLAY") != NULL) {
         char* open[] = {"xdg-open", path, NULL};
-        Start(open);
+        startProgram(open);
     }
 }
 
 FISKALO_PLUGIN_EXPORT void _GetDLLMenu(char* caption, char* hint)
 {
-    Answer(caption, FISKALO_MENU_TEXT_SIZE, "&Notiz anlegen");
-    Answer(hint, FISKALO_MENU_TEXT_SIZE,
-           "Notiert Datum und Uhrzeit in notizen.txt im Ordner von kelta.ini");
+    answerText(caption, FISKALO_MENU_TEXT_SIZE, "&Notiz anlegen");
+    answerText(hint, FISKALO_MENU_TEXT_SIZE,
+               "Notiert Datum und Uhrzeit in notizen.txt im Ordner von kelta.ini");
 }
 
 FISKALO_PLUGIN_EXPORT void _DoMenuClick(void* window, const char* configPath)
@@ -96,7 +96,7 @@ FISKALO_PLUGIN_EXPORT void _DoMenuClick(void* window, const char* configPath)
     strftime(stamp, sizeof stamp, "%d.%m.%Y %H:%M:%S", localtime(&now));
     fprintf(notes, "Notiz vom %s\n", stamp);
     fclose(notes);
-    Tell(path);
+    tellWhere(path);
 }
 
 FISKALO_PLUGIN_EXPORT void _DoClose(void* window, int32_t reserved, const char* configPath)
@@ -104,25 +104,25 @@ FISKALO_PLUGIN_EXPORT void _DoClose(void* window, int32_t reserved, const char* 
     (void)window;
     (void)reserved;
     (void)configPath;
-    CollectEnded();
+    collectEnded();
 }
 
 FISKALO_PLUGIN_EXPORT void _DoIdentName(char* text)
 {
-    Answer(text, FISKALO_INFO_TEXT_SIZE, "Notizen");
+    answerText(text, FISKALO_INFO_TEXT_SIZE, "Notizen");
 }
 
 FISKALO_PLUGIN_EXPORT void _DoIdentVersion(char* text)
 {
-    Answer(text, FISKALO_INFO_TEXT_SIZE, "1.1");
+    answerText(text, FISKALO_INFO_TEXT_SIZE, "1.1");
 }
 
 FISKALO_PLUGIN_EXPORT void _DoDesignedFor(char* text)
 {
-    Answer(text, FISKALO_INFO_TEXT_SIZE, "Fiskalo 2.1");
+    answerText(text, FISKALO_INFO_TEXT_SIZE, "Fiskalo 2.1");
 }
 
 FISKALO_PLUGIN_EXPORT void _DoLicence(char* text)
 {
-    Answer(text, FISKALO_INFO_TEXT_SIZE, "Beispielcode, frei verwendbar");
+    answerText(text, FISKALO_INFO_TEXT_SIZE, "Beispielcode, frei verwendbar");
 }

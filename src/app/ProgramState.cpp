@@ -1,7 +1,7 @@
 // The version text.
 #include "app/ProgramState.h"
 
-std::string BuildVersionText(const ProgramVersion& version)
+std::string composeVersionText(const ProgramVersion& version)
 {
     std::string text = version.mainVersion + "." + version.subVersion;
     const auto counts = [](const std::string& part) {

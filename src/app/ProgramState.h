@@ -20,4 +20,4 @@ struct ProgramVersion {
 };
 
 // "2.1", with " beta N" and " alpha N" where those are neither "0" nor empty.
-std::string BuildVersionText(const ProgramVersion& version);
+std::string composeVersionText(const ProgramVersion& version);

@@ -51,7 +51,7 @@ TForm1::TForm1(AppSettings& settings, ProgramPaths& paths, FormServices services
     connectHandlers();
     move(DesignLeft, DesignTop);
     m_startPosition = pos();
-    Guarded(this, [this] { FormCreate(); });
+    runGuarded(this, [this] { FormCreate(); });
     askAboutPluginFailures();
     m_store.noteRateAfterStart(AdvEdit1->text().toStdString());
 }
@@ -132,7 +132,7 @@ void TForm1::connectHandlers()
     connectGuarded(AdvEditBtn3, &TAdvEditBtn::clickBtn, this, &TForm1::AdvEditBtn3ClickBtn);
     const auto keyFilter = [this](void (TForm1::*handler)(TAdvEdit&, QChar&)) {
         return [this, handler](TAdvEdit& sender, QChar& key) {
-            Guarded(&sender, [&] { (this->*handler)(sender, key); });
+            runGuarded(&sender, [&] { (this->*handler)(sender, key); });
         };
     };
     AdvEditBtn1->OnKeyPress = keyFilter(&TForm1::AdvEditBtn1KeyPress);
@@ -166,7 +166,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
     // A failure while asking counts as a refusal: nothing is written, the window stays.
     bool canClose = false;
-    Guarded(this, [&] {
+    runGuarded(this, [&] {
         bool answer = true;
         FormCloseQuery(answer);
         canClose = answer;
@@ -188,7 +188,7 @@ void TForm1::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized()) {
         // After the window manager has finished minimizing.
-        QTimer::singleShot(0, this, [this] { Guarded(this, [this] { minimizedBySystem(); }); });
+        QTimer::singleShot(0, this, [this] { runGuarded(this, [this] { minimizedBySystem(); }); });
     }
     if (event->type() == QEvent::ActivationChange) {
         placeFrameAtStartPosition();

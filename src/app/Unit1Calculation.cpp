@@ -21,12 +21,12 @@ const std::string NetIsZero =
     "Der Wert im Feld \"Netto-Betrag\" ist 0 und kann damit nicht für die Berechnung des "
     "Prozentwertes verwendet werden (Division durch null!).";
 
-std::string TextOf(const TAdvEdit* field)
+std::string fieldText(const TAdvEdit* field)
 {
     return field->text().toStdString(); // the suffix is drawn, never part of the text
 }
 
-void SetText(TAdvEdit* field, const std::string& text)
+void setFieldText(TAdvEdit* field, const std::string& text)
 {
     field->setText(QString::fromStdString(text));
     noteProgramWrite(field); // told also when the value stays the same
@@ -102,7 +102,7 @@ void TForm1::applyValidChars()
 std::optional<double> TForm1::parseField(TAdvEdit* field, const std::string& failureMessage)
 {
     try {
-        return parseAmount(TextOf(field));
+        return parseAmount(fieldText(field));
     } catch (const EConvertError&) {
         showInputError(failureMessage, field);
         return std::nullopt;
@@ -129,9 +129,9 @@ void TForm1::AdvEditBtn2ClickBtn(QObject*)
     }
     const double gross = GrossFromNet(*rate, *net);
     const double share = VatFromNet(*rate, *net);
-    SetText(AdvEdit2, plainText(*rate));
-    SetText(AdvEditBtn2, FormatAmount(gross));
-    SetText(AdvEditBtn3, FormatAmount(share));
+    setFieldText(AdvEdit2, plainText(*rate));
+    setFieldText(AdvEditBtn2, FormatAmount(gross));
+    setFieldText(AdvEditBtn3, FormatAmount(share));
     clearModifiedMarks();
     recordOnTape(FormatAmount(*net), plainText(*rate), FormatAmount(share), FormatAmount(gross),
                  TapeComputed::Gross);
@@ -157,9 +157,9 @@ void TForm1::AdvEditBtn1ClickBtn(QObject*)
         showInputError(RateInvalid, AdvEdit1);
         return;
     }
-    SetText(AdvEdit2, plainText(*rate));
-    SetText(AdvEditBtn1, FormatAmount(net));
-    SetText(AdvEditBtn3, FormatAmount(share));
+    setFieldText(AdvEdit2, plainText(*rate));
+    setFieldText(AdvEditBtn1, FormatAmount(net));
+    setFieldText(AdvEditBtn3, FormatAmount(share));
     clearModifiedMarks();
     recordOnTape(FormatAmount(net), plainText(*rate), FormatAmount(share), FormatAmount(*gross),
                  TapeComputed::Net);
@@ -189,8 +189,8 @@ void TForm1::AdvEditBtn3ClickBtn(QObject*)
     } else {
         rate = RateFromAmounts(*net, *gross);
     }
-    SetText(AdvEditBtn3, FormatAmount(share));
-    SetText(AdvEdit2, FormatAmount(rate));
+    setFieldText(AdvEditBtn3, FormatAmount(share));
+    setFieldText(AdvEdit2, FormatAmount(rate));
     clearModifiedMarks();
     recordOnTape(FormatAmount(*net), FormatAmount(rate), FormatAmount(share), FormatAmount(*gross),
                  TapeComputed::Rate);

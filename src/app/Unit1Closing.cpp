@@ -17,11 +17,11 @@ void TForm1::FormCloseQuery(bool& canClose)
 void TForm1::FormClose()
 {
     // The plug-ins are closed and released even when the settings cannot be written.
-    Guarded(this, [this] { writeSettings(); });
+    runGuarded(this, [this] { writeSettings(); });
     if (m_tapeWindow) {
         m_tapeWindow->close(); // keeps its place for the next run
     }
-    Guarded(this, [this] { closePlugIns(); });
+    runGuarded(this, [this] { closePlugIns(); });
     askAboutPluginFailures(); // the plug-in is gone, but the next start can leave it off
 }
 

@@ -153,7 +153,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         auto* item = qobject_cast<QAction*>(watched);
         if (item != nullptr && item->parent() == Bearbeiten1) {
             bool enabled = false;
-            Guarded(this, [&] {
+            runGuarded(this, [&] {
                 Bearbeiten1Click(Bearbeiten1);
                 enabled = item->isEnabled();
             });

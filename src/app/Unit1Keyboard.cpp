@@ -12,13 +12,13 @@
 
 namespace {
 
-void Describe(TAdvEdit* field, const QString& name, const QString& description)
+void describeField(TAdvEdit* field, const QString& name, const QString& description)
 {
     field->setAccessibleName(name);
     field->setAccessibleDescription(description);
 }
 
-void DescribeButton(TAdvEditBtn* field, const QString& name, const QString& action)
+void describeFieldButton(TAdvEditBtn* field, const QString& name, const QString& action)
 {
     const QString tip = action + QStringLiteral(" (Strg+Eingabe)");
     field->button()->setToolTip(tip);
@@ -30,29 +30,29 @@ void DescribeButton(TAdvEditBtn* field, const QString& name, const QString& acti
 
 void TForm1::describeControls()
 {
-    Describe(AdvEditBtn1, QStringLiteral("Netto-Betrag"),
-             QStringLiteral("Strg+Eingabe berechnet den Netto-Betrag aus dem Brutto-Betrag."));
-    Describe(AdvEditBtn2, QStringLiteral("Brutto-Betrag"),
-             QStringLiteral("Strg+Eingabe berechnet den Brutto-Betrag aus dem Netto-Betrag."));
-    Describe(AdvEdit1, QStringLiteral("Mehrwertsteuersatz in Prozent"), QString());
-    Describe(AdvEditBtn3, QStringLiteral("Anteil (Mehrwertsteuer-Betrag)"),
-             QStringLiteral("Nur Ergebnis. Strg+Eingabe berechnet Anteil und Steuersatz aus "
-                            "Netto- und Brutto-Betrag."));
-    Describe(AdvEdit2, QStringLiteral("Berechneter Mehrwertsteuersatz in Prozent"),
-             QStringLiteral("Nur Ergebnis."));
-    DescribeButton(AdvEditBtn1, QStringLiteral("Netto-Betrag berechnen"),
-                   QStringLiteral("Netto-Betrag und Anteil aus dem Brutto-Betrag berechnen"));
-    DescribeButton(AdvEditBtn2, QStringLiteral("Brutto-Betrag berechnen"),
-                   QStringLiteral("Brutto-Betrag und Anteil aus dem Netto-Betrag berechnen"));
-    DescribeButton(AdvEditBtn3, QStringLiteral("Anteil berechnen"),
-                   QStringLiteral("Anteil und Mehrwertsteuersatz aus Netto- und Brutto-Betrag "
-                                  "berechnen"));
+    describeField(AdvEditBtn1, QStringLiteral("Netto-Betrag"),
+                  QStringLiteral("Strg+Eingabe berechnet den Netto-Betrag aus dem Brutto-Betrag."));
+    describeField(AdvEditBtn2, QStringLiteral("Brutto-Betrag"),
+                  QStringLiteral("Strg+Eingabe berechnet den Brutto-Betrag aus dem Netto-Betrag."));
+    describeField(AdvEdit1, QStringLiteral("Mehrwertsteuersatz in Prozent"), QString());
+    describeField(AdvEditBtn3, QStringLiteral("Anteil (Mehrwertsteuer-Betrag)"),
+                  QStringLiteral("Nur Ergebnis. Strg+Eingabe berechnet Anteil und Steuersatz aus "
+                                 "Netto- und Brutto-Betrag."));
+    describeField(AdvEdit2, QStringLiteral("Berechneter Mehrwertsteuersatz in Prozent"),
+                  QStringLiteral("Nur Ergebnis."));
+    describeFieldButton(AdvEditBtn1, QStringLiteral("Netto-Betrag berechnen"),
+                        QStringLiteral("Netto-Betrag und Anteil aus dem Brutto-Betrag berechnen"));
+    describeFieldButton(AdvEditBtn2, QStringLiteral("Brutto-Betrag berechnen"),
+                        QStringLiteral("Brutto-Betrag und Anteil aus dem Netto-Betrag berechnen"));
+    describeFieldButton(AdvEditBtn3, QStringLiteral("Anteil berechnen"),
+                        QStringLiteral("Anteil und Mehrwertsteuersatz aus Netto- und Brutto-Betrag "
+                                       "berechnen"));
 
     // F1 opens the window's help topic.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     help->setObjectName(QStringLiteral("HelpShortcut"));
     QObject::connect(help, &QShortcut::activated, this,
-                     [this] { Guarded(this, [this] { Inhalt1Click(Inhalt1); }); });
+                     [this] { runGuarded(this, [this] { Inhalt1Click(Inhalt1); }); });
 
     // F10 opens the first menu, as on every Linux desktop.
     auto* openMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);

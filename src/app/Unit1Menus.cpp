@@ -15,7 +15,7 @@
 
 namespace {
 
-QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption, const QString& hint)
+QMenu* addTopMenu(QMenuBar* bar, const char* name, const QString& caption, const QString& hint)
 {
     QMenu* menu = bar->addMenu(caption);
     menu->setObjectName(QLatin1String(name));
@@ -25,8 +25,8 @@ QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption, const QS
     return menu;
 }
 
-QAction* AddItem(QMenu* menu, const char* name, const QString& caption, const QString& hint = {},
-                 const QKeySequence& shortcut = {})
+QAction* addMenuItem(QMenu* menu, const char* name, const QString& caption,
+                     const QString& hint = {}, const QKeySequence& shortcut = {})
 {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QLatin1String(name));
@@ -50,50 +50,52 @@ void TForm1::createMenu()
 {
     QMenuBar* bar = menuBar();
     const QString quitHint = QStringLiteral("Beendet das Programm");
-    Datei1 = AddMenu(bar, "Datei1", QStringLiteral("&Datei"), quitHint);
-    Einstellungen1 = AddItem(Datei1, "Einstellungen1", QStringLiteral("&Einstellungen"));
+    Datei1 = addTopMenu(bar, "Datei1", QStringLiteral("&Datei"), quitHint);
+    Einstellungen1 = addMenuItem(Datei1, "Einstellungen1", QStringLiteral("&Einstellungen"));
     Datei1->addSeparator();
-    IndenSystemtrayminimieren1 = AddItem(Datei1, "IndenSystemtrayminimieren1",
-                                         QStringLiteral("In den &Systemtray minimieren"));
+    IndenSystemtrayminimieren1 = addMenuItem(Datei1, "IndenSystemtrayminimieren1",
+                                             QStringLiteral("In den &Systemtray minimieren"));
     Datei1->addSeparator();
-    Beenden1 = AddItem(Datei1, "Beenden1", QStringLiteral("&Beenden"), quitHint,
-                       QKeySequence(Qt::ALT | Qt::Key_F4));
+    Beenden1 = addMenuItem(Datei1, "Beenden1", QStringLiteral("&Beenden"), quitHint,
+                           QKeySequence(Qt::ALT | Qt::Key_F4));
 
-    Bearbeiten1 = AddMenu(bar, "Bearbeiten1", QStringLiteral("&Bearbeiten"), QString());
-    Ausschneiden1 = AddItem(Bearbeiten1, "Ausschneiden1", QStringLiteral("&Ausschneiden"), {},
-                            QKeySequence(Qt::CTRL | Qt::Key_X));
-    Kopieren1 = AddItem(Bearbeiten1, "Kopieren1", QStringLiteral("&Kopieren"), {},
-                        QKeySequence(Qt::CTRL | Qt::Key_C));
-    Einfgen1 = AddItem(Bearbeiten1, "Einfgen1", QStringLiteral("&Einfügen"), {},
-                       QKeySequence(Qt::CTRL | Qt::Key_V));
-    Lschen1 = AddItem(Bearbeiten1, "Lschen1", QStringLiteral("&Löschen"), {},
-                      QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    Bearbeiten1 = addTopMenu(bar, "Bearbeiten1", QStringLiteral("&Bearbeiten"), QString());
+    Ausschneiden1 = addMenuItem(Bearbeiten1, "Ausschneiden1", QStringLiteral("&Ausschneiden"), {},
+                                QKeySequence(Qt::CTRL | Qt::Key_X));
+    Kopieren1 = addMenuItem(Bearbeiten1, "Kopieren1", QStringLiteral("&Kopieren"), {},
+                            QKeySequence(Qt::CTRL | Qt::Key_C));
+    Einfgen1 = addMenuItem(Bearbeiten1, "Einfgen1", QStringLiteral("&Einfügen"), {},
+                           QKeySequence(Qt::CTRL | Qt::Key_V));
+    Lschen1 = addMenuItem(Bearbeiten1, "Lschen1", QStringLiteral("&Löschen"), {},
+                          QKeySequence(Qt::CTRL | Qt::Key_Delete));
     Bearbeiten1->addSeparator();
-    Rechenstreifen1 = AddItem(Bearbeiten1, "Rechenstreifen1", QStringLiteral("&Rechenstreifen..."),
-                              QStringLiteral("Zeigt alle Berechnungen dieser Sitzung"),
-                              QKeySequence(Qt::CTRL | Qt::Key_R));
+    Rechenstreifen1 =
+        addMenuItem(Bearbeiten1, "Rechenstreifen1", QStringLiteral("&Rechenstreifen..."),
+                    QStringLiteral("Zeigt alle Berechnungen dieser Sitzung"),
+                    QKeySequence(Qt::CTRL | Qt::Key_R));
 
-    addin1 = AddMenu(bar, "addin1", QStringLiteral("PlugIns"), QString());
+    addin1 = addTopMenu(bar, "addin1", QStringLiteral("PlugIns"), QString());
     addin1->menuAction()->setVisible(false);
 
     const QString helpHint = QStringLiteral("Öffnet die Online-Hilfe");
-    Hilfe1 = AddMenu(bar, "Hilfe1", QStringLiteral("&Hilfe"), helpHint);
-    Inhalt1 = AddItem(Hilfe1, "Inhalt1", QStringLiteral("&Hilfe zum Hauptfenster"), helpHint);
+    Hilfe1 = addTopMenu(bar, "Hilfe1", QStringLiteral("&Hilfe"), helpHint);
+    Inhalt1 = addMenuItem(Hilfe1, "Inhalt1", QStringLiteral("&Hilfe zum Hauptfenster"), helpHint);
     Hilfe1->addSeparator();
-    UpdatePrfungundSupportInternet1 = AddItem(
+    UpdatePrfungundSupportInternet1 = addMenuItem(
         Hilfe1, "UpdatePrfungundSupportInternet1", QStringLiteral("&Update-Prüfung (via Internet)"),
         QStringLiteral("Prüft, ob diese Software-Version noch aktuell ist."));
     Hilfe1->addSeparator();
-    berdasProgramm1 = AddItem(Hilfe1, "berdasProgramm1", QStringLiteral("Über d&as Programm"),
-                              QStringLiteral("Informationen über das Programm und den Autor"));
+    berdasProgramm1 = addMenuItem(Hilfe1, "berdasProgramm1", QStringLiteral("Über d&as Programm"),
+                                  QStringLiteral("Informationen über das Programm und den Autor"));
 }
 
 void TForm1::connectMenuHandlers()
 {
     // Menu commands report failures with the window that owns the menu as sender.
     const auto command = [this](QAction* item, void (TForm1::*handler)(QObject*)) {
-        QObject::connect(item, &QAction::triggered, this,
-                         [this, item, handler] { Guarded(this, [&] { (this->*handler)(item); }); });
+        QObject::connect(item, &QAction::triggered, this, [this, item, handler] {
+            runGuarded(this, [&] { (this->*handler)(item); });
+        });
     };
     command(Einstellungen1, &TForm1::Einstellungen1Click);
     command(IndenSystemtrayminimieren1, &TForm1::IndenSystemtrayminimieren1Click);
@@ -107,16 +109,16 @@ void TForm1::connectMenuHandlers()
     command(UpdatePrfungundSupportInternet1, &TForm1::UpdatePrfungundSupportInternet1Click);
     command(berdasProgramm1, &TForm1::berdasProgramm1Click);
     QObject::connect(Bearbeiten1, &QMenu::aboutToShow, this,
-                     [this] { Guarded(this, [this] { Bearbeiten1Click(Bearbeiten1); }); });
+                     [this] { runGuarded(this, [this] { Bearbeiten1Click(Bearbeiten1); }); });
 
     command(Hauptfensteranzeigen1, &TForm1::Hauptfensteranzeigen1Click);
     for (QAction* item : m_conversionItems) {
         QObject::connect(item, &QAction::triggered, this,
-                         [this, item] { Guarded(this, [&] { copyConversion(item); }); });
+                         [this, item] { runGuarded(this, [&] { copyConversion(item); }); });
     }
     command(Beenden2, &TForm1::Beenden2Click);
     QObject::connect(PopupMenu1, &QMenu::aboutToShow, this,
-                     [this] { Guarded(this, [this] { PopupMenu1Popup(PopupMenu1); }); });
+                     [this] { runGuarded(this, [this] { PopupMenu1Popup(PopupMenu1); }); });
 }
 
 void TForm1::Einstellungen1Click(QObject*)

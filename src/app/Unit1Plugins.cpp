@@ -25,7 +25,7 @@ void TForm1::loadPlugIns()
     startLog(disabled ? "PlugIns sind deaktiviert\r\n" : "PlugIns sind aktiviert\r\n");
 
     m_pluginMenu = std::make_unique<QtPluginMenu>(*addin1, [this](QAction* entry) {
-        Guarded(this, [this, entry] { PlugInMenuClick(entry); });
+        runGuarded(this, [this, entry] { PlugInMenuClick(entry); });
         askAboutPluginFailures();
     });
     prepareForPlugIns(
@@ -41,7 +41,7 @@ void TForm1::loadPlugIns()
 bool TForm1::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) {
-        Guarded(this, [this] { FormActivate(); });
+        runGuarded(this, [this] { FormActivate(); });
         askAboutPluginFailures();
     }
     return QMainWindow::event(event);
@@ -71,8 +71,9 @@ void TForm1::PlugInMenuClick(QAction* sender)
         return askToSwitchOnPlugIn(*m_services.messages, m_paths.ConfigFile, path);
     });
     if (m_services.help != nullptr) {
-        dialog->setHelp(
-            [this] { Guarded(this, [this] { m_services.help->showTopic(DLLListHelpContext); }); });
+        dialog->setHelp([this] {
+            runGuarded(this, [this] { m_services.help->showTopic(DLLListHelpContext); });
+        });
     }
     DialogLaunch::unlogged(std::move(dialog),
                            [](QDialog& list) { static_cast<TDLLList&>(list).fill(); });
@@ -81,8 +82,8 @@ void TForm1::PlugInMenuClick(QAction* sender)
 void TForm1::askAboutPluginFailures()
 {
     if (!m_pluginFailures.pending.empty()) {
-        Guarded(this, [this] {
-            AskAboutPluginFailures(*m_services.messages, m_paths.ConfigFile, m_pluginFailures);
+        runGuarded(this, [this] {
+            askAboutFailedPlugins(*m_services.messages, m_paths.ConfigFile, m_pluginFailures);
         });
     }
 }

@@ -36,7 +36,7 @@ const std::string CommonControlsWarning =
 
 std::string presence(const std::string& path)
 {
-    return FileExists(path) ? "" : "nicht ";
+    return isExistingFile(path) ? "" : "nicht ";
 }
 
 } // namespace
@@ -61,7 +61,7 @@ void TForm1::FormCreate()
 
 void TForm1::buildVersionText()
 {
-    m_versionText = BuildVersionText(m_version);
+    m_versionText = composeVersionText(m_version);
     setWindowTitle(QString::fromStdString("Fiskalo " + m_versionText));
 }
 
@@ -147,7 +147,7 @@ bool TForm1::checkCommonControls()
 void TForm1::checkHelpFile()
 {
     startLog("Überprüfe Hilfedatei... ", true);
-    if (FileExists(m_paths.HelpFile)) {
+    if (isExistingFile(m_paths.HelpFile)) {
         startLog("ok\r\n");
         return;
     }
@@ -213,7 +213,7 @@ void TForm1::applyReadSetting(std::string_view key)
         applyValidChars();
     } else if (key == Keys::HighlightChanges) {
         bool highlighted = false;
-        Guarded(this, [this, &highlighted] {
+        runGuarded(this, [this, &highlighted] {
             applyHighlighting();
             highlighted = true;
         });

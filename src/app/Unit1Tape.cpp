@@ -21,7 +21,7 @@ void TForm1::Rechenstreifen1Click(QObject*)
         services.clipboard = m_services.clipboard;
         services.messages = m_services.messages;
         services.configFile = m_paths.ConfigFile;
-        services.askYesNo = AskYesNo;
+        services.askYesNo = confirmWithYesNo;
         services.chooseSaveFile = chooseCsvFile;
         m_tapeWindow = new TapeWindow(m_tape, std::move(services), this);
     }

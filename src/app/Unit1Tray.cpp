@@ -93,7 +93,7 @@ void TForm1::showTrayIcon()
                 [this](QSystemTrayIcon::ActivationReason reason) {
                     if (reason == QSystemTrayIcon::DoubleClick ||
                         reason == QSystemTrayIcon::Trigger) {
-                        Guarded(this, [this] { Hauptfensteranzeigen1Click(TrayIcon1); });
+                        runGuarded(this, [this] { Hauptfensteranzeigen1Click(TrayIcon1); });
                     }
                 });
     }
@@ -160,7 +160,7 @@ void TForm1::listenForShowRequests(bool on)
         new QSocketNotifier(m_showRequests->descriptor(), QSocketNotifier::Read, this);
     connect(m_showRequestNotifier, &QSocketNotifier::activated, this, [this] {
         if (m_showRequests && m_showRequests->takeRequest() && m_inTray) {
-            Guarded(this, [this] { Hauptfensteranzeigen1Click(this); });
+            runGuarded(this, [this] { Hauptfensteranzeigen1Click(this); });
         }
     });
 }

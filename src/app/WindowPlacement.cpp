@@ -12,7 +12,7 @@ constexpr int TitleBarHeight = 24;
 constexpr int GripWidth = 40;
 constexpr int GripHeight = 10;
 
-long long Distance(const QRect& a, const QRect& b)
+long long squaredGap(const QRect& a, const QRect& b)
 {
     const long long dx = std::max({0, b.left() - a.right(), a.left() - b.right()});
     const long long dy = std::max({0, b.top() - a.bottom(), a.top() - b.bottom()});
@@ -31,7 +31,7 @@ QPoint reachablePosition(QPoint stored, int windowWidth, const QList<QRect>& scr
         if (screen.contains(stored) || (grip.width() >= GripWidth && grip.height() >= GripHeight)) {
             return stored;
         }
-        if (const long long distance = Distance(titleBar, screen); distance < nearestDistance) {
+        if (const long long distance = squaredGap(titleBar, screen); distance < nearestDistance) {
             nearestDistance = distance;
             nearest = &screen;
         }

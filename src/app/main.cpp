@@ -55,13 +55,13 @@ bool showedHiddenWindow(int argc, char** argv)
 {
     for (int index = 1; index < argc; ++index) {
         if (equalsIgnoringAsciiCase(argv[index], "/zeigen")) {
-            return sendShowRequest(ShowRequestPath(std::getenv));
+            return sendShowRequest(showRequestSocketPath(std::getenv));
         }
     }
     return false;
 }
 
-int Run(int argc, char** argv)
+int runProgram(int argc, char** argv)
 {
     rememberProgramArgument(argc > 0 ? argv[0] : nullptr);
     if (showedHiddenWindow(argc, argv)) {
@@ -117,7 +117,7 @@ int Run(int argc, char** argv)
     }
     services.systemTrayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
     services.showRequestPath = [] {
-        return ShowRequestPath(std::getenv);
+        return showRequestSocketPath(std::getenv);
     };
 
     AppSettings settings;
@@ -148,5 +148,5 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
-    return Run(argc, argv);
+    return runProgram(argc, argv);
 }

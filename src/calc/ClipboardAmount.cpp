@@ -46,7 +46,7 @@ std::size_t trailingSpace(std::string_view text, bool withLineBreaks)
     return 0;
 }
 
-std::string_view Trimmed(std::string_view text)
+std::string_view trimmedView(std::string_view text)
 {
     while (const std::size_t length = leadingSpace(text, true)) {
         text.remove_prefix(length);
@@ -62,13 +62,13 @@ std::string_view withoutCurrency(std::string_view text)
 {
     for (const std::string_view mark : {EuroSign, EuroLetters}) {
         if (text.starts_with(mark)) {
-            text = Trimmed(text.substr(mark.size()));
+            text = trimmedView(text.substr(mark.size()));
             break;
         }
     }
     for (const std::string_view mark : {EuroSign, EuroLetters}) {
         if (text.ends_with(mark)) {
-            text = Trimmed(text.substr(0, text.size() - mark.size()));
+            text = trimmedView(text.substr(0, text.size() - mark.size()));
             break;
         }
     }
@@ -104,7 +104,7 @@ std::string regroupBlanks(std::string_view text, char groupSeparator)
 
 std::string cleanClipboardAmount(std::string_view text, const ClipboardCleaning& cleaning)
 {
-    text = Trimmed(text);
+    text = trimmedView(text);
     if (!cleaning.bookkeeping) {
         return std::string(text);
     }

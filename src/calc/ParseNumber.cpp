@@ -38,7 +38,7 @@ void throwNotANumber(std::string_view text)
 
 namespace {
 
-[[noreturn]] void Fail(std::string_view text)
+[[noreturn]] void failParse(std::string_view text)
 {
     throwNotANumber(text);
 }
@@ -99,7 +99,7 @@ double ParseNumber(std::string_view text, char decimalSeparator)
     }
     const size_t fractionEnd = i;
     if (integerBegin == integerEnd && !hasSeparator) {
-        Fail(text);
+        failParse(text);
     }
     int64_t typedExponent = 0;
     if (i < size && (text[i] == 'E' || text[i] == 'e')) {
@@ -124,7 +124,7 @@ double ParseNumber(std::string_view text, char decimalSeparator)
         ++i;
     }
     if (i != size) {
-        Fail(text);
+        failParse(text);
     }
 
     // Find the first significant digit and the decimal exponent it stands at.
@@ -151,7 +151,7 @@ double ParseNumber(std::string_view text, char decimalSeparator)
     }
     exponent += typedExponent;
     if (exponent >= kOverflowExponent) {
-        Fail(text);
+        failParse(text);
     }
     if (exponent <= kUnderflowExponent) {
         return negative ? -0.0 : 0.0;
@@ -173,12 +173,12 @@ double ParseNumber(std::string_view text, char decimalSeparator)
     if (result.ec == std::errc::result_out_of_range) {
         // Overflow is a failure; an underflow's correctly rounded double is zero.
         if (exponent > 0) {
-            Fail(text);
+            failParse(text);
         }
         return negative ? -0.0 : 0.0;
     }
     if (result.ec != std::errc() || result.ptr != end) {
-        Fail(text);
+        failParse(text);
     }
     return value;
 }

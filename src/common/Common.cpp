@@ -63,7 +63,8 @@ void LogFiles::StartLog(std::string_view text, int startNew, int stamped)
     const std::string path = m_folder + "StartLog.txt";
     std::string entry = stamped != 0 ? timeStamp() : std::string();
     entry += withLineEndsOnly(text);
-    const auto mode = startNew == 1 && FileExists(path) ? AppendMode::EmptyFirst : AppendMode::Keep;
+    const auto mode =
+        startNew == 1 && isExistingFile(path) ? AppendMode::EmptyFirst : AppendMode::Keep;
     // Without a known folder nothing is written, never into the current one.
     const bool written =
         !m_folder.empty() && appendLocked(path, cutToCharacters(entry, MaxEntryCharacters), mode);
@@ -79,7 +80,7 @@ bool LogFiles::ErrorLog(std::string_view text)
     }
     const std::string path = m_folder + "ErrorLog.txt";
     const auto mode =
-        m_errorLogFresh && FileExists(path) ? AppendMode::EmptyFirst : AppendMode::Keep;
+        m_errorLogFresh && isExistingFile(path) ? AppendMode::EmptyFirst : AppendMode::Keep;
     m_errorLogFresh = false;
     // The text is cut rather than the line end, so every entry stays one line.
     std::string entry = timeStamp();

@@ -111,7 +111,7 @@ struct RawLine {
 };
 
 // The line starting at begin (which must lie inside the content).
-RawLine LineAt(std::string_view content, size_t begin)
+RawLine rawLineAt(std::string_view content, size_t begin)
 {
     const size_t feed = content.find('\n', begin);
     if (feed == std::string_view::npos) {
@@ -235,7 +235,7 @@ Location locate(std::string_view content, std::string_view section, std::string_
 {
     Location location;
     for (size_t begin = 0; begin < content.size();) {
-        const RawLine line = LineAt(content, begin);
+        const RawLine line = rawLineAt(content, begin);
         begin = line.end;
         const ParsedLine parsed =
             parseLine(content.substr(line.begin, line.contentEnd - line.begin), line.begin == 0);
@@ -335,7 +335,7 @@ std::string buildContent(std::string_view content, const Location& location,
     return result;
 }
 
-std::string KeyLine(std::string_view key, std::string_view value)
+std::string keyLineText(std::string_view key, std::string_view value)
 {
     // The file stays UTF-8: a value that is not is taken as Windows-1252, as reading would,
     // so the line and with it its key stay readable.
@@ -360,7 +360,7 @@ void ProfileUpdate::set(std::string_view section, std::string_view key, std::str
     section = trimBlanks(section);
     key = trimBlanks(key);
     if (isWritableName(section, key)) {
-        m_writes.push_back({std::string(section), std::string(key), KeyLine(key, value)});
+        m_writes.push_back({std::string(section), std::string(key), keyLineText(key, value)});
     }
 }
 

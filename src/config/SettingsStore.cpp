@@ -76,7 +76,7 @@ bool inUse(const Row& row, const AppSettings& settings)
     return false;
 }
 
-void Set(ProfileUpdate& update, const Row& row, const AppSettings& settings)
+void writeRow(ProfileUpdate& update, const Row& row, const AppSettings& settings)
 {
     if (const auto* text = std::get_if<std::string AppSettings::*>(&row.member)) {
         update.set(row.section, row.key, settings.**text);
@@ -164,13 +164,13 @@ bool SettingsStore::write(const AppSettings& settings, std::optional<StoredPosit
             if (state.read) {
                 const auto* text = std::get_if<std::string AppSettings::*>(&row.member);
                 if (text == nullptr || settings.**text != state.substitute) {
-                    Set(update, row, settings);
+                    writeRow(update, row, settings);
                 }
             }
             break;
         case Written::OnceInUse:
             if (state.read && (inUse(row, settings) || state.inFile)) {
-                Set(update, row, settings);
+                writeRow(update, row, settings);
             }
             break;
         case Written::WhileKept:

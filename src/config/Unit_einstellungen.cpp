@@ -44,7 +44,7 @@ TEinstellungen::TEinstellungen(AppSettings& settings, const SystemColours& syste
     createControls(systemColours);
     connectHandlers();
     // A failure while filling is reported with the dialog as sender; the dialog still shows.
-    Guarded(this, [this] { FormCreate(); });
+    runGuarded(this, [this] { FormCreate(); });
 }
 
 void TEinstellungen::createControls(const SystemColours& systemColours)
@@ -124,7 +124,7 @@ void TEinstellungen::connectHandlers()
     const auto handle = [this](auto* sender, auto signal,
                                void (TEinstellungen::*handler)(QObject*)) {
         QObject::connect(sender, signal, this, [this, sender, handler] {
-            Guarded(sender, [&] { (this->*handler)(sender); });
+            runGuarded(sender, [&] { (this->*handler)(sender); });
         });
     };
     handle(CheckBox1, &QCheckBox::toggled, &TEinstellungen::CheckBox1Click);
@@ -134,7 +134,7 @@ void TEinstellungen::connectHandlers()
     handle(Button3, &QPushButton::clicked, &TEinstellungen::Button3Click);
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     QObject::connect(help, &QShortcut::activated, this, [this] {
-        Guarded(this, [this] {
+        runGuarded(this, [this] {
             if (m_help) {
                 m_help->showTopic(helpContext);
             }

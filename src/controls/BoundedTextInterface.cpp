@@ -2,7 +2,7 @@
 
 namespace {
 
-QString Answer(const TextSegment& found, int* startOffset, int* endOffset)
+QString segmentAnswer(const TextSegment& found, int* startOffset, int* endOffset)
 {
     *startOffset = found.start;
     *endOffset = found.end;
@@ -28,19 +28,19 @@ TextSegment BoundedTextInterface::segmentOf(int offset, QAccessible::TextBoundar
 QString BoundedTextInterface::textBeforeOffset(int offset, QAccessible::TextBoundaryType unit,
                                                int* startOffset, int* endOffset) const
 {
-    return Answer(segmentOf(offset, unit, SegmentSide::Before), startOffset, endOffset);
+    return segmentAnswer(segmentOf(offset, unit, SegmentSide::Before), startOffset, endOffset);
 }
 
 QString BoundedTextInterface::textAfterOffset(int offset, QAccessible::TextBoundaryType unit,
                                               int* startOffset, int* endOffset) const
 {
-    return Answer(segmentOf(offset, unit, SegmentSide::After), startOffset, endOffset);
+    return segmentAnswer(segmentOf(offset, unit, SegmentSide::After), startOffset, endOffset);
 }
 
 QString BoundedTextInterface::textAtOffset(int offset, QAccessible::TextBoundaryType unit,
                                            int* startOffset, int* endOffset) const
 {
-    return Answer(segmentOf(offset, unit, SegmentSide::At), startOffset, endOffset);
+    return segmentAnswer(segmentOf(offset, unit, SegmentSide::At), startOffset, endOffset);
 }
 
 int BoundedTextInterface::characterCount() const

@@ -32,7 +32,7 @@ struct PendingAnnouncements {
     bool scheduled = false;
 };
 
-PendingAnnouncements& Pending()
+PendingAnnouncements& pendingAnnouncements()
 {
     static PendingAnnouncements pending;
     return pending;
@@ -54,7 +54,7 @@ void setResultNote(TAdvEdit* field, const QString& note)
 {
     if (field->property(ResultNoteProperty).toString() != note) {
         field->setProperty(ResultNoteProperty, note.isEmpty() ? QVariant() : QVariant(note));
-        addOnce(Pending().changedDescriptions, field);
+        addOnce(pendingAnnouncements().changedDescriptions, field);
     }
 }
 
@@ -66,7 +66,7 @@ QList<TAdvEdit*> windowFields(const QWidget* anyField)
 
 void announceResults()
 {
-    PendingAnnouncements& pending = Pending();
+    PendingAnnouncements& pending = pendingAnnouncements();
     pending.scheduled = false;
     std::vector<QPointer<TAdvEdit>> written;
     written.swap(pending.written);
@@ -111,8 +111,8 @@ void announceResults()
 // changed it has finished: one description per field, the result first.
 void scheduleAnnouncements()
 {
-    if (!Pending().scheduled) {
-        Pending().scheduled = true;
+    if (!pendingAnnouncements().scheduled) {
+        pendingAnnouncements().scheduled = true;
         QTimer::singleShot(0, qApp, [] { announceResults(); });
     }
 }
@@ -132,7 +132,7 @@ void noteProgramWrite(TAdvEdit* field)
     if (!field->window()->isVisible()) {
         return;
     }
-    addOnce(Pending().written, field);
+    addOnce(pendingAnnouncements().written, field);
     scheduleAnnouncements();
 }
 
@@ -154,10 +154,10 @@ void noteMarkChanged(TAdvEdit* field)
             return other != field && other->modifiedMarkShown();
         });
         if (first && field->window()->isVisible()) {
-            Pending().firstMark = field;
+            pendingAnnouncements().firstMark = field;
         }
     }
-    addOnce(Pending().changedDescriptions, field);
+    addOnce(pendingAnnouncements().changedDescriptions, field);
     scheduleAnnouncements();
 }
 

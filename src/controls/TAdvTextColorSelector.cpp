@@ -55,7 +55,7 @@ protected:
     }
 };
 
-QIcon Swatch(const Rgb& colour, QSize size)
+QIcon swatchIcon(const Rgb& colour, QSize size)
 {
     QPixmap picture(size);
     picture.fill(Qt::transparent);
@@ -76,7 +76,7 @@ TAdvTextColorSelector::TAdvTextColorSelector(const SystemColours& systemColours,
         const int32_t colour = colourFromText(offered.name);
         // The item's text is its German name: Qt reads the current text as the box's name.
         const QString spoken = QString::fromUtf8(offered.spoken);
-        addItem(Swatch(resolveColour(colour, m_systemColours), iconSize()), spoken, colour);
+        addItem(swatchIcon(resolveColour(colour, m_systemColours), iconSize()), spoken, colour);
         const int index = count() - 1;
         setItemData(index, QString::fromLatin1(offered.hint), Qt::ToolTipRole);
         setItemData(index, spoken, Qt::AccessibleTextRole);

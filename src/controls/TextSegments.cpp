@@ -5,7 +5,7 @@
 
 namespace {
 
-bool IsSpace(QChar character)
+bool isSpaceCharacter(QChar character)
 {
     return character.isSpace();
 }
@@ -33,7 +33,7 @@ std::vector<int> segmentStarts(const QString& text, QAccessible::TextBoundaryTyp
     }
     if (unit == QAccessible::WordBoundary) {
         for (int offset = 1; offset < length; ++offset) {
-            if (!IsSpace(text.at(offset)) && IsSpace(text.at(offset - 1))) {
+            if (!isSpaceCharacter(text.at(offset)) && isSpaceCharacter(text.at(offset - 1))) {
                 starts.push_back(offset);
             }
         }
@@ -45,7 +45,7 @@ std::vector<int> segmentStarts(const QString& text, QAccessible::TextBoundaryTyp
     return starts;
 }
 
-TextSegment SegmentOf(const QString& text, const std::vector<int>& starts, int offset,
+TextSegment segmentAt(const QString& text, const std::vector<int>& starts, int offset,
                       SegmentSide side)
 {
     const int count = static_cast<int>(starts.size()) - 1; // segments
@@ -144,5 +144,5 @@ TextSegment documentTextSegment(const QString& text, int offset, QAccessible::Te
     if (length > 0) {
         starts.push_back(length);
     }
-    return SegmentOf(text, starts, offset, side);
+    return segmentAt(text, starts, offset, side);
 }

@@ -40,7 +40,7 @@ MemoryFile* asMemory(mspack_file* file)
     return reinterpret_cast<MemoryFile*>(file);
 }
 
-mspack_file* OpenFile(mspack_system* self, const char* /*name*/, int mode)
+mspack_file* openMemoryFile(mspack_system* self, const char* /*name*/, int mode)
 {
     auto* system = static_cast<ChmArchive::System*>(self);
     const bool writing = mode == MSPACK_SYS_OPEN_WRITE;
@@ -106,19 +106,19 @@ off_t tellFile(mspack_file* file)
     return asMemory(file)->position;
 }
 
-void Quiet(mspack_file* /*file*/, const char* /*format*/, ...) {}
+void ignoreMessage(mspack_file* /*file*/, const char* /*format*/, ...) {}
 
 void* allocate(mspack_system* /*self*/, size_t bytes)
 {
     return std::malloc(bytes);
 }
 
-void Release(void* pointer)
+void freeMemory(void* pointer)
 {
     std::free(pointer);
 }
 
-void Copy(void* source, void* target, size_t bytes)
+void copyBytes(void* source, void* target, size_t bytes)
 {
     std::memmove(target, source, bytes);
 }
@@ -151,16 +151,16 @@ std::unique_ptr<ChmArchive> ChmArchive::Open(std::string bytes)
     std::unique_ptr<ChmArchive> archive(new ChmArchive);
     archive->m_bytes = std::move(bytes);
     System& system = *archive->m_system;
-    system.open = OpenFile;
+    system.open = openMemoryFile;
     system.close = closeFile;
     system.read = readFile;
     system.write = writeFile;
     system.seek = seekFile;
     system.tell = tellFile;
-    system.message = Quiet;
+    system.message = ignoreMessage;
     system.alloc = allocate;
-    system.free = Release;
-    system.copy = Copy;
+    system.free = freeMemory;
+    system.copy = copyBytes;
     system.null_ptr = nullptr;
     system.input = &archive->m_bytes;
 

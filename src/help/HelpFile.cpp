@@ -82,7 +82,7 @@ std::string decodeEntities(const std::string& text)
 }
 
 // The value of an attribute inside one tag's text, quoted or not.
-std::string Attribute(const std::string& tag, const std::string& name)
+std::string attributeValue(const std::string& tag, const std::string& name)
 {
     const std::string lowered = asciiLowered(tag);
     size_t at = 0;
@@ -305,7 +305,7 @@ std::vector<HelpTopic> parseSitemap(const std::string& text)
                 levels.pop_back();
             }
         } else if (lowered.rfind("object", 0) == 0 &&
-                   asciiLowered(Attribute(tag, "type")) == "text/sitemap") {
+                   asciiLowered(attributeValue(tag, "type")) == "text/sitemap") {
             inObject = true;
             current = HelpTopic{};
         } else if (lowered.rfind("/object", 0) == 0 && inObject) {
@@ -314,11 +314,11 @@ std::vector<HelpTopic> parseSitemap(const std::string& text)
                 levels.back()->push_back(std::move(current));
             }
         } else if (inObject && lowered.rfind("param", 0) == 0) {
-            const std::string name = asciiLowered(Attribute(tag, "name"));
+            const std::string name = asciiLowered(attributeValue(tag, "name"));
             if (name == "name" && current.name.empty()) {
-                current.name = Attribute(tag, "value");
+                current.name = attributeValue(tag, "value");
             } else if (name == "local") {
-                current.path = Attribute(tag, "value");
+                current.path = attributeValue(tag, "value");
             }
         }
     }

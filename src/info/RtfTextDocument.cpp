@@ -9,12 +9,12 @@
 namespace {
 
 // Twips (1/1440 inch) in pixels of a 96-dpi screen.
-qreal Pixels(int twips)
+qreal twipsToPixels(int twips)
 {
     return twips / 15.0;
 }
 
-QTextBlockFormat BlockFormat(const RtfParagraphFormat& format)
+QTextBlockFormat blockFormatOf(const RtfParagraphFormat& format)
 {
     QTextBlockFormat block;
     switch (format.alignment) {
@@ -31,14 +31,14 @@ QTextBlockFormat BlockFormat(const RtfParagraphFormat& format)
         block.setAlignment(Qt::AlignJustify);
         break;
     }
-    block.setLeftMargin(Pixels(format.leftIndent));
-    block.setTextIndent(Pixels(format.firstIndent));
-    block.setTopMargin(Pixels(format.spaceBefore));
-    block.setBottomMargin(Pixels(format.spaceAfter));
+    block.setLeftMargin(twipsToPixels(format.leftIndent));
+    block.setTextIndent(twipsToPixels(format.firstIndent));
+    block.setTopMargin(twipsToPixels(format.spaceBefore));
+    block.setBottomMargin(twipsToPixels(format.spaceAfter));
     return block;
 }
 
-QTextCharFormat CharFormat(const RtfCharFormat& format)
+QTextCharFormat charFormatOf(const RtfCharFormat& format)
 {
     QTextCharFormat chars;
     chars.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
@@ -64,13 +64,13 @@ void fillTextDocument(QTextDocument& document, const RtfDocument& rtf)
     bool first = true;
     for (const RtfParagraph& paragraph : rtf.paragraphs) {
         if (first) {
-            cursor.setBlockFormat(BlockFormat(paragraph.format));
+            cursor.setBlockFormat(blockFormatOf(paragraph.format));
             first = false;
         } else {
-            cursor.insertBlock(BlockFormat(paragraph.format));
+            cursor.insertBlock(blockFormatOf(paragraph.format));
         }
         for (const RtfRun& run : paragraph.runs) {
-            cursor.insertText(QString::fromStdString(run.text), CharFormat(run.format));
+            cursor.insertText(QString::fromStdString(run.text), charFormatOf(run.format));
         }
     }
     cursor.endEditBlock();

@@ -91,7 +91,7 @@ void TNutzung::createControls()
     Button3->setDefault(true);
     Button3->setAutoDefault(true);
     connect(Button3, &QPushButton::clicked, this,
-            [this] { Guarded(Button3, [this] { Button3Click(Button3); }); });
+            [this] { runGuarded(Button3, [this] { Button3Click(Button3); }); });
     Button3->setFocus();
 }
 
@@ -160,7 +160,7 @@ void TNutzung::Button3Click(QObject*)
 bool TNutzung::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Panel1 && event->type() == QEvent::Resize) {
-        Guarded(this, [this] { FormResize(); });
+        runGuarded(this, [this] { FormResize(); });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -47,12 +47,12 @@ QFont boldFont(int pixelSize)
     return font;
 }
 
-QString Html(std::string_view text)
+QString htmlEscaped(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toHtmlEscaped();
 }
 
-QString Text(std::string_view text)
+QString fromUtf8View(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -64,7 +64,7 @@ QString visibleHomePage()
     if (!address.empty() && address.back() == '/') {
         address.remove_suffix(1);
     }
-    return Html(address);
+    return htmlEscaped(address);
 }
 
 // Tab into a text with links lands on the first link (Shift+Tab on the last), not on the
@@ -102,7 +102,7 @@ TAbout::TAbout(const AboutServices& services, std::string versionText, QWidget* 
     setFixedSize(ClientWidth, ClientHeight);
     createControls();
     connectHandlers();
-    Guarded(this, [this] { FormCreate(); });
+    runGuarded(this, [this] { FormCreate(); });
 }
 
 TAbout::~TAbout() = default;
@@ -179,7 +179,7 @@ void TAbout::createProgramPage(QWidget* page)
     HTMLStaticText1->setObjectName(QStringLiteral("HTMLStaticText1"));
     HTMLStaticText1->setGeometry(4, 45, 405, 88);
     HTMLStaticText1->setHTMLText(
-        {Html(MakerData::RightsNotice) + QStringLiteral("<BR>"), QStringLiteral("<BR>"),
+        {htmlEscaped(MakerData::RightsNotice) + QStringLiteral("<BR>"), QStringLiteral("<BR>"),
          QStringLiteral("Die <a href=\"1\">Nutzungsbedingungen</a> für dieses Programm können "
                         "Sie <a href=\"1\">hier einsehen</a>.")});
 
@@ -200,7 +200,7 @@ void TAbout::createAuthorPage(QWidget* page)
     HTMLStaticText2->setGeometry(8, 16, 214, 201);
     HTMLStaticText2->setLineSpacing(2);
     HTMLStaticText2->setHTMLText(
-        {Text(MakerData::MakerLine) + QStringLiteral("<BR>"), QStringLiteral("<BR>"),
+        {fromUtf8View(MakerData::MakerLine) + QStringLiteral("<BR>"), QStringLiteral("<BR>"),
          QStringLiteral("Informationen zum Programm im Internet finden Sie unter folgender "
                         "Adresse:<BR>"),
          QStringLiteral("<a href=\"1\">%1</a><BR>").arg(visibleHomePage()), QStringLiteral("<BR>"),
@@ -217,11 +217,12 @@ void TAbout::createAuthorPage(QWidget* page)
     const QString br = QStringLiteral("<BR>");
     HTMLStaticText3->setHTMLText(
         {QStringLiteral("<u>Per Post:</u><BR>"),
-         QStringLiteral("<b>%1</b><BR>").arg(Html(MakerData::FirmShortName)),
-         Html(MakerData::FirmName) + br, Html(MakerData::Street) + br, Html(MakerData::Town) + br,
-         Html(MakerData::Country) + br, br, QStringLiteral("<u>Per Fax:</u><BR>"),
-         Html(MakerData::FaxNumber) + br, br, QStringLiteral("<u>Per E-Mail:</u><BR>"),
-         QStringLiteral("<a href=\"1\">%1</a>").arg(Html(MakerData::MailAddress))});
+         QStringLiteral("<b>%1</b><BR>").arg(htmlEscaped(MakerData::FirmShortName)),
+         htmlEscaped(MakerData::FirmName) + br, htmlEscaped(MakerData::Street) + br,
+         htmlEscaped(MakerData::Town) + br, htmlEscaped(MakerData::Country) + br, br,
+         QStringLiteral("<u>Per Fax:</u><BR>"), htmlEscaped(MakerData::FaxNumber) + br, br,
+         QStringLiteral("<u>Per E-Mail:</u><BR>"),
+         QStringLiteral("<a href=\"1\">%1</a>").arg(htmlEscaped(MakerData::MailAddress))});
 }
 
 void TAbout::createInfoPage(QWidget* page)
@@ -275,7 +276,7 @@ void TAbout::connectHandlers()
 {
     const auto onTriggered = [this](QAction* action, void (TAbout::*handler)(QObject*)) {
         connect(action, &QAction::triggered, this,
-                [this, action, handler] { Guarded(action, [&] { (this->*handler)(action); }); });
+                [this, action, handler] { runGuarded(action, [&] { (this->*handler)(action); }); });
     };
     onTriggered(AlleEintrgemarkieren1, &TAbout::AlleEintrgemarkieren1Click);
     onTriggered(MarkierteEintrgekopieren1, &TAbout::MarkierteEintrgekopieren1Click);
@@ -283,7 +284,7 @@ void TAbout::connectHandlers()
     // F1 shows the box's help topic.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, [this] {
-        Guarded(this, [this] {
+        runGuarded(this, [this] {
             if (m_services.help != nullptr) {
                 m_services.help->showTopic(m_helpContext);
             }

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool IsSet(const ApplicationArguments::Environment& environment, const char* name)
+bool isVariableSet(const ApplicationArguments::Environment& environment, const char* name)
 {
     const char* value = environment(name);
     return value != nullptr && value[0] != '\0';
@@ -29,8 +29,9 @@ ApplicationArguments::ApplicationArguments(int argc, char** argv, const Environm
     for (int i = 0; i < argc; ++i) {
         m_values.emplace_back(argv[i] != nullptr ? argv[i] : "");
     }
-    m_choseX11 = !IsSet(environment, "QT_QPA_PLATFORM") && !namesPlatform(argc, argv) &&
-                 IsSet(environment, "WAYLAND_DISPLAY") && IsSet(environment, "DISPLAY");
+    m_choseX11 = !isVariableSet(environment, "QT_QPA_PLATFORM") && !namesPlatform(argc, argv) &&
+                 isVariableSet(environment, "WAYLAND_DISPLAY") &&
+                 isVariableSet(environment, "DISPLAY");
     if (m_choseX11) {
         m_values.emplace_back("-platform");
         m_values.emplace_back("xcb");

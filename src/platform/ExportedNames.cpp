@@ -22,14 +22,14 @@ constexpr std::size_t MaxNameBytes = 1024;
 constexpr std::size_t MaxTotalNameBytes = 16u * 1024u * 1024u;
 
 // Does [offset, offset + length) lie inside a file of size bytes? Never overflows.
-bool Within(std::size_t offset, std::size_t length, std::size_t size)
+bool fitsWithin(std::size_t offset, std::size_t length, std::size_t size)
 {
     return offset <= size && length <= size - offset;
 }
 
 template <typename T> bool readAt(const std::string& bytes, std::size_t offset, T& out)
 {
-    if (!Within(offset, sizeof(T), bytes.size())) {
+    if (!fitsWithin(offset, sizeof(T), bytes.size())) {
         return false;
     }
     std::memcpy(&out, bytes.data() + offset, sizeof(T));
@@ -83,7 +83,7 @@ std::optional<std::vector<std::string>> exportedFunctionNames(const std::string&
         const unsigned binding = ELF64_ST_BIND(symbol.st_info);
         if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(symbol.st_info) != STT_FUNC ||
             (binding != STB_GLOBAL && binding != STB_WEAK) || symbol.st_name >= strings.sh_size ||
-            !Within(strings.sh_offset, std::size_t{symbol.st_name} + 1, bytes.size())) {
+            !fitsWithin(strings.sh_offset, std::size_t{symbol.st_name} + 1, bytes.size())) {
             continue;
         }
         const char* name = bytes.data() + strings.sh_offset + symbol.st_name;

@@ -12,7 +12,7 @@ namespace {
 int reportFd = -1;
 
 // Appends value in hexadecimal (no "0x") at out; returns the new end.
-char* Hex(char* out, std::uintptr_t value)
+char* writeHex(char* out, std::uintptr_t value)
 {
     char digits[2 * sizeof value];
     int count = 0;
@@ -35,7 +35,8 @@ void onFatalSignal(int signal, siginfo_t* info, void*)
     }
     *end++ = static_cast<char>('0' + signal % 10);
     *end++ = ' ';
-    end = Hex(end, reinterpret_cast<std::uintptr_t>(info != nullptr ? info->si_addr : nullptr));
+    end =
+        writeHex(end, reinterpret_cast<std::uintptr_t>(info != nullptr ? info->si_addr : nullptr));
     *end++ = '\n';
     if (reportFd >= 0) {
         [[maybe_unused]] const ssize_t written =

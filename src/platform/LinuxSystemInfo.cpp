@@ -28,7 +28,7 @@ std::string readFile(const std::string& path)
     return content.str();
 }
 
-std::string Trimmed(std::string_view text)
+std::string trimmedText(std::string_view text)
 {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) {
@@ -41,7 +41,7 @@ std::string Trimmed(std::string_view text)
 // A shell-style value: quotes removed, backslash escapes resolved.
 std::string unquoted(std::string_view value)
 {
-    std::string text = Trimmed(value);
+    std::string text = trimmedText(value);
     if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
         text.back() == text.front()) {
         const char quote = text.front();
@@ -63,7 +63,7 @@ std::optional<std::string> assignment(const std::string& content, const std::str
     std::istringstream lines(content);
     std::string line;
     while (std::getline(lines, line)) {
-        const std::string trimmed = Trimmed(line);
+        const std::string trimmed = trimmedText(line);
         if (trimmed.compare(0, key.size() + 1, key + "=") == 0) {
             return unquoted(std::string_view(trimmed).substr(key.size() + 1));
         }
@@ -71,7 +71,7 @@ std::optional<std::string> assignment(const std::string& content, const std::str
     return std::nullopt;
 }
 
-std::optional<uint64_t> Number(std::string_view text)
+std::optional<uint64_t> decimalNumber(std::string_view text)
 {
     uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -88,8 +88,8 @@ std::optional<std::string> procField(const std::string& content, const std::stri
     std::string line;
     while (std::getline(lines, line)) {
         const auto colon = line.find(':');
-        if (colon != std::string::npos && Trimmed(line.substr(0, colon)) == key) {
-            return Trimmed(line.substr(colon + 1));
+        if (colon != std::string::npos && trimmedText(line.substr(0, colon)) == key) {
+            return trimmedText(line.substr(colon + 1));
         }
     }
     return std::nullopt;
@@ -115,7 +115,7 @@ std::optional<std::string> systemLibraryFolder()
     return folderOf(resolved);
 }
 
-std::optional<std::string> UserName()
+std::optional<std::string> readUserName()
 {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
@@ -128,7 +128,7 @@ std::optional<std::string> UserName()
     return std::nullopt;
 }
 
-std::optional<std::string> ComputerName()
+std::optional<std::string> readComputerName()
 {
     char name[1500] = {};
     if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') {
@@ -138,7 +138,7 @@ std::optional<std::string> ComputerName()
 }
 
 // The standard offset of the zone that TZ or /etc/localtime names, daylight saving left out.
-int32_t StandardBiasMinutes()
+int32_t readStandardBiasMinutes()
 {
     tzset();
     return static_cast<int32_t>(timezone / 60);
@@ -185,19 +185,19 @@ std::optional<uint64_t> memInfoBytes(const std::string& content, const std::stri
     if (!field) {
         return std::nullopt;
     }
-    const auto kilobytes = Number(*field);
+    const auto kilobytes = decimalNumber(*field);
     if (!kilobytes || *kilobytes > UINT64_MAX / 1024) {
         return std::nullopt;
     }
     return *kilobytes * 1024;
 }
 
-uint16_t ProcessorRevision(const std::string& cpuinfo)
+uint16_t processorRevisionFrom(const std::string& cpuinfo)
 {
     const auto model = procField(cpuinfo, "model");
     const auto stepping = procField(cpuinfo, "stepping");
-    const auto modelNumber = model ? Number(*model) : std::nullopt;
-    const auto steppingNumber = stepping ? Number(*stepping) : std::nullopt;
+    const auto modelNumber = model ? decimalNumber(*model) : std::nullopt;
+    const auto steppingNumber = stepping ? decimalNumber(*stepping) : std::nullopt;
     if (!modelNumber || !steppingNumber) {
         return 0;
     }
@@ -340,7 +340,7 @@ SystemFacts LinuxSystemInfo::facts() const
 
     const long processors = sysconf(_SC_NPROCESSORS_ONLN);
     facts.processors = processors > 0 ? static_cast<uint32_t>(processors) : 0;
-    facts.processorRevision = ProcessorRevision(readFile(root + "proc/cpuinfo"));
+    facts.processorRevision = processorRevisionFrom(readFile(root + "proc/cpuinfo"));
     const long pageSize = sysconf(_SC_PAGESIZE);
     facts.pageSize = pageSize > 0 ? static_cast<uint64_t>(pageSize) : 0;
 
@@ -356,10 +356,10 @@ SystemFacts LinuxSystemInfo::facts() const
             static_cast<uint32_t>(used * 100.0 / static_cast<double>(facts.memoryTotal));
     }
 
-    facts.standardBiasMinutes = StandardBiasMinutes();
+    facts.standardBiasMinutes = readStandardBiasMinutes();
     facts.uptimeMilliseconds = millisecondsSinceBoot();
-    facts.userName = UserName();
-    facts.computerName = ComputerName();
+    facts.userName = readUserName();
+    facts.computerName = readComputerName();
 
     std::string systemLocale = defaultLocaleName(readFile(root + "etc/default/locale"));
     if (systemLocale.empty()) {

@@ -13,7 +13,7 @@ struct LoadedMspack {
     std::string error;
 };
 
-const LoadedMspack& Loaded()
+const LoadedMspack& loadedMspack()
 {
     static const LoadedMspack loaded = [] {
         LoadedMspack result;
@@ -57,11 +57,11 @@ std::optional<MspackChmFunctions> loadMspackChm(const std::string& soname, std::
 
 const MspackChmFunctions* mspackChm()
 {
-    const auto& functions = Loaded().functions;
+    const auto& functions = loadedMspack().functions;
     return functions ? &*functions : nullptr;
 }
 
 std::string mspackChmError()
 {
-    return Loaded().error;
+    return loadedMspack().error;
 }

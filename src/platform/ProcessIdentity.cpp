@@ -13,7 +13,7 @@ namespace {
 
 // Field 22 of /proc/<pid>/stat, the start time; 0 when the process does not exist. Read with
 // plain system calls: a stream here would set up the C++ locale machinery at every start.
-std::uint64_t StartTicks(long pid)
+std::uint64_t readStartTicks(long pid)
 {
     const std::string path = "/proc/" + std::to_string(pid) + "/stat";
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -60,7 +60,7 @@ std::uint64_t StartTicks(long pid)
 ProcessIdentity currentProcess()
 {
     const long pid = static_cast<long>(getpid());
-    return {pid, StartTicks(pid)};
+    return {pid, readStartTicks(pid)};
 }
 
 bool processRuns(const ProcessIdentity& process)
@@ -68,6 +68,6 @@ bool processRuns(const ProcessIdentity& process)
     if (process.pid <= 0) {
         return false;
     }
-    const std::uint64_t ticks = StartTicks(process.pid);
+    const std::uint64_t ticks = readStartTicks(process.pid);
     return ticks != 0 && ticks == process.startTicks;
 }

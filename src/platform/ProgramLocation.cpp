@@ -78,7 +78,7 @@ std::string runningProgramFolder()
     return programFolderFromArgument(rememberedArgument(), std::getenv("PATH"));
 }
 
-bool FileExists(const std::string& path)
+bool isExistingFile(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);

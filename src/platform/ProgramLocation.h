@@ -20,5 +20,5 @@ std::string programFolderFromArgument(const std::string& argument0, const char* 
 // The folder part of a path, up to and including its last "/"; empty without one.
 std::string folderOf(const std::string& path);
 
-bool FileExists(const std::string& path);
+bool isExistingFile(const std::string& path);
 bool folderExists(const std::string& path);

@@ -30,7 +30,7 @@ QMessageBox::Icon toQtIcon(MessageIcon icon)
 }
 
 // Windows line ends would show as stray boxes in a Qt label.
-QString DisplayText(const std::string& text)
+QString displayTextOf(const std::string& text)
 {
     return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
@@ -57,7 +57,7 @@ void enableCopy(QMessageBox& box)
 void QtMessageService::showMessage(const std::string& caption, const std::string& text,
                                    MessageIcon icon)
 {
-    QMessageBox box(toQtIcon(icon), QString::fromStdString(caption), DisplayText(text),
+    QMessageBox box(toQtIcon(icon), QString::fromStdString(caption), displayTextOf(text),
                     QMessageBox::NoButton, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -67,14 +67,14 @@ void QtMessageService::showMessage(const std::string& caption, const std::string
 
 ConfirmAnswer QtMessageService::confirm(const std::string& caption, const std::string& text)
 {
-    ConfirmationDialog dialog(QString::fromStdString(caption), DisplayText(text));
+    ConfirmationDialog dialog(QString::fromStdString(caption), displayTextOf(text));
     dialog.exec();
     return dialog.answer();
 }
 
 ConfirmAnswer QtMessageService::askYesNo(const std::string& caption, const std::string& text)
 {
-    ConfirmationDialog dialog(QString::fromStdString(caption), DisplayText(text), nullptr,
+    ConfirmationDialog dialog(QString::fromStdString(caption), displayTextOf(text), nullptr,
                               ConfirmationDialog::Buttons::YesNo);
     dialog.exec();
     return dialog.answer();

@@ -2,9 +2,10 @@
 // and the unwinder, which install() has run once so that it allocates nothing later.
 #include "platform/RunEndSigns.h"
 
+#include "platform/WholeWrite.h"
+
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -40,24 +41,9 @@ std::size_t headerBytes = 0;
 struct sigaction previous[NSIG];
 bool installed = false;
 
-void Write(int fd, const char* text, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, text, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        text += written;
-        size -= static_cast<std::size_t>(written);
-    }
-}
-
 void writeText(int fd, const char* text)
 {
-    Write(fd, text, std::strlen(text));
+    writeAll(fd, std::string_view(text, std::strlen(text)));
 }
 
 // "ende=<value><number>\n" at the marker's end, or a whole new marker naming slot.
@@ -73,8 +59,8 @@ void leaveSign(const char* value, int number, int slot)
         return;
     }
     if (slot >= 0) {
-        Write(fd, header, headerBytes);
-        Write(fd, libraries[slot].lines, libraries[slot].lineBytes);
+        writeAll(fd, std::string_view(header, headerBytes));
+        writeAll(fd, std::string_view(libraries[slot].lines, libraries[slot].lineBytes));
         writeText(fd, "call=\n"); // no call of the host ran in it
     }
     char line[48] = {};
@@ -95,7 +81,7 @@ void leaveSign(const char* value, int number, int slot)
         }
     }
     line[length++] = '\n';
-    Write(fd, line, length);
+    writeAll(fd, std::string_view(line, length));
     ::close(fd);
 }
 
@@ -173,7 +159,7 @@ void onExit()
     }
 }
 
-char* Copy(const std::string& text)
+char* copyToHeap(const std::string& text)
 {
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
     if (copy != nullptr) {
@@ -188,9 +174,9 @@ void install(const std::string& path, const std::string& lines)
 {
     // Kept for the whole run: a handler may read them at any moment.
     std::free(markerPath);
-    markerPath = Copy(path);
+    markerPath = copyToHeap(path);
     std::free(header);
-    header = Copy(lines);
+    header = copyToHeap(lines);
     headerBytes = header != nullptr ? lines.size() : 0;
     if (installed) {
         return;

@@ -22,7 +22,7 @@ bool makeAddress(const std::string& path, sockaddr_un& address)
     return true;
 }
 
-int Connect(const std::string& path)
+int connectSocket(const std::string& path)
 {
     sockaddr_un address;
     if (!makeAddress(path, address)) {
@@ -41,7 +41,7 @@ int Connect(const std::string& path)
 
 } // namespace
 
-std::string ShowRequestPath(const std::function<const char*(const char*)>& environment)
+std::string showRequestSocketPath(const std::function<const char*(const char*)>& environment)
 {
     const char* folder = environment ? environment("XDG_RUNTIME_DIR") : nullptr;
     if (folder == nullptr || folder[0] != '/') {
@@ -58,7 +58,7 @@ std::string ShowRequestPath(const std::function<const char*(const char*)>& envir
 
 bool sendShowRequest(const std::string& path)
 {
-    const int fd = Connect(path);
+    const int fd = connectSocket(path);
     if (fd < 0) {
         return false;
     }

@@ -7,7 +7,7 @@
 #include <string>
 
 // The socket's path in the user's runtime folder; empty when there is none.
-std::string ShowRequestPath(const std::function<const char*(const char*)>& environment);
+std::string showRequestSocketPath(const std::function<const char*(const char*)>& environment);
 
 // Connects to a listening program and so asks it to show its window. False when none listens.
 bool sendShowRequest(const std::string& path);

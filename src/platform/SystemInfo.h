@@ -74,7 +74,7 @@ std::string osReleaseName(const std::string& content);
 // A value of /proc/meminfo in bytes ("MemTotal:  16384 kB").
 std::optional<uint64_t> memInfoBytes(const std::string& content, const std::string& key);
 // (model << 8) | stepping of the first processor in /proc/cpuinfo; 0 when not given.
-uint16_t ProcessorRevision(const std::string& cpuinfo);
+uint16_t processorRevisionFrom(const std::string& cpuinfo);
 // LANG of /etc/default/locale or /etc/locale.conf ("de_DE.UTF-8"); empty when not set.
 std::string defaultLocaleName(const std::string& content);
 // Major, minor and patch of a kernel release such as "6.1.0-18-amd64".

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Quoted(std::string_view text)
+std::string quotedText(std::string_view text)
 {
     return "\"" + std::string(text) + "\"";
 }
@@ -23,22 +23,22 @@ struct Inform {
     void (*call)(PluginHost&);
 };
 
-const Inform* FindInform(std::string_view entryPoint)
+const Inform* findInform(std::string_view entryPoint)
 {
     static const Inform informs[] = {
         {"_InformFullVersion", std::to_string(FISKALO_FULL_VERSION),
          [](PluginHost& host) {
              host.InformFullVersion(FISKALO_FULL_VERSION);
          }},
-        {"_InformProgrammName", Quoted(FISKALO_PROGRAMM_NAME),
+        {"_InformProgrammName", quotedText(FISKALO_PROGRAMM_NAME),
          [](PluginHost& host) {
              host.InformProgrammName(FISKALO_PROGRAMM_NAME);
          }},
-        {"_InformProgrammInternalName", Quoted(FISKALO_PROGRAMM_INTERNAL_NAME),
+        {"_InformProgrammInternalName", quotedText(FISKALO_PROGRAMM_INTERNAL_NAME),
          [](PluginHost& host) {
              host.InformProgrammInternalName(FISKALO_PROGRAMM_INTERNAL_NAME);
          }},
-        {"_InformProgrammVersion", Quoted(FISKALO_PROGRAMM_VERSION),
+        {"_InformProgrammVersion", quotedText(FISKALO_PROGRAMM_VERSION),
          [](PluginHost& host) {
              host.InformProgrammVersion(FISKALO_PROGRAMM_VERSION);
          }},
@@ -67,14 +67,14 @@ static_assert(MenuTextSize == FISKALO_MENU_TEXT_SIZE && InfoTextSize == FISKALO_
 
 std::string informValues(std::string_view entryPoint)
 {
-    const Inform* inform = FindInform(entryPoint);
+    const Inform* inform = findInform(entryPoint);
     return inform != nullptr ? inform->values : std::string();
 }
 
 void makeCall(std::string_view entryPoint, const CallScene& scene)
 {
     PluginHost& host = scene.host;
-    if (const Inform* inform = FindInform(entryPoint)) {
+    if (const Inform* inform = findInform(entryPoint)) {
         inform->call(host);
     } else if (entryPoint == "_GetDLLMenu") {
         if (scene.menu != nullptr) {

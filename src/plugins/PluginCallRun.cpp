@@ -115,7 +115,7 @@ private:
     int m_closed = 0;
 };
 
-std::string FileName(const std::string& path)
+std::string baseNameOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -213,7 +213,7 @@ void Run::checkQt(const std::vector<std::string>& before)
         if (std::ranges::find(before, object) != before.end()) {
             continue;
         }
-        const std::string name = FileName(object);
+        const std::string name = baseNameOf(object);
         if (name.starts_with("libQt5") || name.starts_with("libQt4")) {
             problem(std::string(text("lädt ", "loads ")) + object +
                     text(": das Programm verwendet Qt ", ": the program uses Qt ") + qVersion() +
@@ -271,7 +271,7 @@ void Run::reportTexts()
             caption = !caption;
         }
         std::string shown = pluginText(written.buffer);
-        if (CharacterCount(shown) > MaxShownCharacters) {
+        if (utf8CharacterCount(shown) > MaxShownCharacters) {
             shown = std::string(cutToCharacters(shown, MaxShownCharacters)) + "...";
         }
         line("    " + label + ": \"" + shown + "\"");

@@ -27,7 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Seconds(Clock::duration duration, bool german)
+std::string secondsText(Clock::duration duration, bool german)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", std::chrono::duration<double>(duration).count());
@@ -297,10 +297,10 @@ void PluginChecker::runCalls(const std::string& path)
             problem(call.empty() || call[0] == '@'
                         ? std::string(text("die Prüfung endete nicht innerhalb von ",
                                            "the check did not end within ")) +
-                              Seconds(m_limits.ended, m_german) + " " + callName(call) +
+                              secondsText(m_limits.ended, m_german) + " " + callName(call) +
                               text(" und wurde abgebrochen", " and was ended")
                         : call + text(" kehrte nicht innerhalb von ", " did not return within ") +
-                              Seconds(m_limits.ended, m_german) +
+                              secondsText(m_limits.ended, m_german) +
                               text(" zurück und wurde beendet: das Programm hinge",
                                    " and was ended: the program would hang"));
             reported = true;
@@ -331,7 +331,7 @@ void PluginChecker::runCalls(const std::string& path)
             const auto took = Clock::now() - since;
             if (took > m_limits.slow && !call.empty()) {
                 const std::string name = call[0] == '@' ? callName(call) : call;
-                warning(name + text(" dauerte ", " took ") + Seconds(took, m_german) +
+                warning(name + text(" dauerte ", " took ") + secondsText(took, m_german) +
                         text(": so lange steht das Fenster des Programms still",
                              ": the program's window freezes meanwhile"));
             }
@@ -368,7 +368,7 @@ void PluginChecker::runCalls(const std::string& path)
         if (!reported) {
             problem(std::string(text("der Prozess endete nicht innerhalb von ",
                                      "the process did not end within ")) +
-                    Seconds(m_limits.ended, m_german) + " " + callName(call) +
+                    secondsText(m_limits.ended, m_german) + " " + callName(call) +
                     text(", nachdem er seine Meldungen geschlossen hatte, und wurde beendet: "
                          "das Programm hinge",
                          " after it closed its reports, and was ended: the program would "

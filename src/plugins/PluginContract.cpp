@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string Folded(std::string_view name)
+std::string foldedName(std::string_view name)
 {
     while (name.starts_with('_')) {
         name.remove_prefix(1);
@@ -26,8 +26,8 @@ std::string Folded(std::string_view name)
 // Levenshtein distance, ignoring letter case.
 std::size_t editDistance(std::string_view left, std::string_view right)
 {
-    const std::string a = Folded(left);
-    const std::string b = Folded(right);
+    const std::string a = foldedName(left);
+    const std::string b = foldedName(right);
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) {
         row[j] = j;
@@ -69,9 +69,9 @@ std::vector<MisspeltName> misspeltEntryPoints(const std::vector<std::string>& ex
 {
     std::vector<MisspeltName> misspelt;
     for (const std::string& name : exported) {
-        const std::string folded = Folded(name);
+        const std::string folded = foldedName(name);
         for (const std::string_view entry : EntryPointNames) {
-            if (name != entry && folded == Folded(entry)) {
+            if (name != entry && folded == foldedName(entry)) {
                 misspelt.push_back({name, entry});
             }
         }
@@ -88,9 +88,10 @@ std::vector<MisspeltName> nearEntryPoints(const std::vector<std::string>& export
         if (!looksLikeOne || isEntryPoint(name)) {
             continue;
         }
-        const std::string folded = Folded(name);
-        if (std::ranges::any_of(EntryPointNames,
-                                [&](std::string_view entry) { return Folded(entry) == folded; })) {
+        const std::string folded = foldedName(name);
+        if (std::ranges::any_of(EntryPointNames, [&](std::string_view entry) {
+                return foldedName(entry) == folded;
+            })) {
             continue; // reported as misspelt
         }
         std::string_view nearest = EntryPointNames.front();

@@ -128,8 +128,8 @@ void prepareForPlugIns(const PluginRecoveryContext& context)
     markPluginCalls(context.host, folder);
 }
 
-void AskAboutPluginFailures(MessageService& messages, const std::string& configFile,
-                            PluginFailures& failures)
+void askAboutFailedPlugins(MessageService& messages, const std::string& configFile,
+                           PluginFailures& failures)
 {
     // Taken first: the question's own loop may run further plug-in calls that fail.
     std::vector<PluginFailures::Failure> pending;

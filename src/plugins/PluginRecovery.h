@@ -37,8 +37,8 @@ void prepareForPlugIns(const PluginRecoveryContext& context);
 
 // Asks about each plug-in that let an exception escape since the last time, whether to
 // switch off just that one from the next start.
-void AskAboutPluginFailures(MessageService& messages, const std::string& configFile,
-                            PluginFailures& failures);
+void askAboutFailedPlugins(MessageService& messages, const std::string& configFile,
+                           PluginFailures& failures);
 
 // Asks whether the switched-off plug-in at path loads again from the next start; true when
 // it was switched on.

@@ -32,7 +32,7 @@ std::string stampKey(std::size_t number)
 }
 
 // Size and modification time of the file at path; empty when it cannot be read.
-std::string Stamp(const std::string& path)
+std::string stampOf(const std::string& path)
 {
     std::error_code sizeError;
     std::error_code timeError;
@@ -62,8 +62,8 @@ std::vector<Entry> readEntries(const std::string& configFile)
     return entries;
 }
 
-bool Store(const std::string& configFile, const std::vector<Entry>& entries,
-           std::size_t previousCount)
+bool storeEntries(const std::string& configFile, const std::vector<Entry>& entries,
+                  std::size_t previousCount)
 {
     ProfileUpdate update(configFile);
     update.setInt(SwitchedOffSection, CountKey, static_cast<int32_t>(entries.size()));
@@ -96,8 +96,8 @@ bool switchOffPlugIn(const std::string& configFile, const std::string& path)
         return true;
     }
     const std::size_t previous = entries.size();
-    entries.push_back({path, Stamp(path)});
-    return Store(configFile, entries, previous);
+    entries.push_back({path, stampOf(path)});
+    return storeEntries(configFile, entries, previous);
 }
 
 bool switchOnPlugIn(const std::string& configFile, const std::string& path)
@@ -105,7 +105,7 @@ bool switchOnPlugIn(const std::string& configFile, const std::string& path)
     std::vector<Entry> entries = readEntries(configFile);
     const std::size_t previous = entries.size();
     std::erase_if(entries, [&path](const Entry& entry) { return entry.path == path; });
-    return entries.size() == previous || Store(configFile, entries, previous);
+    return entries.size() == previous || storeEntries(configFile, entries, previous);
 }
 
 std::vector<std::string> switchOnChangedPlugIns(const std::string& configFile)
@@ -117,14 +117,14 @@ std::vector<std::string> switchOnChangedPlugIns(const std::string& configFile)
         if (entry.stamp.empty()) {
             return false;
         }
-        const std::string now = Stamp(entry.path);
+        const std::string now = stampOf(entry.path);
         if (now.empty() || now == entry.stamp) {
             return false; // gone files simply do not load; unchanged ones stay off
         }
         changed.push_back(entry.path);
         return true;
     });
-    if (!changed.empty() && !Store(configFile, entries, previous)) {
+    if (!changed.empty() && !storeEntries(configFile, entries, previous)) {
         return {}; // kelta.ini cannot be written: the list stays as it was for this run
     }
     return changed;

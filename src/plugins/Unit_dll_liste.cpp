@@ -66,7 +66,7 @@ public:
         const bool active = index.data().toString() != InactiveAbout;
         const bool pressed = m_state.PressedRow == index.row() + 1;
         painter->save();
-        for (const ColourFill& fill : AboutButtonFills(option.rect, active, pressed)) {
+        for (const ColourFill& fill : aboutButtonColourFills(option.rect, active, pressed)) {
             painter->fillRect(fill.rect, fill.colour);
         }
         painter->setFont(option.font);
@@ -93,12 +93,12 @@ std::string fileNameThenFolder(const std::string& path)
     return path.substr(slash + 1) + " (" + path.substr(0, slash + 1) + ")";
 }
 
-int DLLListColumnWidth(int column, int clientWidth, int lineWidth)
+int dllListColumnWidth(int column, int clientWidth, int lineWidth)
 {
     return clientWidth * ColumnShares.at(static_cast<std::size_t>(column)) / 100 - lineWidth;
 }
 
-QString DLLListHint(GridCell cell, const QString& cellText)
+QString dllListHint(GridCell cell, const QString& cellText)
 {
     if (cell.column < 0 || cell.row < 0) {
         return QStringLiteral("PlugIns");
@@ -120,7 +120,7 @@ QString DLLListHint(GridCell cell, const QString& cellText)
                                          : cellText;
 }
 
-std::vector<ColourFill> AboutButtonFills(const QRect& cell, bool active, bool pressed)
+std::vector<ColourFill> aboutButtonColourFills(const QRect& cell, bool active, bool pressed)
 {
     const int l = cell.left();
     const int t = cell.top();
@@ -262,7 +262,7 @@ void TDLLList::setColumnWidths()
 {
     for (int column = 0; column < DLLListColumnCount; ++column) {
         StringGrid1->setColumnWidth(column,
-                                    DLLListColumnWidth(column, gridClientWidth(), GridLineWidth));
+                                    dllListColumnWidth(column, gridClientWidth(), GridLineWidth));
     }
 }
 
@@ -337,7 +337,7 @@ void TDLLList::StringGrid1MouseMove(QPoint gridPosition)
     if (moved) {
         QToolTip::hideText();
     }
-    StringGrid1->setToolTip(DLLListHint(cell, cellText(cell)));
+    StringGrid1->setToolTip(dllListHint(cell, cellText(cell)));
     if (moved) {
         // The new text comes up after the usual delay when the pointer rests.
         m_state.HintColumn = cell.column;
@@ -368,7 +368,7 @@ std::optional<GridButton> TDLLList::aboutButton(int row) const
     const QString text = cellText({AboutColumn, row});
     const QString name = cellText({0, row});
     if (text == SwitchOnCell) {
-        return GridButton{DLLListHint({AboutColumn, row}, text) + QStringLiteral(": ") +
+        return GridButton{dllListHint({AboutColumn, row}, text) + QStringLiteral(": ") +
                               cellText({2, row}),
                           true};
     }

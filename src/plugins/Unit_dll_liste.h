@@ -47,10 +47,10 @@ inline constexpr std::string_view SwitchedOffIdent = "(abgeschaltet)";
 inline constexpr std::string_view SwitchedOnIdent = "(wird beim nächsten Start geladen)";
 
 // Width of a column: the share of the client width, rounded down, less the line width.
-int DLLListColumnWidth(int column, int clientWidth, int lineWidth);
+int dllListColumnWidth(int column, int clientWidth, int lineWidth);
 
 // The hint for a cell of the grid (GridCell{} for none) holding cellText.
-QString DLLListHint(GridCell cell, const QString& cellText);
+QString dllListHint(GridCell cell, const QString& cellText);
 
 struct ColourFill {
     QRect rect;
@@ -58,7 +58,7 @@ struct ColourFill {
     bool operator==(const ColourFill&) const = default;
 };
 // The fills that draw an About button into cell, in painting order.
-std::vector<ColourFill> AboutButtonFills(const QRect& cell, bool active, bool pressed);
+std::vector<ColourFill> aboutButtonColourFills(const QRect& cell, bool active, bool pressed);
 
 // The help topic of the plug-ins.
 inline constexpr int DLLListHelpContext = 80;

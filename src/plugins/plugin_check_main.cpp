@@ -20,7 +20,7 @@ bool germanLocale()
     return QLocale::system().language() == QLocale::German;
 }
 
-void Usage(std::ostream& out, bool german)
+void printUsage(std::ostream& out, bool german)
 {
     out << (german
                 ? "Aufruf: fiskalo-plugin-check [OPTION]... DATEI...\n"
@@ -62,7 +62,7 @@ std::string installedProgramFolder()
 {
     const std::string own = runningProgramFolder();
     const std::string installed = own + "../lib/fiskalo/";
-    return FileExists(installed + "fiskalo") ? installed : own;
+    return isExistingFile(installed + "fiskalo") ? installed : own;
 }
 
 } // namespace
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     for (int index = 1; index < argc; ++index) {
         const std::string argument = argv[index];
         if (options && (argument == "--help" || argument == "-h")) {
-            Usage(std::cout, german);
+            printUsage(std::cout, german);
             return 0;
         }
         if (options && (argument == "--slow" || argument == "--time-limit")) {
@@ -99,14 +99,14 @@ int main(int argc, char** argv)
             options = false;
         } else if (options && argument.starts_with("-") && argument.size() > 1) {
             std::cerr << (german ? "unbekannte Option: " : "unknown option: ") << argument << "\n";
-            Usage(std::cerr, german);
+            printUsage(std::cerr, german);
             return 2;
         } else {
             files.push_back(argument);
         }
     }
     if (files.empty()) {
-        Usage(std::cerr, german);
+        printUsage(std::cerr, german);
         return 2;
     }
     PluginChecker checker(std::cout, german, limits);

@@ -286,7 +286,7 @@ QString chooseCsvFile(QWidget* parent)
     return dialog.selectedFiles().constFirst();
 }
 
-bool AskYesNo(QWidget* parent, const QString& question)
+bool confirmWithYesNo(QWidget* parent, const QString& question)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Rechenstreifen"), question,
                     QMessageBox::NoButton, parent);

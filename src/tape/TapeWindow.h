@@ -66,4 +66,4 @@ private:
 // The file-save dialog for CSV files: asks before replacing an existing file.
 QString chooseCsvFile(QWidget* parent);
 // The question box with "&Ja" and "&Nein"; "&Nein" is the default.
-bool AskYesNo(QWidget* parent, const QString& question);
+bool confirmWithYesNo(QWidget* parent, const QString& question);

@@ -1,7 +1,7 @@
 // Writing and counting UTF-8.
 #include "text/Utf8.h"
 
-size_t CharacterCount(std::string_view text)
+size_t utf8CharacterCount(std::string_view text)
 {
     size_t count = 0;
     for (const char byte : text) {

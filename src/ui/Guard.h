@@ -5,7 +5,7 @@
 
 #include <utility>
 
-template <typename Handler> void Guarded(const QObject* sender, Handler&& handler) noexcept
+template <typename Handler> void runGuarded(const QObject* sender, Handler&& handler) noexcept
 {
     try {
         std::forward<Handler>(handler)();
@@ -21,6 +21,6 @@ template <typename Sender, typename Signal, typename Receiver, typename Handler>
 void connectGuarded(Sender* sender, Signal signal, Receiver* receiver, Handler handler)
 {
     QObject::connect(sender, signal, receiver, [sender, receiver, handler](auto&&... arguments) {
-        Guarded(sender, [&] { (receiver->*handler)(sender, arguments...); });
+        runGuarded(sender, [&] { (receiver->*handler)(sender, arguments...); });
     });
 }

@@ -9,7 +9,7 @@ namespace {
 
 // "»" pointing right for a horizontal bar, down for a vertical one, set pixel by pixel: no
 // painting machinery is needed for it at start.
-QIcon Chevron(bool horizontal, const QColor& colour)
+QIcon chevronIcon(bool horizontal, const QColor& colour)
 {
     constexpr int Size = 16;
     QImage picture(Size, Size, QImage::Format_ARGB32);
@@ -37,7 +37,7 @@ QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* option
     if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton) {
         const QColor colour =
             (option ? option->palette : standardPalette()).color(QPalette::ButtonText);
-        return Chevron(icon == SP_ToolBarHorizontalExtensionButton, colour);
+        return chevronIcon(icon == SP_ToolBarHorizontalExtensionButton, colour);
     }
     return QProxyStyle::standardIcon(icon, option, widget);
 }

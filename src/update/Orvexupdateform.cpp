@@ -28,7 +28,7 @@ constexpr int ClientHeight = 301;
 constexpr int PagesHeight = 262;
 constexpr int MemoHeight = 89;
 
-QString Title(const char* text)
+QString titleText(const char* text)
 {
     return QStringLiteral("<FONT size=\"+3\"><b>%1</b></FONT><BR>").arg(QString::fromUtf8(text));
 }
@@ -57,7 +57,7 @@ TOrvexUpdateForm::TOrvexUpdateForm(QWidget* owner, TOrvexUpdate* update,
 
     TabSheet1 = createPage(
         "TabSheet1", 1, HTMLStaticText1, "HTMLStaticText1", 231,
-        {Title("Update-Prüfung"), QStringLiteral("<BR>"),
+        {titleText("Update-Prüfung"), QStringLiteral("<BR>"),
          QStringLiteral("Mit Hilfe dieser Funktion können Sie überprüfen, ob eine neue Version der "
                         "Software vorliegt. Stellen Sie hierzu bitte zunächst sicher, dass eine "),
          QStringLiteral(
@@ -70,17 +70,17 @@ TOrvexUpdateForm::TOrvexUpdateForm(QWidget* owner, TOrvexUpdate* update,
                         "Internetbrowser tun würde.")});
     TabSheet2 = createPage(
         "TabSheet2", 2, HTMLStaticText2, "HTMLStaticText2", 95,
-        {Title("Update-Verfügbarkeit wird geprüft..."), QStringLiteral("<BR>"),
+        {titleText("Update-Verfügbarkeit wird geprüft..."), QStringLiteral("<BR>"),
          QStringLiteral("Bitte haben Sie einen Augenblick Geduld, während das Programm sich mit "
                         "dem Server verbindet und die notwendigen Informationen herunterlädt.")});
     TabSheet3 = createPage("TabSheet3", 3, HTMLStaticText3, "HTMLStaticText3", 231,
-                           {Title("Installierte Version ist aktuell"), QStringLiteral("<BR>"),
+                           {titleText("Installierte Version ist aktuell"), QStringLiteral("<BR>"),
                             QStringLiteral("Es wurde keine neue Version auf dem Server gefunden. "
                                            "Ihre Version der Software ist aktuell.")});
     TabSheet4 = createPage("TabSheet4", 4, HTMLStaticText4, "HTMLStaticText4", 207,
-                           {Title("Neue Version verfügbar!"), QStringLiteral("<BR>")});
+                           {titleText("Neue Version verfügbar!"), QStringLiteral("<BR>")});
     TabSheet5 = createPage("TabSheet5", 5, HTMLStaticText5, "HTMLStaticText5", 231,
-                           {Title("Update-Prüfung nicht möglich"), QStringLiteral("<BR>"),
+                           {titleText("Update-Prüfung nicht möglich"), QStringLiteral("<BR>"),
                             QStringLiteral("Die Prüfung konnte nicht abgeschlossen werden. Bitte "
                                            "versuchen Sie es später noch einmal.")});
 
@@ -116,9 +116,9 @@ TOrvexUpdateForm::TOrvexUpdateForm(QWidget* owner, TOrvexUpdate* update,
     Button2->setDefault(true);
 
     connect(Button1, &QPushButton::clicked, this,
-            [this] { Guarded(Button1, [this] { Button1Click(Button1); }); });
+            [this] { runGuarded(Button1, [this] { Button1Click(Button1); }); });
     connect(Button2, &QPushButton::clicked, this,
-            [this] { Guarded(Button2, [this] { Button2Click(Button2); }); });
+            [this] { runGuarded(Button2, [this] { Button2Click(Button2); }); });
     connectGuarded(HTMLStaticText4, &THTMLStaticText::anchorClick, this,
                    &TOrvexUpdateForm::HTMLStaticText4AnchorClick);
     PageControl1->setCurrentWidget(TabSheet1);

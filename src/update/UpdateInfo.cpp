@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view StartMarker = "<webupdatefile>";
 constexpr std::string_view EndMarker = "</webupdatefile>";
 
-std::string_view Trimmed(std::string_view line)
+std::string_view trimmedLine(std::string_view line)
 {
     while (!line.empty() && static_cast<unsigned char>(line.front()) <= 32) {
         line.remove_prefix(1);
@@ -22,7 +22,7 @@ std::string_view Trimmed(std::string_view line)
 }
 
 // Lines split at CR LF, LF or CR; a final line end adds no empty line.
-std::vector<std::string_view> Lines(std::string_view text)
+std::vector<std::string_view> splitLines(std::string_view text)
 {
     std::vector<std::string_view> lines;
     size_t start = 0;
@@ -77,8 +77,8 @@ void parseUpdateInfo(std::string_view text, std::string_view versionKey, UpdateR
 
     Section section = Section::None;
     size_t counter = 0;
-    for (const std::string_view line : Lines(decoded)) {
-        const std::string_view trimmed = Trimmed(line);
+    for (const std::string_view line : splitLines(decoded)) {
+        const std::string_view trimmed = trimmedLine(line);
         if (trimmed == "[current]") {
             section = Section::Current;
             counter = 0;

@@ -9,7 +9,7 @@
 
 namespace {
 
-void Badge(QPainter& painter, const QColor& light, const QColor& dark)
+void paintBadge(QPainter& painter, const QColor& light, const QColor& dark)
 {
     QLinearGradient gradient(0, 8, 0, 120);
     gradient.setColorAt(0, light);
@@ -30,7 +30,7 @@ QPixmap wizardPicture(int page)
     const QPen white(Qt::white, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     switch (page) {
     case 1: { // globe
-        Badge(painter, QColor(90, 160, 230), QColor(0, 64, 128));
+        paintBadge(painter, QColor(90, 160, 230), QColor(0, 64, 128));
         painter.setPen(QPen(Qt::white, 4));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QRectF(30, 30, 68, 68));
@@ -41,7 +41,7 @@ QPixmap wizardPicture(int page)
         break;
     }
     case 2: { // clock
-        Badge(painter, QColor(250, 210, 110), QColor(200, 130, 0));
+        paintBadge(painter, QColor(250, 210, 110), QColor(200, 130, 0));
         painter.setPen(white);
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QRectF(30, 30, 68, 68));
@@ -50,7 +50,7 @@ QPixmap wizardPicture(int page)
         break;
     }
     case 3: { // tick
-        Badge(painter, QColor(120, 210, 120), QColor(20, 120, 40));
+        paintBadge(painter, QColor(120, 210, 120), QColor(20, 120, 40));
         painter.setPen(QPen(Qt::white, 12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         QPainterPath tick;
         tick.moveTo(38, 66);
@@ -60,14 +60,14 @@ QPixmap wizardPicture(int page)
         break;
     }
     case 5: { // exclamation mark
-        Badge(painter, QColor(240, 120, 110), QColor(170, 30, 20));
+        paintBadge(painter, QColor(240, 120, 110), QColor(170, 30, 20));
         painter.setPen(QPen(Qt::white, 12, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(QPointF(64, 34), QPointF(64, 72));
         painter.drawPoint(QPointF(64, 94));
         break;
     }
     default: { // download arrow
-        Badge(painter, QColor(250, 150, 90), QColor(190, 60, 10));
+        paintBadge(painter, QColor(250, 150, 90), QColor(190, 60, 10));
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
         QPainterPath arrow;

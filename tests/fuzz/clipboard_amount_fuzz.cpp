@@ -11,7 +11,7 @@
 
 namespace {
 
-template <typename Parse> std::optional<double> Read(Parse parse)
+template <typename Parse> std::optional<double> readAmount(Parse parse)
 {
     try {
         return parse();
@@ -56,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         return bookkeeping ? parseGroupedNumber(amount, decimal, group)
                            : ParseNumber(amount, decimal);
     };
-    const std::optional<double> before = Read([&] { return parse(text); });
+    const std::optional<double> before = readAmount([&] { return parse(text); });
     if (before) {
-        const std::optional<double> after = Read([&] { return parse(cleaned); });
+        const std::optional<double> after = readAmount([&] { return parse(cleaned); });
         FUZZ_CHECK(sameValue(before, after), "'%.*s' read as %.17g, cleaned '%s' differently",
                    length, text.data(), *before, cleaned.c_str());
     }

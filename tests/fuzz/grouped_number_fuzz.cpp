@@ -18,7 +18,7 @@ bool isDigit(char c)
 
 // The text without its group separators; checks that the first group holds one to three
 // digits and every later one exactly three.
-std::string Ungrouped(std::string_view text, char group)
+std::string withoutGrouping(std::string_view text, char group)
 {
     const auto checkGroup = [&](size_t digits, bool first) {
         FUZZ_CHECK(first ? digits >= 1 && digits <= 3 : digits == 3, "'%.*s': a group of %zu",
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
                text.data(), value);
     if (text.find(group) != std::string_view::npos) {
         // A grouped text is the ungrouped one with its separators: never another value.
-        const std::string plain = Ungrouped(text, group);
+        const std::string plain = withoutGrouping(text, group);
         double plainValue = 0;
         try {
             plainValue = ParseNumber(plain, decimal);

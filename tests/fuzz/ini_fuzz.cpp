@@ -24,7 +24,7 @@ constexpr std::string_view Separator = "\n====\n";
 constexpr char Field = '\x1F';
 constexpr std::string_view Missing = "\x01(missing)";
 
-const std::string& FilePath()
+const std::string& fuzzFilePath()
 {
     static const std::string path = [] {
         std::string folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
@@ -64,7 +64,7 @@ std::string expectedValue(std::string_view written)
     return decodeUtf8OrWindows1252(value);
 }
 
-std::string Lower(std::string text)
+std::string lowerCase(std::string text)
 {
     std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         }
     }
 
-    const std::string& path = FilePath();
+    const std::string& path = fuzzFilePath();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
 
     // Reading the file as it is must not fail, whatever it holds.
@@ -134,8 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
                    write.key.c_str(), expected.c_str(), back.c_str());
         // A write under other names may still reach a plain key through letter case.
         std::erase_if(written, [&](const auto& entry) {
-            return entry.first.first == Lower(trim(write.section)) &&
-                   entry.first.second == Lower(trim(write.key));
+            return entry.first.first == lowerCase(trim(write.section)) &&
+                   entry.first.second == lowerCase(trim(write.key));
         });
         if (write.plainNames) {
             written[{write.section, write.key}] = expected;

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const std::string_view buffer = asText(data, size);
     const std::string text = pluginText(buffer);
     FUZZ_CHECK(isValidUtf8(text), "not UTF-8: '%s'", text.c_str());
-    FUZZ_CHECK(size == 0 || CharacterCount(text) <= size - 1, "%zu characters from %zu bytes",
-               CharacterCount(text), size);
+    FUZZ_CHECK(size == 0 || utf8CharacterCount(text) <= size - 1, "%zu characters from %zu bytes",
+               utf8CharacterCount(text), size);
     const std::string_view raw = buffer.substr(0, buffer.find('\0'));
     if (raw.size() < size && isValidUtf8(raw)) {
         FUZZ_CHECK(text == raw, "a terminated UTF-8 text changed");

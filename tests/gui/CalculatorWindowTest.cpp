@@ -26,7 +26,7 @@ const QString GrossBelowNet =
 const QString NetIsZero = "Der Wert im Feld \"Netto-Betrag\" ist 0 und kann damit nicht für die "
                           "Berechnung des Prozentwertes verwendet werden (Division durch null!).";
 
-void TypeText(QWidget* field, const QString& text)
+void typeInto(QWidget* field, const QString& text)
 {
     field->setFocus();
     for (const QChar character : text) {
@@ -314,7 +314,7 @@ private slots:
     {
         startGrouped();
         form->AdvEditBtn1->clear();
-        TypeText(form->AdvEditBtn1, "12.50");
+        typeInto(form->AdvEditBtn1, "12.50");
         QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("12.50")); // the key is accepted
         QTest::mouseClick(form->AdvEditBtn2->button(), Qt::LeftButton);
         QCOMPARE(fixture->messages.messages.size(), size_t(1));
@@ -335,7 +335,7 @@ private slots:
         fixture->settings.Round = 2;
         QVERIFY(!fixture->settings.ThousandsSeparators);
         form->AdvEditBtn1->clear();
-        TypeText(form->AdvEditBtn1, "12.50");
+        typeInto(form->AdvEditBtn1, "12.50");
         QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("1250")); // '.' refused as a key
         form->AdvEditBtn1->setText(QStringLiteral("1.234,56"));
         QTest::mouseClick(form->AdvEditBtn2->button(), Qt::LeftButton);
@@ -347,7 +347,7 @@ private slots:
 
     void marksFollowTypingAndSuccessfulCommands()
     {
-        TypeText(form->AdvEditBtn1, "100");
+        typeInto(form->AdvEditBtn1, "100");
         QVERIFY(form->AdvEditBtn1->isModified());
         QCOMPARE(form->AdvEditBtn1->palette().color(QPalette::Text), QColor(Qt::red));
 
@@ -356,7 +356,7 @@ private slots:
         QVERIFY2(form->AdvEditBtn1->isModified(), "a failed command keeps the mark");
 
         form->AdvEdit1->setText(QStringLiteral("19"));
-        TypeText(form->AdvEdit1, "5");
+        typeInto(form->AdvEdit1, "5");
         QVERIFY(form->AdvEdit1->isModified());
         QTest::mouseClick(form->AdvEditBtn2->button(), Qt::LeftButton);
         QVERIFY(!form->AdvEditBtn1->isModified());
@@ -370,23 +370,23 @@ private slots:
     {
         form->AdvEdit1->setText(QStringLiteral("19,5"));
         form->AdvEdit1->selectAll();
-        TypeText(form->AdvEdit1, ",");
+        typeInto(form->AdvEdit1, ",");
         QCOMPARE(form->AdvEdit1->text(), QStringLiteral("19,5"));
 
         form->AdvEdit1->setText(QStringLiteral("195"));
         form->AdvEdit1->end(false);
-        TypeText(form->AdvEdit1, ",a.- E2");
+        typeInto(form->AdvEdit1, ",a.- E2");
         QCOMPARE(form->AdvEdit1->text(), QStringLiteral("195,2"));
         QTest::keyClick(form->AdvEdit1, Qt::Key_Backspace);
         QTest::keyClick(form->AdvEdit1, Qt::Key_Backspace);
-        TypeText(form->AdvEdit1, ",");
+        typeInto(form->AdvEdit1, ",");
         QCOMPARE(form->AdvEdit1->text(), QStringLiteral("195,"));
     }
 
     void readOnlyFieldsCannotBeTyped()
     {
-        TypeText(form->AdvEditBtn3, "12");
-        TypeText(form->AdvEdit2, "12");
+        typeInto(form->AdvEditBtn3, "12");
+        typeInto(form->AdvEdit2, "12");
         QCOMPARE(form->AdvEditBtn3->text(), QStringLiteral("0"));
         QCOMPARE(form->AdvEdit2->text(), QStringLiteral("0"));
     }
@@ -503,7 +503,7 @@ private slots:
         form->AdvEditBtn2->setFocus();
         form->AdvEditBtn1->setFocus();
         form->AdvEditBtn1->clear();
-        TypeText(form->AdvEditBtn1, "1234");
+        typeInto(form->AdvEditBtn1, "1234");
         form->AdvEditBtn2->setFocus();
         form->AdvEditBtn1->setFocus();
         form->AdvEditBtn1->setText(QStringLiteral("  1234 "));
@@ -515,7 +515,7 @@ private slots:
 
         form->AdvEditBtn1->setFocus();
         form->AdvEditBtn1->clear();
-        TypeText(form->AdvEditBtn1, "12");
+        typeInto(form->AdvEditBtn1, "12");
         QCompleter* completer = form->AdvEditBtn1->historyCompleter();
         QVERIFY(completer);
         QCOMPARE(completer->completionCount(), 1);
@@ -527,7 +527,7 @@ private slots:
         fixture->settings.Round = 2;
         form->AdvEditBtn2->setText(QStringLiteral("119"));
         form->AdvEdit1->setText(QStringLiteral("-100"));
-        TypeText(form->AdvEditBtn2, "0"); // a mark that a failed command keeps
+        typeInto(form->AdvEditBtn2, "0"); // a mark that a failed command keeps
         QTest::mouseClick(form->AdvEditBtn1->button(), Qt::LeftButton);
 
         QCOMPARE(fixture->messages.messages.size(), size_t(1));

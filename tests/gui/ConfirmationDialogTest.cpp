@@ -29,7 +29,7 @@ ConfirmAnswer confirmWith(const DialogAction& action, bool* acted = nullptr)
     return messages.confirm("Bestätigen", "Trotzdem fortfahren?\n\nZweiter Absatz.");
 }
 
-QPushButton* Button(ConfirmationDialog& dialog, const char* name)
+QPushButton* buttonNamed(ConfirmationDialog& dialog, const char* name)
 {
     return dialog.findChild<QPushButton*>(QLatin1String(name));
 }
@@ -48,7 +48,7 @@ private slots:
         QTest::addColumn<ConfirmAnswer>("answer");
         const auto click = [](const char* name) {
             return DialogAction([name](ConfirmationDialog& dialog) {
-                QTest::mouseClick(Button(dialog, name), Qt::LeftButton);
+                QTest::mouseClick(buttonNamed(dialog, name), Qt::LeftButton);
             });
         };
         const auto key = [](Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -105,8 +105,9 @@ private slots:
             }
             caption = dialog.windowTitle();
             message = dialog.findChild<QLabel*>(QStringLiteral("Message"))->text();
-            yesIsDefault = Button(dialog, "Yes")->isDefault() && !Button(dialog, "No")->isDefault();
-            yesHasFocus = QApplication::focusWidget() == Button(dialog, "Yes");
+            yesIsDefault =
+                buttonNamed(dialog, "Yes")->isDefault() && !buttonNamed(dialog, "No")->isDefault();
+            yesHasFocus = QApplication::focusWidget() == buttonNamed(dialog, "Yes");
             hasIcon = !dialog.findChild<QLabel*>(QStringLiteral("Image"))->pixmap().isNull();
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
             // Within the few pixels of a window frame.

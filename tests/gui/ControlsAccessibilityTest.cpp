@@ -30,15 +30,15 @@
 
 namespace {
 
-QAccessibleInterface* Access(QObject* object)
+QAccessibleInterface* accessibleOf(QObject* object)
 {
     return QAccessible::queryAccessibleInterface(object);
 }
 
 // The cell of a grid's row and column as a screen reader reaches it.
-QAccessibleInterface* Cell(QTableWidget* grid, int row, int column)
+QAccessibleInterface* accessibleCell(QTableWidget* grid, int row, int column)
 {
-    QAccessibleTableInterface* table = Access(grid)->tableInterface();
+    QAccessibleTableInterface* table = accessibleOf(grid)->tableInterface();
     return table != nullptr ? table->cellAt(row, column) : nullptr;
 }
 
@@ -94,7 +94,7 @@ private slots:
         const QString name = list.cellText({0, 1});
         QVERIFY(name.startsWith(QStringLiteral("Trace"))); // precondition: the plug-in's name
 
-        QAccessibleInterface* active = Cell(grid, 0, AboutColumn);
+        QAccessibleInterface* active = accessibleCell(grid, 0, AboutColumn);
         QVERIFY(active != nullptr);
         QCOMPARE(active->role(), QAccessible::Button);
         QCOMPARE(active->text(QAccessible::Name),
@@ -103,7 +103,7 @@ private slots:
         QVERIFY(active->actionInterface()->actionNames().contains(
             QAccessibleActionInterface::pressAction()));
 
-        QAccessibleInterface* inactive = Cell(grid, 1, AboutColumn);
+        QAccessibleInterface* inactive = accessibleCell(grid, 1, AboutColumn);
         QCOMPARE(inactive->role(), QAccessible::Button);
         QVERIFY(inactive->state().disabled);
         QVERIFY(inactive->text(QAccessible::Name).endsWith(QStringLiteral("(nicht vorhanden)")));
@@ -111,7 +111,7 @@ private slots:
             QAccessibleActionInterface::pressAction()));
 
         // The other cells stay cells with their texts, under their column's header.
-        QAccessibleInterface* nameCell = Cell(grid, 0, 0);
+        QAccessibleInterface* nameCell = accessibleCell(grid, 0, 0);
         QCOMPARE(nameCell->role(), QAccessible::Cell);
         QCOMPARE(nameCell->text(QAccessible::Name), name);
         QCOMPARE(
@@ -119,17 +119,18 @@ private slots:
             QStringLiteral("Identifikation"));
         // The short header "V." is read out in full.
         QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("V."));
-        QCOMPARE(Access(grid)->tableInterface()->columnDescription(1), QStringLiteral("Version"));
-        QCOMPARE(Cell(grid, 0, 1)
+        QCOMPARE(accessibleOf(grid)->tableInterface()->columnDescription(1),
+                 QStringLiteral("Version"));
+        QCOMPARE(accessibleCell(grid, 0, 1)
                      ->tableCellInterface()
                      ->columnHeaderCells()
                      .value(0)
                      ->text(QAccessible::Name),
                  QStringLiteral("Version"));
         // The view's focus events count children with a header row and column first.
-        QCOMPARE(Access(grid)->indexOfChild(active),
+        QCOMPARE(accessibleOf(grid)->indexOfChild(active),
                  (0 + 1) * (DLLListColumnCount + 1) + AboutColumn + 1);
-        QCOMPARE(Access(grid)->child(Access(grid)->indexOfChild(active)), active);
+        QCOMPARE(accessibleOf(grid)->child(accessibleOf(grid)->indexOfChild(active)), active);
 
         QCOMPARE(fixture.trace("_DoShowAbout ").size(), std::size_t(0));
         if (how == QLatin1String("action")) {
@@ -173,7 +174,7 @@ private slots:
                                 "Navy",  "Purple", "White",  "Silver", "Red",   "Yellow",
                                 "Lime",  "Aqua",   "Blue",   "Fuchsia"};
         QCOMPARE(selector.count(), TAdvTextColorSelector::ColourCount);
-        QAccessibleInterface* list = Access(selector.view());
+        QAccessibleInterface* list = accessibleOf(selector.view());
         QVERIFY(list != nullptr && list->tableInterface() != nullptr);
         for (int index = 0; index < selector.count(); ++index) {
             QCOMPARE(list->tableInterface()->cellAt(index, 0)->text(QAccessible::Name),
@@ -183,8 +184,8 @@ private slots:
         // The closed box tells its current colour in German, and still hints in English.
         for (const int index : {10, 8, 0}) {
             selector.setCurrentIndex(index);
-            QCOMPARE(Access(&selector)->text(QAccessible::Name), expected.at(index));
-            QCOMPARE(Access(&selector)->text(QAccessible::Description), expected.at(index));
+            QCOMPARE(accessibleOf(&selector)->text(QAccessible::Name), expected.at(index));
+            QCOMPARE(accessibleOf(&selector)->text(QAccessible::Description), expected.at(index));
             QCOMPARE(selector.toolTip(), hints.at(index));
         }
     }
@@ -214,7 +215,7 @@ private slots:
         TEinstellungen dialog(settings, fixture.systemColours, nullptr, nullptr);
         bool labelled = false;
         for (const auto& [label, relation] :
-             Access(dialog.AdvTextColorSelector1)->relations(QAccessible::Label)) {
+             accessibleOf(dialog.AdvTextColorSelector1)->relations(QAccessible::Label)) {
             labelled = labelled || label->text(QAccessible::Name) == QStringLiteral("Farbe:");
         }
         QVERIFY(labelled);
@@ -285,7 +286,8 @@ private slots:
             auto* menu = qobject_cast<QMenu*>(action->associatedObjects().value(0));
             QVERIFY2(menu != nullptr, name);
             // Reached as a screen reader walks the tree: the menu's child at the item's place.
-            QAccessibleInterface* item = Access(menu)->child(int(menu->actions().indexOf(action)));
+            QAccessibleInterface* item =
+                accessibleOf(menu)->child(int(menu->actions().indexOf(action)));
             QVERIFY2(item != nullptr, name);
             QCOMPARE(item->object(), action);
             QCOMPARE(item->role(), QAccessible::MenuItem);
@@ -294,13 +296,13 @@ private slots:
             QCOMPARE(item->parent()->object(), menu);
         }
         // The greyed state and the press action stay as Qt's items have them.
-        auto* copy = Access(form.Kopieren1);
+        auto* copy = accessibleOf(form.Kopieren1);
         form.Kopieren1->setEnabled(false);
         QVERIFY(copy->state().disabled);
         QCOMPARE(copy->actionInterface()->actionNames(),
                  QStringList{QAccessibleActionInterface::pressAction()});
         // A top-level menu without a shortcut tells its Alt key.
-        QAccessibleInterface* bar = Access(form.menuBar());
+        QAccessibleInterface* bar = accessibleOf(form.menuBar());
         QAccessibleInterface* edit = nullptr;
         for (int i = 0; i < bar->childCount(); ++i) {
             if (bar->child(i)->text(QAccessible::Name) == QStringLiteral("Bearbeiten")) {
@@ -322,11 +324,11 @@ private slots:
         box.show();
         QVERIFY(QTest::qWaitForWindowActive(&box));
 
-        QAccessibleInterface* version = Access(box.StaticText3);
+        QAccessibleInterface* version = accessibleOf(box.StaticText3);
         QCOMPARE(version->text(QAccessible::Name), QStringLiteral("Programmversion 2.1"));
         QVERIFY(version->state().focusable);
 
-        QAccessibleTableInterface* table = Access(box.StringGrid1)->tableInterface();
+        QAccessibleTableInterface* table = accessibleOf(box.StringGrid1)->tableInterface();
         QVERIFY(table != nullptr);
         QCOMPARE(table->columnDescription(0), QStringLiteral("Eigenschaft"));
         QCOMPARE(table->columnDescription(1), QStringLiteral("Wert"));
@@ -401,7 +403,7 @@ private slots:
                 QTest::keyClick(grid, Qt::Key_Right);
             }
             QCOMPARE(grid->currentColumn(), AboutColumn);
-            QCOMPARE(Access(grid)->tableInterface()->cellAt(0, AboutColumn)->role(),
+            QCOMPARE(accessibleOf(grid)->tableInterface()->cellAt(0, AboutColumn)->role(),
                      QAccessible::Button);
             QTest::keyClick(grid, Qt::Key_Space);
             QTRY_COMPARE(fixture.trace("_DoShowAbout ").size(), std::size_t(1));
@@ -430,8 +432,8 @@ private slots:
             showScreenReaderNotice(&form, QStringLiteral("Ergebnis: Brutto-Betrag 119,00."));
             auto* notice = form.findChild<QWidget*>(QStringLiteral("ScreenReaderNotice"));
             QVERIFY(notice != nullptr && notice->isVisible());
-            QCOMPARE(Access(notice)->role(), QAccessible::Notification);
-            QCOMPARE(Access(notice)->text(QAccessible::Name),
+            QCOMPARE(accessibleOf(notice)->role(), QAccessible::Notification);
+            QCOMPARE(accessibleOf(notice)->text(QAccessible::Name),
                      QStringLiteral("Ergebnis: Brutto-Betrag 119,00."));
             QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
             QVERIFY(notice->testAttribute(Qt::WA_TransparentForMouseEvents));

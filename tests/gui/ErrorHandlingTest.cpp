@@ -74,7 +74,7 @@ private slots:
 
     void applicationAsSenderHasNoName()
     {
-        Guarded(TApplication::instance(), [] { throw Exception(""); });
+        runGuarded(TApplication::instance(), [] { throw Exception(""); });
         QCOMPARE(shown().size(), size_t(1));
         QVERIFY(shown()[0].text.find("von dem Objekt (TApplication).") != std::string::npos);
         QVERIFY(fixture->folder.read("ErrorLog.txt")
@@ -83,15 +83,15 @@ private slots:
 
     void silentAbortIsDropped()
     {
-        Guarded(fixture->form.get(), [] { throw EAbort(); });
+        runGuarded(fixture->form.get(), [] { throw EAbort(); });
         QVERIFY(shown().empty());
         QVERIFY(!fixture->folder.exists("ErrorLog.txt"));
     }
 
     void eachFailureIsReportedOnceAndTheProgramGoesOn()
     {
-        Guarded(fixture->form.get(), [] { throw std::runtime_error("eins"); });
-        Guarded(fixture->form.get(), [] { throw 42; });
+        runGuarded(fixture->form.get(), [] { throw std::runtime_error("eins"); });
+        runGuarded(fixture->form.get(), [] { throw 42; });
         QCOMPARE(shown().size(), size_t(2));
         QVERIFY(shown()[1].text.find("Unbekannter Fehler") != std::string::npos);
         const std::string log = fixture->folder.read("ErrorLog.txt");

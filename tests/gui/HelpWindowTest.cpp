@@ -104,8 +104,8 @@ private slots:
         text.insert(text.find("</body>"),
                     "<img src=\"file://" + pipe + "\"><img src=\"" + pipe + "\">");
         crafted::Layout layout;
-        layout.objects = crafted::Pages("index.html", text);
-        folder.write("aussen.chm", crafted::Write(layout));
+        layout.objects = crafted::pageObjects("index.html", text);
+        folder.write("aussen.chm", crafted::layoutBytes(layout));
         helpFile = folder.file("aussen.chm");
 
         HelpWindow& window = show(40);
@@ -138,8 +138,8 @@ private slots:
     {
         TemporaryFolder folder;
         crafted::Layout layout;
-        layout.objects = crafted::Pages("index.html", crafted::outsidePage("/nirgends.png"));
-        folder.write("links.chm", crafted::Write(layout));
+        layout.objects = crafted::pageObjects("index.html", crafted::outsidePage("/nirgends.png"));
+        folder.write("links.chm", crafted::layoutBytes(layout));
         helpFile = folder.file("links.chm");
         HelpWindow& window = show(40);
         const QString shown = window.Browser->toPlainText();

@@ -11,7 +11,7 @@
 
 namespace {
 
-void TypeText(QWidget* field, const QString& text)
+void typeInto(QWidget* field, const QString& text)
 {
     for (const QChar character : text) {
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(character),
@@ -66,7 +66,7 @@ private slots:
         remember({"119", "1190"});
         gross->setFocus();
         gross->clear();
-        TypeText(gross, "11");
+        typeInto(gross, "11");
         QTRY_VERIFY(list()->isVisible());
         QCOMPARE(gross->historyCompleter()->completionCount(), 2);
     }
@@ -76,7 +76,7 @@ private slots:
         remember({"119"});
         gross->setFocus();
         gross->clear();
-        TypeText(gross, "119");
+        typeInto(gross, "119");
         QCoreApplication::processEvents();
         QVERIFY(!list()->isVisible());
     }
@@ -86,7 +86,7 @@ private slots:
         remember({"119", "1190"});
         gross->setFocus();
         gross->clear();
-        TypeText(gross, "11");
+        typeInto(gross, "11");
         QTRY_VERIFY(list()->isVisible());
 
         // The press reaches the open list first, as it does on a real desktop.
@@ -98,7 +98,7 @@ private slots:
         QVERIFY(!list()->isVisible());
         QTRY_VERIFY(net->hasFocus());
         net->clear();
-        TypeText(net, "5");
+        typeInto(net, "5");
         QCOMPARE(net->text(), QStringLiteral("5"));
         QCOMPARE(gross->text(), QStringLiteral("11"));
     }
@@ -109,7 +109,7 @@ private slots:
         gross->setFocus();
         gross->clear();
         gross->setModified(false);
-        TypeText(gross, "11");
+        typeInto(gross, "11");
         gross->clearModified();
         QTRY_VERIFY(list()->isVisible());
 

@@ -43,7 +43,7 @@ private:
     Step m_step;
 };
 
-QString CellText(const QTableWidget& grid, int row, int column)
+QString gridCellText(const QTableWidget& grid, int row, int column)
 {
     const QTableWidgetItem* item = grid.item(row, column);
     return item ? item->text() : QString();
@@ -98,16 +98,16 @@ private slots:
         QCOMPARE(box->StringGrid1->rowCount(), 25);
         QCOMPARE(box->StringGrid1->columnWidth(0), 150);
         QVERIFY(box->StringGrid1->columnWidth(1) > 200);
-        QCOMPARE(CellText(*box->StringGrid1, 0, 0), QStringLiteral("Windows-Identifikation"));
-        QCOMPARE(CellText(*box->StringGrid1, 12, 1), QStringLiteral("511,4883 MB"));
-        QCOMPARE(CellText(*box->StringGrid1, 18, 1), QStringLiteral("GMT +05:30"));
-        QCOMPARE(CellText(*box->StringGrid1, 24, 0), QStringLiteral("Sprache des Benutzers"));
-        QCOMPARE(CellText(*box->StringGrid1, 19, 1),
+        QCOMPARE(gridCellText(*box->StringGrid1, 0, 0), QStringLiteral("Windows-Identifikation"));
+        QCOMPARE(gridCellText(*box->StringGrid1, 12, 1), QStringLiteral("511,4883 MB"));
+        QCOMPARE(gridCellText(*box->StringGrid1, 18, 1), QStringLiteral("GMT +05:30"));
+        QCOMPARE(gridCellText(*box->StringGrid1, 24, 0), QStringLiteral("Sprache des Benutzers"));
+        QCOMPARE(gridCellText(*box->StringGrid1, 19, 1),
                  QStringLiteral("0 Tag(e) 0 Stunde(n) 0 Minute(n) 1 Sekunde(n)"));
 
         box->Neuladen1->trigger();
         QCOMPARE(box->StringGrid1->rowCount(), 25);
-        QCOMPARE(CellText(*box->StringGrid1, 19, 1),
+        QCOMPARE(gridCellText(*box->StringGrid1, 19, 1),
                  QStringLiteral("0 Tag(e) 0 Stunde(n) 0 Minute(n) 2 Sekunde(n)"));
         QCOMPARE(fixture->systemInfo.readings, 2);
     }
@@ -120,8 +120,8 @@ private slots:
         const std::string copied = fixture->clipboard->text().value_or("");
         InfoRows rows;
         for (int row = 0; row < 25; ++row) {
-            rows.emplace_back(CellText(*box->StringGrid1, row, 0).toStdString(),
-                              CellText(*box->StringGrid1, row, 1).toStdString());
+            rows.emplace_back(gridCellText(*box->StringGrid1, row, 0).toStdString(),
+                              gridCellText(*box->StringGrid1, row, 1).toStdString());
         }
         QCOMPARE(copied, copiedRowsText(rows, 0, 24));
         int lineEnds = 0;

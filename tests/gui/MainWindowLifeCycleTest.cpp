@@ -38,7 +38,7 @@ public:
 };
 
 // One row per item: caption, or "-" for a separator; "&" access keys included.
-QStringList Items(const QMenu* menu)
+QStringList menuItemTexts(const QMenu* menu)
 {
     QStringList items;
     for (const QAction* action : menu->actions()) {
@@ -123,12 +123,13 @@ private slots:
         QCOMPARE(form->Bearbeiten1->title(), QStringLiteral("&Bearbeiten"));
         QCOMPARE(form->Hilfe1->title(), QStringLiteral("&Hilfe"));
         QCOMPARE(
-            Items(form->Datei1),
+            menuItemTexts(form->Datei1),
             (QStringList{"&Einstellungen", "-", "In den &Systemtray minimieren", "-", "&Beenden"}));
         // The four edit items first, as designed; the tape after a separator.
-        QCOMPARE(Items(form->Bearbeiten1), (QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen",
-                                                        "&Löschen", "-", "&Rechenstreifen..."}));
-        QCOMPARE(Items(form->Hilfe1),
+        QCOMPARE(menuItemTexts(form->Bearbeiten1),
+                 (QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen", "-",
+                              "&Rechenstreifen..."}));
+        QCOMPARE(menuItemTexts(form->Hilfe1),
                  (QStringList{"&Hilfe zum Hauptfenster", "-", "&Update-Prüfung (via Internet)", "-",
                               "Über d&as Programm"}));
         QCOMPARE(form->Datei1->menuAction()->statusTip(), QStringLiteral("Beendet das Programm"));
@@ -182,10 +183,10 @@ private slots:
         QCOMPARE(form->TrayIcon1->toolTip(), QStringLiteral("Fiskalo"));
         QCOMPARE(form->TrayIcon1->contextMenu(), form->PopupMenu1);
         QCOMPARE(form->PopupMenu1->defaultAction(), form->Hauptfensteranzeigen1);
-        QCOMPARE(Items(form->PopupMenu1),
+        QCOMPARE(menuItemTexts(form->PopupMenu1),
                  (QStringList{"&Hauptfenster anzeigen", "-", "In Zwischenablage &kopieren", "-",
                               "&Beenden"}));
-        QCOMPARE(Items(form->InZwischenablagekopieren1),
+        QCOMPARE(menuItemTexts(form->InZwischenablagekopieren1),
                  (QStringList{"Brutto", "BruttoPart", "-", "Netto", "NettoPart"}));
         // The submenu is made from the conversion list, and the named items are its items.
         QStringList shown;

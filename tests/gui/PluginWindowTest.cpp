@@ -18,7 +18,7 @@
 
 namespace {
 
-QStringList Texts(const QList<QAction*>& actions)
+QStringList actionTexts(const QList<QAction*>& actions)
 {
     QStringList texts;
     for (const QAction* action : actions) {
@@ -74,8 +74,8 @@ private slots:
                  bar.indexOf(form.Bearbeiten1->menuAction()) + 1);
         QCOMPARE(bar.indexOf(form.Hilfe1->menuAction()),
                  bar.indexOf(form.addin1->menuAction()) + 1);
-        QCOMPARE(Texts(fixture.entries()), (QStringList{"&Trace PLUGIN01.DLL", "&Trace B.DLL", "-",
-                                                        "Installierte PlugIns..."}));
+        QCOMPARE(actionTexts(fixture.entries()), (QStringList{"&Trace PLUGIN01.DLL", "&Trace B.DLL",
+                                                              "-", "Installierte PlugIns..."}));
         QCOMPARE(fixture.entries()[1]->statusTip(), QStringLiteral("Protokoll von B.DLL"));
         QCOMPARE(fixture.entries()[3]->statusTip(),
                  QStringLiteral("Informationen über installierte PlugIns"));
@@ -385,7 +385,7 @@ private slots:
         QCOMPARE(list.cellText({0, 2}), QStringLiteral("(abgeschaltet)"));
         QCOMPARE(list.cellText({2, 2}),
                  QString::fromStdString("PLUGIN02.DLL (" + fixture.folder.path() + ")"));
-        QCOMPARE(DLLListHint({5, 2}, list.cellText({5, 2})),
+        QCOMPARE(dllListHint({5, 2}, list.cellText({5, 2})),
                  QStringLiteral("Das PlugIn ab dem nächsten Start wieder laden"));
 
         fixture.messages.messages.clear();
@@ -446,7 +446,7 @@ private slots:
         const int client = open.list.StringGrid1->viewport()->width();
         for (int column = 0; column < 6; ++column) {
             QCOMPARE(open.list.StringGrid1->columnWidth(column),
-                     DLLListColumnWidth(column, client, 1));
+                     dllListColumnWidth(column, client, 1));
         }
     }
 
@@ -454,9 +454,9 @@ private slots:
     {
         const int expected[] = {176, 28, 117, 87, 117, 58};
         for (int column = 0; column < 6; ++column) {
-            QCOMPARE(DLLListColumnWidth(column, 593, 1), expected[column]);
+            QCOMPARE(dllListColumnWidth(column, 593, 1), expected[column]);
         }
-        QCOMPARE(DLLListColumnWidth(0, 600, 1), 179); // 180 exactly, not 179.99...
+        QCOMPARE(dllListColumnWidth(0, 600, 1), 179); // 180 exactly, not 179.99...
     }
 
     void hints_data()
@@ -493,7 +493,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(QString, text);
         QFETCH(QString, hint);
-        QCOMPARE(DLLListHint({column, row}, text), hint);
+        QCOMPARE(dllListHint({column, row}, text), hint);
     }
 
     void mouseMoveSetsTheHintOfTheCellUnderThePointer()
@@ -571,14 +571,14 @@ private slots:
         const QRect cell(10, 20, 58, 20); // right 68, bottom 40, both excluded
         const QColor black(0, 0, 0), gray(128, 128, 128), white(255, 255, 255),
             silver(192, 192, 192);
-        QCOMPARE(AboutButtonFills(cell, true, false),
+        QCOMPARE(aboutButtonColourFills(cell, true, false),
                  (std::vector<ColourFill>{{QRect(10, 20, 58, 20), black},
                                           {QRect(11, 21, 55, 17), white},
                                           {QRect(12, 22, 55, 17), gray},
                                           {QRect(12, 22, 53, 15), silver}}));
-        QCOMPARE(AboutButtonFills(cell, true, true)[1].colour, gray);
-        QCOMPARE(AboutButtonFills(cell, true, true)[2].colour, white);
-        QCOMPARE(AboutButtonFills(cell, false, false),
+        QCOMPARE(aboutButtonColourFills(cell, true, true)[1].colour, gray);
+        QCOMPARE(aboutButtonColourFills(cell, true, true)[2].colour, white);
+        QCOMPARE(aboutButtonColourFills(cell, false, false),
                  (std::vector<ColourFill>{{QRect(10, 20, 58, 20), white}}));
     }
 

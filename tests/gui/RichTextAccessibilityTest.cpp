@@ -36,7 +36,7 @@
 
 namespace {
 
-QAccessibleInterface* Access(QObject* object)
+QAccessibleInterface* accessibleOf(QObject* object)
 {
     return QAccessible::queryAccessibleInterface(object);
 }
@@ -77,7 +77,7 @@ QAccessibleInterface* linkNamed(QAccessibleInterface* accessible, const QString&
 }
 
 // A press as a screen reader sends it; it is carried out from the event loop, like a click.
-void Press(QAccessibleInterface* link)
+void pressLink(QAccessibleInterface* link)
 {
     QVERIFY(link != nullptr);
     link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -187,7 +187,7 @@ private slots:
         QFETCH(QStringList, links);
         THTMLStaticText label;
         label.setHTMLText(lines);
-        QAccessibleInterface* accessible = Access(&label);
+        QAccessibleInterface* accessible = accessibleOf(&label);
         QVERIFY(accessible != nullptr);
         QCOMPARE(accessible->role(), QAccessible::StaticText);
         QCOMPARE(wholeText(accessible), text);
@@ -209,7 +209,7 @@ private slots:
     {
         THTMLStaticText label;
         label.setHTMLText({QStringLiteral("<a href=\"a\">alt</a>")});
-        QAccessibleInterface* accessible = Access(&label);
+        QAccessibleInterface* accessible = accessibleOf(&label);
         QAccessibleInterface* old = accessible->child(0);
         QVERIFY(old->isValid());
         label.setHTMLText({QStringLiteral("<a href=\"b\">neu</a> und <a href=\"c\">mehr</a>")});
@@ -222,26 +222,26 @@ private slots:
     void aboutLinksOpenAsAClickDoes()
     {
         auto box = about();
-        QCOMPARE(linkChildren(Access(box->HTMLStaticText1)),
+        QCOMPARE(linkChildren(accessibleOf(box->HTMLStaticText1)),
                  (QStringList{"Nutzungsbedingungen>1", "hier einsehen>1"}));
-        Press(
-            linkNamed(Access(box->HTMLStaticText2),
+        pressLink(
+            linkNamed(accessibleOf(box->HTMLStaticText2),
                       QString::fromStdString(std::string(MakerData::HomePageAddress)).chopped(1)));
-        Press(Access(box->HTMLStaticText3)->child(0));
+        pressLink(accessibleOf(box->HTMLStaticText3)->child(0));
         QVERIFY(fixture->urls.opened.empty()); // not inside the screen reader's call
         QTRY_COMPARE(fixture->urls.opened,
                      (std::vector<std::string>{std::string(MakerData::HomePageAddress),
                                                "mailto:" + std::string(MakerData::MailAddress)}));
 
         fixture->urls.result = 2;
-        Press(Access(box->HTMLStaticText2)->child(0));
+        pressLink(accessibleOf(box->HTMLStaticText2)->child(0));
         QTRY_COMPARE(fixture->messages.messages.size(), size_t(1));
         QCOMPARE(fixture->messages.messages[0].text,
                  std::string("Es ist ein Fehler beim Starten des Browsers aufgetreten."));
 
         // The terms link opens the viewer; the press returns before the dialog does.
         bool viewerShown = false;
-        Press(Access(box->HTMLStaticText1)->child(1));
+        pressLink(accessibleOf(box->HTMLStaticText1)->child(1));
         onNextModal<TNutzung>([&viewerShown](TNutzung& viewer) {
             viewerShown = true;
             viewer.close();
@@ -253,7 +253,7 @@ private slots:
         box->HTMLStaticText2->setHTMLText(
             {QStringLiteral("<a href=\"https://anderswo.example/\">anderswo</a>")});
         QSignalSpy anchors(box->HTMLStaticText2, &THTMLStaticText::anchorClick);
-        Press(Access(box->HTMLStaticText2)->child(0));
+        pressLink(accessibleOf(box->HTMLStaticText2)->child(0));
         QTRY_COMPARE(anchors.size(), 1);
         QCOMPARE(anchors.at(0).at(0).toString(), QStringLiteral("https://anderswo.example/"));
         QVERIFY(fixture->urls.opened.empty());
@@ -277,7 +277,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         before->setFocus();
         QSignalSpy anchors(label, &THTMLStaticText::anchorClick);
-        QAccessibleInterface* accessible = Access(label);
+        QAccessibleInterface* accessible = accessibleOf(label);
         // The first Tab reaches the label as a whole, the next ones its links.
         QTest::keyClick(before, Qt::Key_Tab);
         QVERIFY(label->hasFocus());
@@ -319,7 +319,7 @@ private slots:
         FileWatch watch;
         QVERIFY(watch.add(picture) && watch.add(sheet));
 
-        QAccessibleInterface* accessible = Access(&label);
+        QAccessibleInterface* accessible = accessibleOf(&label);
         const QString name = accessible->text(QAccessible::Name);
         QCOMPARE(watch.events(), 0);
         QCOMPARE(name, QStringLiteral("Bild Link"));
@@ -346,10 +346,10 @@ private slots:
     {
         HelpWindow& window = showHelp(40);
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QAccessibleInterface* top = Access(&window);
+        QAccessibleInterface* top = accessibleOf(&window);
         QCOMPARE(top->role(), QAccessible::Window);
         QCOMPARE(top->text(QAccessible::Name), QStringLiteral("Fiskalo-Hilfe"));
-        QAccessibleInterface* page = Access(window.Browser);
+        QAccessibleInterface* page = accessibleOf(window.Browser);
         QCOMPARE(page->role(), QAccessible::Document);
         QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Das Hauptfenster"));
         QVERIFY(page->state().readOnly && page->state().focused);
@@ -373,8 +373,8 @@ private slots:
     void pressedLinksFollowThePagesOwnRules()
     {
         HelpWindow& window = showHelp(40);
-        QAccessibleInterface* page = Access(window.Browser);
-        Press(linkNamed(page, QStringLiteral("Wie Fiskalo rundet")));
+        QAccessibleInterface* page = accessibleOf(window.Browser);
+        pressLink(linkNamed(page, QStringLiteral("Wie Fiskalo rundet")));
         QTRY_COMPARE(window.currentPage(), std::string("/rundung.html"));
         QVERIFY(window.BackButton->isEnabled());
         QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Wie Fiskalo rundet"));
@@ -382,18 +382,18 @@ private slots:
         // Links out of the file are pressed in vain: the page stays, with nothing in history.
         TemporaryFolder folder;
         crafted::Layout layout;
-        layout.objects = crafted::Pages("index.html", crafted::outsidePage("/nirgends.png"));
-        folder.write("links.chm", crafted::Write(layout));
+        layout.objects = crafted::pageObjects("index.html", crafted::outsidePage("/nirgends.png"));
+        folder.write("links.chm", crafted::layoutBytes(layout));
         helpFile = folder.file("links.chm");
         viewer = std::make_unique<HelpWindowViewer>([this] { return helpFile; });
         HelpWindow& outside = showHelp(40);
-        QAccessibleInterface* crafted = Access(outside.Browser);
+        QAccessibleInterface* crafted = accessibleOf(outside.Browser);
         QCOMPARE(linkChildren(crafted),
                  (QStringList{"Datei>file:///etc/passwd", "Netz>http://127.0.0.1:9/",
                               "Fehlt>fehlt.html"}));
         QSignalSpy clicks(outside.Browser, &QTextBrowser::anchorClicked);
         for (int i = 0; i < 3; ++i) {
-            Press(crafted->child(i));
+            pressLink(crafted->child(i));
         }
         QTRY_COMPARE(clicks.size(), 3);
         QCOMPARE(outside.currentPage(), std::string("/index.html"));
@@ -419,7 +419,7 @@ private slots:
         QCOMPARE(marked->data(0, Qt::UserRole).toString(), QStringLiteral("/einstellungen.html"));
         QVERIFY(marked->isSelected());
         QCOMPARE(treeTold.size(), 0);
-        QCOMPARE(Access(window.Browser)->text(QAccessible::Name),
+        QCOMPARE(accessibleOf(window.Browser)->text(QAccessible::Name),
                  QStringLiteral("Die Einstellungen"));
 
         // In the tree, moving on is the tree's own business, told as always.

@@ -37,7 +37,7 @@ QColor captionColour(const QLabel* label)
     return label->palette().color(QPalette::WindowText);
 }
 
-QColor Grey(const QWidget* widget)
+QColor disabledGrey(const QWidget* widget)
 {
     return QApplication::palette(widget).color(QPalette::Disabled, QPalette::WindowText);
 }
@@ -239,10 +239,10 @@ private slots:
         QCOMPARE(dialog->AdvSpinEdit1->value(), decimals);
         QCOMPARE(dialog->AdvSpinEdit1->isEnabled(), rounding);
         QVERIFY(dialog->AdvSpinEdit1Label->isEnabled());
-        QCOMPARE(captionColour(dialog->AdvSpinEdit1Label) == Grey(dialog.get()), !rounding);
+        QCOMPARE(captionColour(dialog->AdvSpinEdit1Label) == disabledGrey(dialog.get()), !rounding);
         QCOMPARE(dialog->CheckBox2->isChecked(), highlighting);
         QCOMPARE(dialog->AdvTextColorSelector1->isEnabled(), highlighting);
-        QCOMPARE(captionColour(dialog->Label1) == Grey(dialog.get()), !highlighting);
+        QCOMPARE(captionColour(dialog->Label1) == disabledGrey(dialog.get()), !highlighting);
         QCOMPARE(
             QString::fromStdString(colourToText(dialog->AdvTextColorSelector1->selectedColor())),
             colour);

@@ -461,10 +461,10 @@ private slots:
 
     void versionTextNamesBetaAndAlpha()
     {
-        QCOMPARE(BuildVersionText({"2", "1", "0", "0"}), std::string("2.1"));
-        QCOMPARE(BuildVersionText({"2", "1", "2", "0"}), std::string("2.1 beta 2"));
-        QCOMPARE(BuildVersionText({"2", "1", "3", "1"}), std::string("2.1 beta 3 alpha 1"));
-        QCOMPARE(BuildVersionText({"2", "1", "", "4"}), std::string("2.1 alpha 4"));
+        QCOMPARE(composeVersionText({"2", "1", "0", "0"}), std::string("2.1"));
+        QCOMPARE(composeVersionText({"2", "1", "2", "0"}), std::string("2.1 beta 2"));
+        QCOMPARE(composeVersionText({"2", "1", "3", "1"}), std::string("2.1 beta 3 alpha 1"));
+        QCOMPARE(composeVersionText({"2", "1", "", "4"}), std::string("2.1 alpha 4"));
     }
 };
 

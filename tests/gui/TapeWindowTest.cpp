@@ -26,7 +26,7 @@
 
 namespace {
 
-QString Fields(const TapeRow& row)
+QString rowFields(const TapeRow& row)
 {
     QStringList fields;
     for (const std::string& field : tapeFields(row)) {
@@ -35,7 +35,7 @@ QString Fields(const TapeRow& row)
     return fields.join(QLatin1Char('|'));
 }
 
-QPushButton* Button(TapeWindow* window, const char* name)
+QPushButton* buttonNamed(TapeWindow* window, const char* name)
 {
     return window->findChild<QPushButton*>(QLatin1String(name));
 }
@@ -97,9 +97,9 @@ private slots:
         const auto& rows = form->tape().rows();
         QCOMPARE(rows.size(), std::size_t(3));
         // Time of the fixed clock; amounts as the fields show them.
-        QCOMPARE(Fields(rows[0]), QStringLiteral("14:05:09|100,00|19|19,00|119,00|Brutto"));
-        QCOMPARE(Fields(rows[1]), QStringLiteral("14:05:09|200,00|19|38,00|238,00|Netto"));
-        QCOMPARE(Fields(rows[2]), QStringLiteral("14:05:09|100,00|7,00|7,00|107,00|MwSt-Satz"));
+        QCOMPARE(rowFields(rows[0]), QStringLiteral("14:05:09|100,00|19|19,00|119,00|Brutto"));
+        QCOMPARE(rowFields(rows[1]), QStringLiteral("14:05:09|200,00|19|38,00|238,00|Netto"));
+        QCOMPARE(rowFields(rows[2]), QStringLiteral("14:05:09|100,00|7,00|7,00|107,00|MwSt-Satz"));
     }
 
     void traysConversionsAddARowOnlyWhenSomethingIsCopied()
@@ -117,8 +117,10 @@ private slots:
 
         const auto& rows = form->tape().rows();
         QCOMPARE(rows.size(), std::size_t(2));
-        QCOMPARE(Fields(rows[0]), QStringLiteral("14:05:09|100,00|19|19,00|119,00|Zwischenablage"));
-        QCOMPARE(Fields(rows[1]), QStringLiteral("14:05:09|84,03|19|15,97|100,00|Zwischenablage"));
+        QCOMPARE(rowFields(rows[0]),
+                 QStringLiteral("14:05:09|100,00|19|19,00|119,00|Zwischenablage"));
+        QCOMPARE(rowFields(rows[1]),
+                 QStringLiteral("14:05:09|84,03|19|15,97|100,00|Zwischenablage"));
     }
 
     void theItemSitsAfterTheEditItemsAndStaysEnabled()
@@ -187,7 +189,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(tape));
 
         QApplication::clipboard()->clear();
-        QTest::mouseClick(Button(tape, "CopyButton"), Qt::LeftButton);
+        QTest::mouseClick(buttonNamed(tape, "CopyButton"), Qt::LeftButton);
         const QString header = "Zeit\tNetto\tMwSt-Satz\tMwSt-Anteil\tBrutto\tberechnet\n";
         const QString first = "14:05:09\t100,00\t19\t19,00\t119,00\tBrutto\n";
         const QString second = "14:05:09\t200,00\t19\t38,00\t238,00\tBrutto\n";

@@ -18,7 +18,7 @@ namespace {
 
 int* volatile nowhere = nullptr;
 
-void Misbehave(const char* entry)
+void misbehaveIn(const char* entry)
 {
     const char* call = std::getenv("FISKALO_TEST_BROKEN_CALL");
     const char* how = std::getenv("FISKALO_TEST_BROKEN_HOW");
@@ -54,7 +54,7 @@ void Misbehave(const char* entry)
     }
 }
 
-void Answer(char* buffer, int size, const char* text)
+void answerText(char* buffer, int size, const char* text)
 {
     std::snprintf(buffer, static_cast<std::size_t>(size), "%s", text);
 }
@@ -64,73 +64,73 @@ void Answer(char* buffer, int size, const char* text)
 // Exceptions are the point of this plug-in: they must be able to leave the C functions.
 FISKALO_PLUGIN_EXPORT void _InformFullVersion(int32_t)
 {
-    Misbehave("_InformFullVersion");
+    misbehaveIn("_InformFullVersion");
 }
 FISKALO_PLUGIN_EXPORT void _InformProgrammName(const char*)
 {
-    Misbehave("_InformProgrammName");
+    misbehaveIn("_InformProgrammName");
 }
 FISKALO_PLUGIN_EXPORT void _InformProgrammInternalName(const char*)
 {
-    Misbehave("_InformProgrammInternalName");
+    misbehaveIn("_InformProgrammInternalName");
 }
 FISKALO_PLUGIN_EXPORT void _InformProgrammVersion(const char*)
 {
-    Misbehave("_InformProgrammVersion");
+    misbehaveIn("_InformProgrammVersion");
 }
 FISKALO_PLUGIN_EXPORT void _InformProgrammArt(int32_t)
 {
-    Misbehave("_InformProgrammArt");
+    misbehaveIn("_InformProgrammArt");
 }
 FISKALO_PLUGIN_EXPORT void _InformPlugInRevision(int32_t, int32_t)
 {
-    Misbehave("_InformPlugInRevision");
+    misbehaveIn("_InformPlugInRevision");
 }
 FISKALO_PLUGIN_EXPORT void _GetDLLMenu(char* caption, char* hint)
 {
-    Misbehave("_GetDLLMenu");
-    Answer(caption, FISKALO_MENU_TEXT_SIZE, "&Kaputt");
-    Answer(hint, FISKALO_MENU_TEXT_SIZE, "");
+    misbehaveIn("_GetDLLMenu");
+    answerText(caption, FISKALO_MENU_TEXT_SIZE, "&Kaputt");
+    answerText(hint, FISKALO_MENU_TEXT_SIZE, "");
 }
 FISKALO_PLUGIN_EXPORT void _DoCreate(void*, int32_t, const char*)
 {
-    Misbehave("_DoCreate");
+    misbehaveIn("_DoCreate");
 }
 FISKALO_PLUGIN_EXPORT void _DoFirstActivate(void*, int32_t, const char*)
 {
-    Misbehave("_DoFirstActivate");
+    misbehaveIn("_DoFirstActivate");
 }
 FISKALO_PLUGIN_EXPORT unsigned char _DoCanClose(void*, int32_t, const char*)
 {
-    Misbehave("_DoCanClose");
+    misbehaveIn("_DoCanClose");
     return 1;
 }
 FISKALO_PLUGIN_EXPORT void _DoClose(void*, int32_t, const char*)
 {
-    Misbehave("_DoClose");
+    misbehaveIn("_DoClose");
 }
 FISKALO_PLUGIN_EXPORT void _DoMenuClick(void*, const char*)
 {
-    Misbehave("_DoMenuClick");
+    misbehaveIn("_DoMenuClick");
 }
 FISKALO_PLUGIN_EXPORT void _DoIdentName(char* text)
 {
-    Misbehave("_DoIdentName");
-    Answer(text, FISKALO_INFO_TEXT_SIZE, "Kaputt");
+    misbehaveIn("_DoIdentName");
+    answerText(text, FISKALO_INFO_TEXT_SIZE, "Kaputt");
 }
 FISKALO_PLUGIN_EXPORT void _DoIdentVersion(char*)
 {
-    Misbehave("_DoIdentVersion");
+    misbehaveIn("_DoIdentVersion");
 }
 FISKALO_PLUGIN_EXPORT void _DoDesignedFor(char*)
 {
-    Misbehave("_DoDesignedFor");
+    misbehaveIn("_DoDesignedFor");
 }
 FISKALO_PLUGIN_EXPORT void _DoLicence(char*)
 {
-    Misbehave("_DoLicence");
+    misbehaveIn("_DoLicence");
 }
 FISKALO_PLUGIN_EXPORT void _DoShowAbout(const char*)
 {
-    Misbehave("_DoShowAbout");
+    misbehaveIn("_DoShowAbout");
 }

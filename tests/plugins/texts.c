@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-static void Answer(char* text, int size, char filler)
+static void fillAnswer(char* text, int size, char filler)
 {
 #ifdef FLOOD
     memset(text, filler, (size_t)size);
@@ -17,26 +17,26 @@ static void Answer(char* text, int size, char filler)
 
 FISKALO_PLUGIN_EXPORT void _GetDLLMenu(char* caption, char* hint)
 {
-    Answer(caption, FISKALO_MENU_TEXT_SIZE, 'C');
-    Answer(hint, FISKALO_MENU_TEXT_SIZE, 'H');
+    fillAnswer(caption, FISKALO_MENU_TEXT_SIZE, 'C');
+    fillAnswer(hint, FISKALO_MENU_TEXT_SIZE, 'H');
 }
 
 FISKALO_PLUGIN_EXPORT void _DoIdentName(char* text)
 {
-    Answer(text, FISKALO_INFO_TEXT_SIZE, 'N');
+    fillAnswer(text, FISKALO_INFO_TEXT_SIZE, 'N');
 }
 
 FISKALO_PLUGIN_EXPORT void _DoIdentVersion(char* text)
 {
-    Answer(text, FISKALO_INFO_TEXT_SIZE, 'V');
+    fillAnswer(text, FISKALO_INFO_TEXT_SIZE, 'V');
 }
 
 FISKALO_PLUGIN_EXPORT void _DoDesignedFor(char* text)
 {
-    Answer(text, FISKALO_INFO_TEXT_SIZE, 'D');
+    fillAnswer(text, FISKALO_INFO_TEXT_SIZE, 'D');
 }
 
 FISKALO_PLUGIN_EXPORT void _DoLicence(char* text)
 {
-    Answer(text, FISKALO_INFO_TEXT_SIZE, 'L');
+    fillAnswer(text, FISKALO_INFO_TEXT_SIZE, 'L');
 }

@@ -13,11 +13,11 @@
 #include <sys/stat.h>
 
 /* The library's own file name, so copies under different names tell themselves apart. */
-static const char* OwnName(void)
+static const char* ownName(void)
 {
     static char name[256];
     Dl_info info;
-    if (name[0] == '\0' && dladdr((void*)&OwnName, &info) != 0 && info.dli_fname != NULL) {
+    if (name[0] == '\0' && dladdr((void*)&ownName, &info) != 0 && info.dli_fname != NULL) {
         const char* slash = strrchr(info.dli_fname, '/');
         snprintf(name, sizeof name, "%s", slash != NULL ? slash + 1 : info.dli_fname);
     }
@@ -26,7 +26,7 @@ static const char* OwnName(void)
 
 /* One line per call: "<own file name> <entry point> <arguments>", into the file that
    FISKALO_PLUGIN_TRACE names; nothing without it. */
-static void Trace(const char* format, ...)
+static void traceLine(const char* format, ...)
 {
     const char* path = getenv("FISKALO_PLUGIN_TRACE");
     if (path == NULL) {
@@ -38,7 +38,7 @@ static void Trace(const char* format, ...)
     }
     va_list arguments;
     va_start(arguments, format);
-    fprintf(file, "%s ", OwnName());
+    fprintf(file, "%s ", ownName());
     vfprintf(file, format, arguments);
     fputc('\n', file);
     va_end(arguments);
@@ -47,12 +47,12 @@ static void Trace(const char* format, ...)
 
 #ifndef WIDE_REFUSAL
 /* Refuses the close while "<own file name>.refuse" exists beside the configuration file. */
-static int Refuses(const char* configPath)
+static int refusesClose(const char* configPath)
 {
     char marker[4096];
     const char* slash = strrchr(configPath, '/');
     const int folderLength = slash != NULL ? (int)(slash - configPath + 1) : 0;
-    snprintf(marker, sizeof marker, "%.*s%s.refuse", folderLength, configPath, OwnName());
+    snprintf(marker, sizeof marker, "%.*s%s.refuse", folderLength, configPath, ownName());
     struct stat status;
     return stat(marker, &status) == 0;
 }
@@ -60,49 +60,50 @@ static int Refuses(const char* configPath)
 
 FISKALO_PLUGIN_EXPORT void _InformFullVersion(int32_t version)
 {
-    Trace("_InformFullVersion %d", version);
+    traceLine("_InformFullVersion %d", version);
 }
 
 FISKALO_PLUGIN_EXPORT void _InformProgrammName(const char* name)
 {
-    Trace("_InformProgrammName %s", name);
+    traceLine("_InformProgrammName %s", name);
 }
 
 FISKALO_PLUGIN_EXPORT void _InformProgrammInternalName(const char* name)
 {
-    Trace("_InformProgrammInternalName %s", name);
+    traceLine("_InformProgrammInternalName %s", name);
 }
 
 FISKALO_PLUGIN_EXPORT void _InformProgrammVersion(const char* version)
 {
-    Trace("_InformProgrammVersion %s", version);
+    traceLine("_InformProgrammVersion %s", version);
 }
 
 FISKALO_PLUGIN_EXPORT void _InformProgrammArt(int32_t kind)
 {
-    Trace("_InformProgrammArt %d", kind);
+    traceLine("_InformProgrammArt %d", kind);
 }
 
 FISKALO_PLUGIN_EXPORT void _InformPlugInRevision(int32_t first, int32_t second)
 {
-    Trace("_InformPlugInRevision %d %d", first, second);
+    traceLine("_InformPlugInRevision %d %d", first, second);
 }
 
 FISKALO_PLUGIN_EXPORT void _GetDLLMenu(char* caption, char* hint)
 {
-    Trace("_GetDLLMenu");
-    snprintf(caption, FISKALO_MENU_TEXT_SIZE, "&Trace %s", OwnName());
-    snprintf(hint, FISKALO_MENU_TEXT_SIZE, "Protokoll von %s", OwnName());
+    traceLine("_GetDLLMenu");
+    snprintf(caption, FISKALO_MENU_TEXT_SIZE, "&Trace %s", ownName());
+    snprintf(hint, FISKALO_MENU_TEXT_SIZE, "Protokoll von %s", ownName());
 }
 
 FISKALO_PLUGIN_EXPORT void _DoCreate(void* window, int32_t reserved, const char* configPath)
 {
-    Trace("_DoCreate %p %d %s %p", window, reserved, configPath, (const void*)configPath);
+    traceLine("_DoCreate %p %d %s %p", window, reserved, configPath, (const void*)configPath);
 }
 
 FISKALO_PLUGIN_EXPORT void _DoFirstActivate(void* window, int32_t reserved, const char* configPath)
 {
-    Trace("_DoFirstActivate %p %d %s %p", window, reserved, configPath, (const void*)configPath);
+    traceLine("_DoFirstActivate %p %d %s %p", window, reserved, configPath,
+              (const void*)configPath);
 }
 
 #define _GNU_SOURCE /* dladdr */
@@ -110,15 +111,15 @@ FISKALO_PLUGIN_EXPORT void _DoFirstActivate(void* window, int32_t reserved, cons
 /* Declared wider than the contract's one byte: 0x100 has a zero lowest byte and refuses. */
 FISKALO_PLUGIN_EXPORT int32_t _DoCanClose(void* window, int32_t reserved, const char* configPath)
 {
-    Trace("_DoCanClose %p %d %s %p", window, reserved, configPath, (const void*)configPath);
+    traceLine("_DoCanClose %p %d %s %p", window, reserved, configPath, (const void*)configPath);
     return 0x100;
 }
 #else
 FISKALO_PLUGIN_EXPORT unsigned char _DoCanClose(void* window, int32_t reserved,
                                                 const char* configPath)
 {
-    Trace("_DoCanClose %p %d %s %p", window, reserved, configPath, (const void*)configPath);
-    return Refuses(configPath) ? 0 : 1;
+    traceLine("_DoCanClose %p %d %s %p", window, reserved, configPath, (const void*)configPath);
+    return refusesClose(configPath) ? 0 : 1;
 }
 #endif
 
@@ -138,40 +139,40 @@ static const char* SettingsState(const char* configPath)
 
 FISKALO_PLUGIN_EXPORT void _DoClose(void* window, int32_t reserved, const char* configPath)
 {
-    Trace("_DoClose %p %d %s %p %s", window, reserved, configPath, (const void*)configPath,
-          SettingsState(configPath));
+    traceLine("_DoClose %p %d %s %p %s", window, reserved, configPath, (const void*)configPath,
+              SettingsState(configPath));
 }
 
 FISKALO_PLUGIN_EXPORT void _DoMenuClick(void* window, const char* configPath)
 {
-    Trace("_DoMenuClick %p %s %p", window, configPath, (const void*)configPath);
+    traceLine("_DoMenuClick %p %s %p", window, configPath, (const void*)configPath);
 }
 
 FISKALO_PLUGIN_EXPORT void _DoIdentName(char* text)
 {
-    Trace("_DoIdentName %s", text);
-    snprintf(text, FISKALO_INFO_TEXT_SIZE, "Trace %s", OwnName());
+    traceLine("_DoIdentName %s", text);
+    snprintf(text, FISKALO_INFO_TEXT_SIZE, "Trace %s", ownName());
 }
 
 FISKALO_PLUGIN_EXPORT void _DoIdentVersion(char* text)
 {
-    Trace("_DoIdentVersion %s", text);
+    traceLine("_DoIdentVersion %s", text);
     snprintf(text, FISKALO_INFO_TEXT_SIZE, "1.0");
 }
 
 FISKALO_PLUGIN_EXPORT void _DoDesignedFor(char* text)
 {
-    Trace("_DoDesignedFor %s", text);
+    traceLine("_DoDesignedFor %s", text);
     snprintf(text, FISKALO_INFO_TEXT_SIZE, "Fiskalo");
 }
 
 FISKALO_PLUGIN_EXPORT void _DoLicence(char* text)
 {
-    Trace("_DoLicence %s", text);
+    traceLine("_DoLicence %s", text);
     snprintf(text, FISKALO_INFO_TEXT_SIZE, "Nur für Tests");
 }
 
 FISKALO_PLUGIN_EXPORT void _DoShowAbout(const char* configPath)
 {
-    Trace("_DoShowAbout %s %p", configPath, (const void*)configPath);
+    traceLine("_DoShowAbout %s %p", configPath, (const void*)configPath);
 }

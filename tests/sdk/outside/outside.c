@@ -3,14 +3,14 @@
 
 #include <stdio.h>
 
-static int Helper(void) /* hidden: not exported */
+static int hiddenHelper(void) /* hidden: not exported */
 {
     return 42;
 }
 
 FISKALO_PLUGIN_EXPORT void _GetDLLMenu(char* caption, char* hint)
 {
-    snprintf(caption, FISKALO_MENU_TEXT_SIZE, "&Außerhalb %d", Helper());
+    snprintf(caption, FISKALO_MENU_TEXT_SIZE, "&Außerhalb %d", hiddenHelper());
     snprintf(hint, FISKALO_MENU_TEXT_SIZE, "Ein PlugIn von außerhalb");
 }
 

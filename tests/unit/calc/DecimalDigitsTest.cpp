@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string Held(const DecimalDigits& number)
+std::string heldDigits(const DecimalDigits& number)
 {
     return std::string(number.digits, number.digits + number.count);
 }
@@ -32,7 +32,7 @@ class ToDecimalDigitsCases : public testing::TestWithParam<ExpansionCase> {};
 TEST_P(ToDecimalDigitsCases, HoldsTheExactValueRoundedToEighteenDigits)
 {
     const DecimalDigits number = toDecimalDigits(GetParam().value);
-    EXPECT_EQ(Held(number), GetParam().digits);
+    EXPECT_EQ(heldDigits(number), GetParam().digits);
     EXPECT_EQ(number.exponent, GetParam().exponent);
     EXPECT_EQ(number.negative, GetParam().value < 0);
 }
@@ -86,7 +86,7 @@ TEST_P(RoundToSignificantCases, RoundsHalvesAwayFromZero)
     number.exponent = c.exponent;
 
     roundToSignificant(number, c.keep);
-    EXPECT_EQ(Held(number), c.rounded);
+    EXPECT_EQ(heldDigits(number), c.rounded);
     if (!number.isZero()) {
         EXPECT_EQ(number.exponent, c.roundedExponent);
     }

@@ -23,7 +23,7 @@ struct Decimal {
 // The exact expansion of a finite double, shortened to its first 25 significant digits plus
 // a sticky 1 in the 26th place when anything non-zero follows: enough to round it to 18
 // digits exactly as the complete expansion (at most 767 digits) would be rounded.
-inline Decimal Exact(double value)
+inline Decimal exactDecimal(double value)
 {
     constexpr size_t kKept = 25;
     char text[1024];
@@ -94,16 +94,16 @@ inline void roundAtPlace(Decimal& number, int place, bool halfUp)
 
 // The exact value rounded to 18 significant digits (ties to even: the exact value's own
 // rounding), as every rounding decision is judged on.
-inline Decimal Eighteen(double value)
+inline Decimal toEighteenDigits(double value)
 {
-    Decimal number = Exact(value);
+    Decimal number = exactDecimal(value);
     if (!number.isZero()) {
         roundAtPlace(number, number.Top() - 17, false);
     }
     return number;
 }
 
-inline std::string Digits(const Decimal& number, int from, int to) // places from >= p >= to
+inline std::string digitsBetween(const Decimal& number, int from, int to) // places from >= p >= to
 {
     std::string s;
     for (int p = from; p >= to; --p) {
@@ -112,14 +112,14 @@ inline std::string Digits(const Decimal& number, int from, int to) // places fro
     return s;
 }
 
-inline std::string Scientific(const Decimal& number, char separator, int minExponentDigits)
+inline std::string expectedScientific(const Decimal& number, char separator, int minExponentDigits)
 {
     const int top = number.Top();
     const int bottom = number.digit.begin()->first;
     std::string s = number.negative ? "-" : "";
-    s += Digits(number, top, top);
+    s += digitsBetween(number, top, top);
     if (bottom < top) {
-        s += separator + Digits(number, top - 1, bottom);
+        s += separator + digitsBetween(number, top - 1, bottom);
     }
     std::string exponent = std::to_string(std::abs(top));
     while (static_cast<int>(exponent.size()) < minExponentDigits) {
@@ -129,7 +129,7 @@ inline std::string Scientific(const Decimal& number, char separator, int minExpo
 }
 
 // The plain form of a finite value given by its 18 digits.
-inline std::string Plain(Decimal number, char separator)
+inline std::string expectedPlain(Decimal number, char separator)
 {
     if (number.isZero()) {
         return "0";
@@ -137,34 +137,34 @@ inline std::string Plain(Decimal number, char separator)
     roundAtPlace(number, number.Top() - 14, true);
     const int top = number.Top();
     if (top < -4 || top > 14) {
-        return Scientific(number, separator, 0);
+        return expectedScientific(number, separator, 0);
     }
     const int bottom = number.digit.begin()->first;
     std::string s = number.negative ? "-" : "";
-    s += Digits(number, std::max(top, 0), 0);
+    s += digitsBetween(number, std::max(top, 0), 0);
     if (bottom < 0) {
-        s += separator + Digits(number, -1, bottom);
+        s += separator + digitsBetween(number, -1, bottom);
     }
     return s;
 }
 
 // FormatAmount of a finite value given by its 18 digits.
-inline std::string Amount(Decimal number, int32_t round, char separator)
+inline std::string expectedAmount(Decimal number, int32_t round, char separator)
 {
     if (round < 0) {
-        return Plain(number, separator);
+        return expectedPlain(number, separator);
     }
     const int decimals = std::min(round, 18);
     if (!number.isZero()) {
         roundAtPlace(number, std::max(-decimals, number.Top() - 14), true);
     }
     if (!number.isZero() && number.Top() > 14) {
-        return Scientific(number, separator, decimals >= 1 && decimals <= 4 ? decimals : 0);
+        return expectedScientific(number, separator, decimals >= 1 && decimals <= 4 ? decimals : 0);
     }
     std::string s = (number.negative && !number.isZero()) ? "-" : "";
-    s += Digits(number, number.isZero() ? 0 : std::max(number.Top(), 0), 0);
+    s += digitsBetween(number, number.isZero() ? 0 : std::max(number.Top(), 0), 0);
     if (decimals > 0) {
-        s += separator + Digits(number, -1, -decimals);
+        s += separator + digitsBetween(number, -1, -decimals);
     }
     return s;
 }
@@ -177,14 +177,16 @@ inline std::string nonFinite(double value)
     return value < 0 ? "-INF" : "INF";
 }
 
-inline std::string Plain(double value, char separator)
+inline std::string expectedPlain(double value, char separator)
 {
-    return std::isfinite(value) ? Plain(Eighteen(value), separator) : nonFinite(value);
+    return std::isfinite(value) ? expectedPlain(toEighteenDigits(value), separator)
+                                : nonFinite(value);
 }
 
-inline std::string Amount(double value, int32_t round, char separator)
+inline std::string expectedAmount(double value, int32_t round, char separator)
 {
-    return std::isfinite(value) ? Amount(Eighteen(value), round, separator) : nonFinite(value);
+    return std::isfinite(value) ? expectedAmount(toEighteenDigits(value), round, separator)
+                                : nonFinite(value);
 }
 
 } // namespace oracle

@@ -70,7 +70,8 @@ std::vector<double> testValues()
 TEST(FormatOracle, FormatPlainAgreesWithTheReference)
 {
     for (double value : testValues()) {
-        EXPECT_EQ(FormatPlain(value, ','), oracle::Plain(value, ',')) << std::hexfloat << value;
+        EXPECT_EQ(FormatPlain(value, ','), oracle::expectedPlain(value, ','))
+            << std::hexfloat << value;
     }
 }
 
@@ -83,11 +84,12 @@ TEST(FormatOracle, FormatAmountAgreesWithTheReference)
     for (size_t i = 0; i < values.size(); ++i) {
         const double value = values[i];
         const oracle::Decimal digits =
-            std::isfinite(value) ? oracle::Eighteen(value) : oracle::Decimal();
+            std::isfinite(value) ? oracle::toEighteenDigits(value) : oracle::Decimal();
         for (int32_t round : {2, kRounds[i % kRoundCount], kRounds[(i + 4) % kRoundCount],
                               kRounds[(i + 8) % kRoundCount]}) {
-            const std::string expected = std::isfinite(value) ? oracle::Amount(digits, round, ',')
-                                                              : oracle::nonFinite(value);
+            const std::string expected = std::isfinite(value)
+                                             ? oracle::expectedAmount(digits, round, ',')
+                                             : oracle::nonFinite(value);
             ASSERT_EQ(FormatAmount(value, round, ','), expected)
                 << std::hexfloat << value << " round " << round;
         }

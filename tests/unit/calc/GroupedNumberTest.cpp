@@ -22,7 +22,7 @@ constexpr char kDecimal = ',';
 constexpr char kGroup = '.';
 
 // The value a text reads as, or nothing when it is refused.
-std::optional<double> Read(const std::string& text, bool grouped)
+std::optional<double> readNumber(const std::string& text, bool grouped)
 {
     try {
         return grouped ? parseGroupedNumber(text, kDecimal, kGroup) : ParseNumber(text, kDecimal);
@@ -182,7 +182,8 @@ TEST(parseGroupedNumber, ReadsBackEveryAmountTheProgramWrites)
                 const std::string text = commercial ? formatAmountCommercial(value, round, kDecimal)
                                                     : FormatAmount(value, round, kDecimal);
                 const std::string grouped = groupThousands(text, kDecimal, kGroup);
-                ASSERT_EQ(Read(grouped, true), Read(text, false)) << text << " grouped " << grouped;
+                ASSERT_EQ(readNumber(grouped, true), readNumber(text, false))
+                    << text << " grouped " << grouped;
             }
         }
     }

@@ -20,7 +20,7 @@
 namespace {
 
 // Long texts are shown shortened, so that test names stay readable.
-std::string Shown(const std::string& text)
+std::string shownText(const std::string& text)
 {
     if (text.size() <= 40) {
         return '"' + text + '"';
@@ -35,7 +35,7 @@ struct AcceptedCase {
 
 void PrintTo(const AcceptedCase& c, std::ostream* out)
 {
-    *out << Shown(c.text) << " -> " << c.value;
+    *out << shownText(c.text) << " -> " << c.value;
 }
 
 class ParseNumberAccepts : public testing::TestWithParam<AcceptedCase> {};
@@ -124,7 +124,7 @@ struct RefusedText {
 
 void PrintTo(const RefusedText& c, std::ostream* out)
 {
-    *out << Shown(c.text);
+    *out << shownText(c.text);
 }
 
 class ParseNumberRefuses : public testing::TestWithParam<RefusedText> {};

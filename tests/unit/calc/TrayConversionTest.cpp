@@ -19,7 +19,7 @@ std::string twoDecimals(double value)
 }
 
 // The list's item of that menu name.
-const TrayConversionItem& Item(std::string_view name)
+const TrayConversionItem& trayItemNamed(std::string_view name)
 {
     for (const TrayConversionItem& item : TrayConversions) {
         if (item.name == name) {
@@ -58,8 +58,8 @@ TEST(TrayConversion, CaptionsAndResultsOfEachKind)
          "0,00"},
     };
     for (const TrayCase& c : cases) {
-        const TrayConversion conversion =
-            trayConversion(Item(c.item), c.amount, c.rate, c.amountText, c.rateText, twoDecimals);
+        const TrayConversion conversion = trayConversion(trayItemNamed(c.item), c.amount, c.rate,
+                                                         c.amountText, c.rateText, twoDecimals);
         EXPECT_EQ(conversion.caption, c.caption);
         EXPECT_EQ(conversion.result, c.result);
     }

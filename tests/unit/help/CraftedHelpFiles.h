@@ -166,7 +166,7 @@ inline std::string indexChunk(const std::string& name, uint32_t child, uint32_t 
     return chunk;
 }
 
-inline std::string Write(const Layout& layout)
+inline std::string layoutBytes(const Layout& layout)
 {
     // The compressed section: every compressed object in a row.
     std::string plain;
@@ -345,8 +345,8 @@ inline std::string Write(const Layout& layout)
 }
 
 // The records a help window needs: the default page and a context map (40 -> the page).
-inline std::vector<Object> Pages(const std::string& page, const std::string& text,
-                                 bool compressed = true)
+inline std::vector<Object> pageObjects(const std::string& page, const std::string& text,
+                                       bool compressed = true)
 {
     std::string system;
     put32(system, 3);
@@ -410,7 +410,7 @@ inline std::string emptyResetTable()
     return table;
 }
 
-inline std::string Lower(std::string text)
+inline std::string lowerCase(std::string text)
 {
     for (char& c : text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -424,9 +424,9 @@ inline std::vector<CraftedFile> craftedFiles()
     std::vector<CraftedFile> files;
     const auto add = [&files](std::string name, Outcome outcome, auto change) {
         Layout layout;
-        layout.objects = Pages("index.html", pageText());
+        layout.objects = pageObjects("index.html", pageText());
         change(layout);
-        files.push_back({std::move(name), Write(layout), outcome});
+        files.push_back({std::move(name), layoutBytes(layout), outcome});
     };
     const Object badControl{"bad-control", controlData(0, 1, 0), false, false};
     const Object badTable{"bad-table", emptyResetTable(), false, false};
@@ -448,11 +448,11 @@ inline std::vector<CraftedFile> craftedFiles()
     // and of the reset table (no blocks, of no length).
     add("lowercase-control-data.chm", Outcome::Shown, [&badControl](Layout& layout) {
         layout.objects.push_back(badControl);
-        layout.aliases = {{Lower(controlDataName()), "bad-control"}};
+        layout.aliases = {{lowerCase(controlDataName()), "bad-control"}};
     });
     add("lowercase-reset-table.chm", Outcome::Shown, [&badTable](Layout& layout) {
         layout.objects.push_back(badTable);
-        layout.aliases = {{Lower(resetTableName()), "bad-table"}};
+        layout.aliases = {{lowerCase(resetTableName()), "bad-table"}};
     });
     // The first listing chunk beyond the counted chunks, listing broken control data.
     add("listing-beyond-count.chm", Outcome::Refused, [&badControl](Layout& layout) {

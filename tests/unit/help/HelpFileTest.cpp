@@ -31,7 +31,7 @@ void collectPages(const std::vector<HelpTopic>& topics, std::set<std::string>& p
     }
 }
 
-std::vector<std::string> Pages(const HelpFile& file)
+std::vector<std::string> pageNamesOf(const HelpFile& file)
 {
     std::vector<std::string> pages;
     for (const std::string& path : file.Paths()) {
@@ -65,7 +65,7 @@ TEST_F(BuiltHelpFile, EveryLinkAndPictureResolvesInsideTheFile)
 {
     const std::regex reference(R"re((href|src)\s*=\s*"([^"]*)")re", std::regex::icase);
     int references = 0;
-    for (const std::string& page : Pages(file)) {
+    for (const std::string& page : pageNamesOf(file)) {
         const std::string text = file.Read(page).value();
         for (std::sregex_iterator match(text.begin(), text.end(), reference), end; match != end;
              ++match) {
@@ -81,7 +81,7 @@ TEST_F(BuiltHelpFile, ContentsListEveryPage)
 {
     std::set<std::string> listed;
     collectPages(file.Contents(), listed);
-    for (const std::string& page : Pages(file)) {
+    for (const std::string& page : pageNamesOf(file)) {
         EXPECT_TRUE(listed.contains(page)) << page;
     }
     ASSERT_FALSE(file.Contents().empty());

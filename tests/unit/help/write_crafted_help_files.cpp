@@ -15,9 +15,9 @@ int main(int argc, char** argv)
     const std::string folder = std::string(argv[1]) + "/";
     std::vector<crafted::CraftedFile> files = crafted::craftedFiles();
     crafted::Layout outside;
-    outside.objects =
-        crafted::Pages("index.html", crafted::outsidePage(argc == 3 ? argv[2] : "/etc/hostname"));
-    files.push_back({"outside.chm", crafted::Write(outside), crafted::Outcome::Shown});
+    outside.objects = crafted::pageObjects(
+        "index.html", crafted::outsidePage(argc == 3 ? argv[2] : "/etc/hostname"));
+    files.push_back({"outside.chm", crafted::layoutBytes(outside), crafted::Outcome::Shown});
     for (const crafted::CraftedFile& file : files) {
         std::ofstream stream(folder + file.name, std::ios::binary | std::ios::trunc);
         stream << file.bytes;

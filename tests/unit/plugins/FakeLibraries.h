@@ -21,13 +21,13 @@ struct RecordedCall {
     bool operator==(const RecordedCall&) const = default;
 };
 
-inline std::vector<RecordedCall>& Calls()
+inline std::vector<RecordedCall>& recordedCalls()
 {
     static std::vector<RecordedCall> calls;
     return calls;
 }
 
-inline std::string Pointer(const void* pointer)
+inline std::string pointerText(const void* pointer)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%p", pointer);
@@ -38,7 +38,7 @@ inline std::string Pointer(const void* pointer)
 template <int N, std::intptr_t Answer = 1> struct FakeExports {
     static void Record(const char* name, std::string arguments = {})
     {
-        Calls().push_back({N, name, std::move(arguments)});
+        recordedCalls().push_back({N, name, std::move(arguments)});
     }
     static void InformFullVersion(int32_t v) { Record("_InformFullVersion", std::to_string(v)); }
     static void InformProgrammName(const char* t) { Record("_InformProgrammName", t); }
@@ -60,7 +60,7 @@ template <int N, std::intptr_t Answer = 1> struct FakeExports {
     }
     static std::string Window(void* w, int32_t v, const char* c)
     {
-        return Pointer(w) + " " + std::to_string(v) + " " + c + " " + Pointer(c);
+        return pointerText(w) + " " + std::to_string(v) + " " + c + " " + pointerText(c);
     }
     static void DoCreate(void* w, int32_t v, const char* c)
     {
@@ -78,7 +78,7 @@ template <int N, std::intptr_t Answer = 1> struct FakeExports {
     static void DoClose(void* w, int32_t v, const char* c) { Record("_DoClose", Window(w, v, c)); }
     static void DoMenuClick(void* w, const char* c)
     {
-        Record("_DoMenuClick", Pointer(w) + " " + c);
+        Record("_DoMenuClick", pointerText(w) + " " + c);
     }
     static void Text(const char* name, char* text, const char* answer)
     {

@@ -26,7 +26,7 @@ struct TrustCase {
     bool needsRoot = false; // hands a file to another user
 };
 
-std::string Plugin(TemporaryFolder& folder, mode_t mode)
+std::string pluginFile(TemporaryFolder& folder, mode_t mode)
 {
     folder.write("PLUGIN01.DLL", "");
     ::chmod(folder.file("PLUGIN01.DLL").c_str(), mode);
@@ -53,15 +53,15 @@ TEST_P(TrustTest, JudgedAfterResolvingLinks)
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrustTest,
     testing::Values(
-        TrustCase{"OwnFileAndFolder", [](TemporaryFolder& f) { return Plugin(f, 0755); }, ""},
+        TrustCase{"OwnFileAndFolder", [](TemporaryFolder& f) { return pluginFile(f, 0755); }, ""},
         TrustCase{"OwnFolder", [](TemporaryFolder& f) { return f.path(); }, ""},
-        TrustCase{"GroupWritableFile", [](TemporaryFolder& f) { return Plugin(f, 0775); },
+        TrustCase{"GroupWritableFile", [](TemporaryFolder& f) { return pluginFile(f, 0775); },
                   "ist für andere beschreibbar; abhelfen mit: chmod go-w "},
-        TrustCase{"WorldWritableFile", [](TemporaryFolder& f) { return Plugin(f, 0666); },
+        TrustCase{"WorldWritableFile", [](TemporaryFolder& f) { return pluginFile(f, 0666); },
                   "PLUGIN01.DLL ist für andere beschreibbar; abhelfen mit: chmod go-w "},
         TrustCase{"FileInAWorldWritableFolder",
                   [](TemporaryFolder& f) {
-                      const std::string plugin = Plugin(f, 0644);
+                      const std::string plugin = pluginFile(f, 0644);
                       ::chmod(f.path().c_str(), 0777);
                       return plugin;
                   },
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "/tmp ist für andere beschreibbar; abhelfen mit: chmod go-w /tmp"},
         TrustCase{"LinkToAWritableFileIsJudgedByItsTarget",
                   [](TemporaryFolder& f) {
-                      Plugin(f, 0666);
+                      pluginFile(f, 0666);
                       std::filesystem::create_directory(f.file("PLUGINS"));
                       std::filesystem::create_symlink(f.file("PLUGIN01.DLL"),
                                                       f.file("PLUGINS/A.DLL"));
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "PLUGIN01.DLL ist für andere beschreibbar"},
         TrustCase{"FileOfAnotherUser",
                   [](TemporaryFolder& f) {
-                      const std::string plugin = Plugin(f, 0644);
+                      const std::string plugin = pluginFile(f, 0644);
                       EXPECT_EQ(::chown(plugin.c_str(), OtherUser, OtherUser), 0);
                       return plugin;
                   },

@@ -18,7 +18,7 @@ void* const Window = reinterpret_cast<void*>(0x5150);
 
 class PluginHostTest : public testing::Test {
 protected:
-    void SetUp() override { Calls().clear(); }
+    void SetUp() override { recordedCalls().clear(); }
 
     void file(const std::string& relativePath)
     {
@@ -46,7 +46,7 @@ protected:
     std::vector<int> askedToClose() const
     {
         std::vector<int> asked;
-        for (const RecordedCall& call : Calls()) {
+        for (const RecordedCall& call : recordedCalls()) {
             if (call.name == "_DoCanClose") {
                 asked.push_back(call.library);
             }
@@ -240,7 +240,7 @@ TEST_F(PluginHostTest, TheCallObserverFramesEveryCallIntoALibrary)
     host.DoCanClose(Window, 0);
     host.DoClose(Window, 0);
     std::vector<std::string> calls;
-    for (const RecordedCall& call : Calls()) {
+    for (const RecordedCall& call : recordedCalls()) {
         calls.push_back("+0" + call.name);
         calls.push_back("-0" + call.name);
     }
@@ -342,7 +342,8 @@ TEST_F(PluginHostTest, NotificationsReachEveryLibraryInLoadOrderWithTheirArgumen
     loader.exports["PLUGIN03.DLL"] = FakeExports<3>::All(); // 02 exports nothing
     start();
 
-    const std::string window = Pointer(Window) + " 0 " + config + " " + Pointer(host.ConfigFile());
+    const std::string window =
+        pointerText(Window) + " 0 " + config + " " + pointerText(host.ConfigFile());
     std::vector<RecordedCall> expected;
     for (const auto& [name, arguments] : std::vector<std::pair<std::string, std::string>>{
              {"_InformFullVersion", "1"},
@@ -356,7 +357,7 @@ TEST_F(PluginHostTest, NotificationsReachEveryLibraryInLoadOrderWithTheirArgumen
         expected.push_back({1, name, arguments});
         expected.push_back({3, name, arguments});
     }
-    EXPECT_EQ(Calls(), expected);
+    EXPECT_EQ(recordedCalls(), expected);
 }
 
 TEST_F(PluginHostTest, EntryPointsAreLookedUpAtEveryCall)
@@ -364,13 +365,13 @@ TEST_F(PluginHostTest, EntryPointsAreLookedUpAtEveryCall)
     file("PLUGIN01.DLL");
     host.LoadPlugIns(folder.path(), config);
     host.DoClose(Window, 0);
-    EXPECT_THAT(Calls(), IsEmpty());
+    EXPECT_THAT(recordedCalls(), IsEmpty());
     loader.libraries[0]->symbols["_DoClose"] = FakeExports<1>::All()["_DoClose"];
     const int lookupsBefore = loader.lookups;
     host.DoClose(Window, 0);
     EXPECT_EQ(loader.lookups, lookupsBefore + 1);
-    ASSERT_EQ(Calls().size(), 1u);
-    EXPECT_EQ(Calls()[0].name, "_DoClose");
+    ASSERT_EQ(recordedCalls().size(), 1u);
+    EXPECT_EQ(recordedCalls()[0].name, "_DoClose");
 }
 
 TEST_F(PluginHostTest, ConfigurationPathIsTheHostsOwnUnchangedCopy)
@@ -390,12 +391,12 @@ TEST_F(PluginHostTest, ConfigurationPathIsTheHostsOwnUnchangedCopy)
     host.PlugInMenuClick(0, Window);
     host.showAbout(0);
 
-    ASSERT_EQ(Calls().size(), 6u);
-    for (const RecordedCall& call : Calls()) {
+    ASSERT_EQ(recordedCalls().size(), 6u);
+    for (const RecordedCall& call : recordedCalls()) {
         EXPECT_NE(call.arguments.find(passed), std::string::npos) << call.name;
     }
     // The same buffer every time, so a library may keep the pointer.
-    EXPECT_EQ(Calls()[0].arguments, Calls()[3].arguments);
+    EXPECT_EQ(recordedCalls()[0].arguments, recordedCalls()[3].arguments);
 }
 
 // DoCanClose: asked in load order up to the first refusal; only the lowest byte counts.
@@ -417,14 +418,14 @@ TEST_P(CloseQueryTest, AsksUntilTheFirstRefusal)
     }
     host.LoadPlugIns(folder.path(), config);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        Calls().clear();
+        recordedCalls().clear();
         EXPECT_EQ(host.DoCanClose(Window, 0), GetParam().mayClose);
         EXPECT_EQ(askedToClose(), GetParam().asked) << "attempt " << attempt;
     }
 }
 
 const std::map<std::string, void*> None;
-std::map<std::string, void*> CanClose(void* function)
+std::map<std::string, void*> canCloseExport(void* function)
 {
     return {{"_DoCanClose", function}};
 }
@@ -433,17 +434,18 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, CloseQueryTest,
     testing::Values(
         CloseCase{"SecondRefusesThirdIsNotAsked",
-                  {FakeExports<0>::All(), CanClose((void*)&FakeExports<1, 0>::DoCanClose),
+                  {FakeExports<0>::All(), canCloseExport((void*)&FakeExports<1, 0>::DoCanClose),
                    FakeExports<2>::All()},
                   false,
                   {0, 1}},
-        CloseCase{"WideValueWithZeroLowByteRefuses",
-                  {CanClose((void*)&FakeExports<0, 0x100>::DoCanClose), FakeExports<1>::All()},
-                  false,
-                  {0}},
+        CloseCase{
+            "WideValueWithZeroLowByteRefuses",
+            {canCloseExport((void*)&FakeExports<0, 0x100>::DoCanClose), FakeExports<1>::All()},
+            false,
+            {0}},
         CloseCase{"AnyNonzeroLowByteConsents",
-                  {CanClose((void*)&FakeExports<0, 0x1FF>::DoCanClose),
-                   CanClose((void*)&FakeExports<1, -1>::DoCanClose)},
+                  {canCloseExport((void*)&FakeExports<0, 0x1FF>::DoCanClose),
+                   canCloseExport((void*)&FakeExports<1, -1>::DoCanClose)},
                   true,
                   {0, 1}},
         CloseCase{"MissingEntryPointConsents", {None, FakeExports<1>::All()}, true, {1}},
@@ -507,8 +509,8 @@ TEST_F(PluginHostTest, MenuClickGoesToTheEntrysLibraryOnly)
     for (int32_t tag : {1, InstalledPlugInsTag, 2, 100}) {
         host.PlugInMenuClick(tag, Window);
     }
-    EXPECT_THAT(Calls(),
-                ElementsAre(RecordedCall{2, "_DoMenuClick", Pointer(Window) + " " + config}));
+    EXPECT_THAT(recordedCalls(),
+                ElementsAre(RecordedCall{2, "_DoMenuClick", pointerText(Window) + " " + config}));
 }
 
 TEST_F(PluginHostTest, DescriptionAsksInColumnOrderWithQuestionMarksPrefilled)
@@ -519,10 +521,10 @@ TEST_F(PluginHostTest, DescriptionAsksInColumnOrderWithQuestionMarksPrefilled)
     host.LoadPlugIns(folder.path(), config);
 
     const PluginDescription full = host.describePlugIn(0);
-    EXPECT_THAT(Calls(), ElementsAre(RecordedCall{1, "_DoIdentName", "?"},
-                                     RecordedCall{1, "_DoIdentVersion", "?"},
-                                     RecordedCall{1, "_DoDesignedFor", "?"},
-                                     RecordedCall{1, "_DoLicence", "?"}));
+    EXPECT_THAT(recordedCalls(), ElementsAre(RecordedCall{1, "_DoIdentName", "?"},
+                                             RecordedCall{1, "_DoIdentVersion", "?"},
+                                             RecordedCall{1, "_DoDesignedFor", "?"},
+                                             RecordedCall{1, "_DoLicence", "?"}));
     EXPECT_EQ(full.identName, "Name 1");
     EXPECT_EQ(full.identVersion, "Version 1");
     EXPECT_EQ(full.filePath, folder.file("PLUGIN01.DLL"));
@@ -566,7 +568,7 @@ TEST_F(PluginHostTest, SwitchedOffHostCallsNothingAndConsents)
     host.UnloadPlugIns();
 
     EXPECT_THAT(loader.attempts, ElementsAre(folder.file("PLUGIN01.DLL"))); // the first load only
-    EXPECT_THAT(Calls(), IsEmpty());
+    EXPECT_THAT(recordedCalls(), IsEmpty());
     EXPECT_FALSE(menu.shown);
     EXPECT_EQ(host.PlugInCount(), 0u);
 }
@@ -580,10 +582,10 @@ TEST_F(PluginHostTest, UnloadReleasesEveryLibraryInLoadOrderAndCallsNothing)
     host.UnloadPlugIns();
     EXPECT_THAT(loader.released,
                 ElementsAre(folder.file("PLUGIN01.DLL"), folder.file("PLUGINS/X.DLL")));
-    EXPECT_THAT(Calls(), IsEmpty());
+    EXPECT_THAT(recordedCalls(), IsEmpty());
     EXPECT_EQ(host.PlugInCount(), 0u);
     host.DoClose(Window, 0); // nothing left to call
-    EXPECT_THAT(Calls(), IsEmpty());
+    EXPECT_THAT(recordedCalls(), IsEmpty());
 }
 
 TEST(PluginHostLifetime, LibrariesNotUnloadedAreReleasedWithTheHost)

@@ -19,7 +19,7 @@ void PrintTo(const TextCase& textCase, std::ostream* out)
     *out << textCase.name;
 }
 
-std::string Buffer(std::string text, std::size_t size)
+std::string bufferWith(std::string text, std::size_t size)
 {
     text.resize(size, '\0');
     return text;
@@ -34,13 +34,13 @@ TEST_P(PluginTextTest, DecodesTheBuffer)
 
 INSTANTIATE_TEST_SUITE_P(
     Buffers, PluginTextTest,
-    testing::Values(TextCase{"Utf8", Buffer("Größe", 16), "Größe"},
+    testing::Values(TextCase{"Utf8", bufferWith("Größe", 16), "Größe"},
                     TextCase{"Windows1252",
-                             Buffer("Gr\xF6\xDF"
-                                    "e \x80",
-                                    16),
+                             bufferWith("Gr\xF6\xDF"
+                                        "e \x80",
+                                        16),
                              "Größe €"},
-                    TextCase{"UndefinedWindowsByte", Buffer("a\x81", 8), "a\u0081"},
+                    TextCase{"UndefinedWindowsByte", bufferWith("a\x81", 8), "a\u0081"},
                     TextCase{"StopsAtTheFirstNul", std::string("ab\0cd\0", 6), "ab"},
                     TextCase{"Empty", std::string(4, '\0'), ""},
                     TextCase{"NoNulKeepsAllButTheLastByte", "abcd", "abc"},

@@ -10,12 +10,12 @@
 
 namespace {
 
-TapeRow Row(std::string net, std::string gross = "119,00")
+TapeRow tapeRow(std::string net, std::string gross = "119,00")
 {
     return {"14:05:09", std::move(net), "19", "19,00", std::move(gross), TapeComputed::Gross};
 }
 
-std::vector<const TapeRow*> All(const CalculationTape& tape)
+std::vector<const TapeRow*> allRows(const CalculationTape& tape)
 {
     std::vector<const TapeRow*> rows;
     for (const TapeRow& row : tape.rows()) {
@@ -30,7 +30,7 @@ TEST(CalculationTape, KeepsTheNewestRowsUpToItsCapAndSaysHowManyWent)
 {
     CalculationTape tape(3);
     for (const char* net : {"1", "2", "3", "4", "5"}) {
-        tape.append(Row(net));
+        tape.append(tapeRow(net));
     }
     ASSERT_EQ(tape.rows().size(), 3u);
     EXPECT_EQ(tape.rows().front().net, "3");
@@ -52,9 +52,9 @@ TEST(CalculationTape, TellsEachChangeBeforeAndAfterItHappens)
         told.push_back(std::string(done ? "did " : "will ") + names[static_cast<int>(change)] +
                        " at " + std::to_string(tape.rows().size()));
     });
-    tape.append(Row("1"));
-    tape.append(Row("2"));
-    tape.append(Row("3")); // full: the oldest goes first
+    tape.append(tapeRow("1"));
+    tape.append(tapeRow("2"));
+    tape.append(tapeRow("3")); // full: the oldest goes first
     tape.clear();
     EXPECT_EQ(told, (std::vector<std::string>{
                         "will append at 0", "did append at 1", "will append at 1",
@@ -65,9 +65,9 @@ TEST(CalculationTape, TellsEachChangeBeforeAndAfterItHappens)
 TEST(TapeText, TabTextHasAHeaderAndOneLinePerRowForASpreadsheetPaste)
 {
     CalculationTape tape;
-    tape.append(Row("100,00"));
+    tape.append(tapeRow("100,00"));
     tape.append({"14:06:00", "1.234,56", "7,5", "92,59", "1.327,15", TapeComputed::Clipboard});
-    EXPECT_EQ(tapeAsTabText(All(tape)),
+    EXPECT_EQ(tapeAsTabText(allRows(tape)),
               "Zeit\tNetto\tMwSt-Satz\tMwSt-Anteil\tBrutto\tberechnet\n"
               "14:05:09\t100,00\t19\t19,00\t119,00\tBrutto\n"
               "14:06:00\t1.234,56\t7,5\t92,59\t1.327,15\tZwischenablage\n");
@@ -83,8 +83,8 @@ TEST(TapeText, TabsAndLineBreaksInsideAFieldCannotMoveTheColumns)
 TEST(TapeText, CsvAsGermanSpreadsheetsOpenIt)
 {
     CalculationTape tape;
-    tape.append(Row("100,00"));
-    const std::string csv = tapeAsCsv(All(tape));
+    tape.append(tapeRow("100,00"));
+    const std::string csv = tapeAsCsv(allRows(tape));
     EXPECT_EQ(csv, "\xEF\xBB\xBF"
                    "Zeit;Netto;MwSt-Satz;MwSt-Anteil;Brutto;berechnet\r\n"
                    "14:05:09;100,00;19;19,00;119,00;Brutto\r\n");

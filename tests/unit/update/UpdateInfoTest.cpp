@@ -7,13 +7,13 @@ namespace {
 
 const InstalledVersion Installed{"2", "1", "0", "0"};
 
-UpdateResults Parsed(std::string_view text, UpdateResults results = {})
+UpdateResults parsedResults(std::string_view text, UpdateResults results = {})
 {
     parseUpdateInfo(text, "2_1_0_0", results);
     return results;
 }
 
-std::tm Date(int year, int month, int day)
+std::tm dateOf(int year, int month, int day)
 {
     std::tm time{};
     time.tm_year = year - 1900;
@@ -45,7 +45,7 @@ TEST(UpdateEnvelope, TextBetweenTheFirstMarkers)
 TEST(UpdateParser, CurrentSectionByPositionAndTheVersionComparison)
 {
     const auto published = [](std::string_view lines) {
-        return Parsed("[current]\n" + std::string(lines));
+        return parsedResults("[current]\n" + std::string(lines));
     };
     EXPECT_FALSE(differsFromInstalled(Installed, published("2\n1\n0\n0\n")));
     EXPECT_TRUE(differsFromInstalled(Installed, published("2\n2\n0\n0\n")));
@@ -70,7 +70,7 @@ TEST(UpdateParser, SectionsHeadersAndLineEnds)
 {
     // Other capitals and another installed version's sections are skipped.
     const UpdateResults skipped =
-        Parsed("[Current]\n9\n[file_2_0_0_0]\nhttps://x\n[notes_2_0_0_0]\nfremd\n");
+        parsedResults("[Current]\n9\n[file_2_0_0_0]\nhttps://x\n[notes_2_0_0_0]\nfremd\n");
     EXPECT_EQ(skipped.newMainVersion, "");
     EXPECT_EQ(skipped.downloadFile, "");
     EXPECT_EQ(skipped.updateNotes, "");
@@ -79,13 +79,13 @@ TEST(UpdateParser, SectionsHeadersAndLineEnds)
     const std::string current =
         "[current]\n2\n2\n0\n0\nd\nhttps://c/file\nhttps://c/notes\nhttps://c/page\n";
     const std::string file = "[file_2_1_0_0]\nhttps://f/file\nhttps://f/notes\nhttps://f/page\n";
-    EXPECT_EQ(Parsed(current + file).downloadFile, "https://f/file");
-    EXPECT_EQ(Parsed(current + file).downloadPage, "https://f/page");
-    EXPECT_EQ(Parsed(file + current).downloadFile, "https://c/file");
-    EXPECT_EQ(Parsed(file + current).releaseNotes, "https://c/notes");
+    EXPECT_EQ(parsedResults(current + file).downloadFile, "https://f/file");
+    EXPECT_EQ(parsedResults(current + file).downloadPage, "https://f/page");
+    EXPECT_EQ(parsedResults(file + current).downloadFile, "https://c/file");
+    EXPECT_EQ(parsedResults(file + current).releaseNotes, "https://c/notes");
 
     // Headers with blanks around them, text before the first header, unknown sections.
-    const UpdateResults loose = Parsed("vorher\n \t[current] \n2\n[unbekannt]\n7\n");
+    const UpdateResults loose = parsedResults("vorher\n \t[current] \n2\n[unbekannt]\n7\n");
     EXPECT_EQ(loose.newMainVersion, "2");
     EXPECT_EQ(loose.newSubVersion, "");
 
@@ -93,7 +93,7 @@ TEST(UpdateParser, SectionsHeadersAndLineEnds)
     for (const char* end : {"\r", "\n", "\r\n"}) {
         const std::string text = std::string("[current]") + end + "2" + end + "3" + end +
                                  "[notes]" + end + "a" + end + end + "b" + end;
-        const UpdateResults results = Parsed(text);
+        const UpdateResults results = parsedResults(text);
         EXPECT_EQ(results.newSubVersion, "3");
         EXPECT_EQ(results.updateNotes, "a\r\n\r\nb\r\n");
     }
@@ -102,43 +102,45 @@ TEST(UpdateParser, SectionsHeadersAndLineEnds)
 TEST(UpdateParser, NotesSections)
 {
     // The later section with lines wins; one without lines changes nothing.
-    EXPECT_EQ(Parsed("[notes]\nallgemein\n[notes_2_1_0_0]\n  eingerückt \n").updateNotes,
+    EXPECT_EQ(parsedResults("[notes]\nallgemein\n[notes_2_1_0_0]\n  eingerückt \n").updateNotes,
               "  eingerückt \r\n");
-    EXPECT_EQ(Parsed("[notes_2_1_0_0]\nfür 2.1\n[notes]\nallgemein\n").updateNotes,
+    EXPECT_EQ(parsedResults("[notes_2_1_0_0]\nfür 2.1\n[notes]\nallgemein\n").updateNotes,
               "allgemein\r\n");
-    EXPECT_EQ(Parsed("[notes]\nerste\n[notes_2_1_0_0]\n").updateNotes, "erste\r\n");
+    EXPECT_EQ(parsedResults("[notes]\nerste\n[notes_2_1_0_0]\n").updateNotes, "erste\r\n");
     // A notes line beginning with "[" ends the section.
-    EXPECT_EQ(Parsed("[notes]\neins\n [Hinweis]\nzwei\n").updateNotes, "eins\r\n");
+    EXPECT_EQ(parsedResults("[notes]\neins\n [Hinweis]\nzwei\n").updateNotes, "eins\r\n");
     // Fields the text does not give keep their earlier values.
     UpdateResults earlier;
     earlier.updateNotes = "alt\r\n";
     earlier.downloadPage = "https://alt";
-    const UpdateResults kept = Parsed("[current]\n2\n", earlier);
+    const UpdateResults kept = parsedResults("[current]\n2\n", earlier);
     EXPECT_EQ(kept.updateNotes, "alt\r\n");
     EXPECT_EQ(kept.downloadPage, "https://alt");
 }
 
 TEST(UpdateParser, WindowsCodePageAndUtf8)
 {
-    const UpdateResults windows = Parsed("[current]\n2\n2\n0\n0\n09.09.2011\n[notes]\nGr\xFC\xDF"
-                                         "e \x80 M\xE4rz\n");
+    const UpdateResults windows =
+        parsedResults("[current]\n2\n2\n0\n0\n09.09.2011\n[notes]\nGr\xFC\xDF"
+                      "e \x80 M\xE4rz\n");
     EXPECT_EQ(windows.updateNotes, "Grüße € März\r\n");
-    EXPECT_EQ(Parsed("[notes]\nGrüße\n").updateNotes, "Grüße\r\n");
+    EXPECT_EQ(parsedResults("[notes]\nGrüße\n").updateNotes, "Grüße\r\n");
 }
 
 TEST(UpdateRules, ValidityWeekdayAndTexts)
 {
-    EXPECT_FALSE(holdsValidData(Parsed("[notes]\nnur Hinweise\n")));
-    EXPECT_TRUE(holdsValidData(Parsed("[file_2_1_0_0]\n\n\nhttps://seite\n")));
-    EXPECT_TRUE(differsFromInstalled(Installed, Parsed("[file_2_1_0_0]\n\n\nhttps://seite\n")));
+    EXPECT_FALSE(holdsValidData(parsedResults("[notes]\nnur Hinweise\n")));
+    EXPECT_TRUE(holdsValidData(parsedResults("[file_2_1_0_0]\n\n\nhttps://seite\n")));
+    EXPECT_TRUE(
+        differsFromInstalled(Installed, parsedResults("[file_2_1_0_0]\n\n\nhttps://seite\n")));
 
-    EXPECT_EQ(weekdayNumber(Date(2010, 8, 8)), 1);   // a Sunday
-    EXPECT_EQ(weekdayNumber(Date(2010, 12, 24)), 6); // a Friday
-    EXPECT_EQ(weekdayNumber(Date(2026, 12, 12)), 7); // a Saturday
-    EXPECT_TRUE(downloadDue(std::nullopt, Date(2010, 12, 24)));
-    EXPECT_FALSE(downloadDue(Date(2010, 12, 24), Date(2010, 12, 24)));
-    EXPECT_FALSE(downloadDue(Date(2010, 12, 17), Date(2010, 12, 24))); // the weekday only
-    EXPECT_TRUE(downloadDue(Date(2010, 12, 23), Date(2010, 12, 24)));
+    EXPECT_EQ(weekdayNumber(dateOf(2010, 8, 8)), 1);   // a Sunday
+    EXPECT_EQ(weekdayNumber(dateOf(2010, 12, 24)), 6); // a Friday
+    EXPECT_EQ(weekdayNumber(dateOf(2026, 12, 12)), 7); // a Saturday
+    EXPECT_TRUE(downloadDue(std::nullopt, dateOf(2010, 12, 24)));
+    EXPECT_FALSE(downloadDue(dateOf(2010, 12, 24), dateOf(2010, 12, 24)));
+    EXPECT_FALSE(downloadDue(dateOf(2010, 12, 17), dateOf(2010, 12, 24))); // the weekday only
+    EXPECT_TRUE(downloadDue(dateOf(2010, 12, 23), dateOf(2010, 12, 24)));
 
     EXPECT_EQ(versionDisplayText("2", "1", "0", "0", "08.08.2010"), "2.1 vom 08.08.2010");
     EXPECT_EQ(versionDisplayText("2", "2", "3", "0", "d"), "2.2 beta 3 vom d");
