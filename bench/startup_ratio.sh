@@ -29,6 +29,17 @@ cp "$build/bin/fiskalo" "$work/program/"
 cp "$build/bin/modules/fiskalo-network.so" "$work/program/modules/"
 : >"$work/program/kelta.chm"
 
+# A renamed start-up function drops out of the start-up order without a word from the
+# linker; say so here, where the cost would show.
+grep -o '\.text\.[^ )]*' src/StartupCode.ld | sed 's/^\.text\.//' | grep -v '^startup\|\*' | sort -u \
+  >"$work/listed"
+nm --defined-only "$work/program/fiskalo" | awk '{print $3}' | sort -u >"$work/defined"
+stale=$(comm -23 "$work/listed" "$work/defined" | wc -l)
+if [ "$stale" -gt 0 ]; then
+  echo "start-up order: $stale of $(wc -l <"$work/listed") listed functions are gone;" \
+    "run tools/startup-order.sh" >&2
+fi
+
 # measure PROGRAM TITLE: prints "<milliseconds> <resident KiB>"
 measure() {
   local start end pid rss

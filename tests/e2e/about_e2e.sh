@@ -66,8 +66,5 @@ xdotool key alt+F4
 wait_window_gone "Über das Programm" "the about box did not close"
 check "main window still running" "$(program_running && echo yes)" "yes"
 check "no error log" "$(test -e "$folder/ErrorLog.txt" && echo present || echo absent)" "absent"
-xdotool windowactivate --sync "$main"
-xdotool key alt+F4
-wait_for_program_end 15
-check "program ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "program ended cleanly" "$main"
 e2e_finish

@@ -86,8 +86,5 @@ check_contains "the pressed link shows its page" \
 screenshot "$help" richtext-help-after-press
 
 program_running || e2e_fail "the program ended"
-xdotool windowactivate --sync "$main"
-xdotool key alt+F4
-wait_for_program_end 15
-check "program ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "program ended cleanly" "$main"
 e2e_finish

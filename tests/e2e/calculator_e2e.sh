@@ -31,7 +31,5 @@ if wait_window "Fehler"; then
 fi
 check "gross field unchanged after the error" "$(read_field "$main" 320 $((menu + 50)))" "119"
 
-xdotool key alt+F4
-wait_for_program_end 15
-check "program ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "program ended cleanly"
 e2e_finish

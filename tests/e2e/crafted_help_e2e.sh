@@ -42,9 +42,7 @@ while read -r name outcome; do
     wait_window_gone "Fiskalo-Hilfe" "$name: Alt+F4 did not close the help window"
   fi
   check "$name: the program still runs" "$(program_running && echo yes)" "yes"
-  xdotool windowactivate --sync "$main" key alt+F4
-  wait_for_program_end 15
-  check "$name: closed with Alt+F4" "$PROGRAM_STATUS" "0"
+  close_by_alt_f4 "$name: closed with Alt+F4" "$main"
   check "$name: no sanitizer report" \
     "$(grep -cE 'AddressSanitizer|LeakSanitizer|runtime error' "$E2E_TMP/program-output.txt")" "0"
 done <"$E2E_TMP/crafted.txt"

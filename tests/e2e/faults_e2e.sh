@@ -28,9 +28,7 @@ before=$(sha256sum <"$folder/kelta.ini")
 start_main_window "$folder"
 check "read-only kelta.ini: its rate is read" "$(read_field "$main" 215 $((menu + 18)))" "7"
 type_into_field "$main" 215 $((menu + 18)) "16"
-xdotool key alt+F4
-wait_for_program_end 15
-check "read-only kelta.ini: ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "read-only kelta.ini: ended cleanly"
 check "read-only kelta.ini: unchanged" "$(sha256sum <"$folder/kelta.ini")" "$before"
 check "read-only kelta.ini: still 0444" "$(stat -c %a "$folder/kelta.ini")" "444"
 check "read-only kelta.ini: no other file" "$(ls -A "$folder" | paste -sd,)" "fiskalo,kelta.chm,kelta.ini,modules"
@@ -188,10 +186,7 @@ for planted in link pipe; do
   check_contains "planted $planted: the missing help file is reported" "$(read_message_box "$WINDOW")" "Die Hilfedatei wurde nicht gefunden."
   xdotool key Return
   wait_window "Fiskalo 2.1" || true
-  xdotool windowactivate --sync "$WINDOW"
-  xdotool key alt+F4
-  wait_for_program_end 15
-  check "planted $planted: ended cleanly" "$PROGRAM_STATUS" "0"
+  close_by_alt_f4 "planted $planted: ended cleanly" "$WINDOW"
 done
 check "the link's target is untouched" "$(cat "$E2E_TMP/precious.txt")" "kostbar"
 check "the pipe is still a pipe" "$([ -p "$folder/ErrorLog.txt" ] && echo yes)" "yes"

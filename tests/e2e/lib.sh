@@ -160,6 +160,18 @@ wait_for_program_end() {
   fi
 }
 
+# Closes the main window with Alt+F4, after bringing WINDOW to the front when given, and
+# checks that the program then ends with status 0.
+close_by_alt_f4() {
+  local label=$1 window=${2:-}
+  if [ -n "$window" ]; then
+    xdotool windowactivate --sync "$window"
+  fi
+  xdotool key alt+F4
+  wait_for_program_end 15
+  check "$label" "$PROGRAM_STATUS" "0"
+}
+
 window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
 window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 

@@ -83,9 +83,7 @@ main=$WINDOW
 menu=$(menu_height "$main")
 type_into_field "$main" 215 $((menu + 18)) "7,5"
 screenshot "$main" installed-first-start
-xdotool key alt+F4
-wait_for_program_end 15
-check "installed: first run ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "installed: first run ended cleanly"
 
 start_as_user "$root/usr/bin/fiskalo"
 dismiss_missing_help
@@ -105,9 +103,7 @@ if [ -f "$program/kelta.chm" ]; then
 else
   e2e_fail "the build made no kelta.chm, so the package has none"
 fi
-xdotool key alt+F4
-wait_for_program_end 15
-check "installed: second run ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "installed: second run ended cleanly"
 
 check "installed: kelta.ini in the user's folder" "$(tr -d '\r' <"$data/kelta.ini" | grep '^VAT=')" "VAT=7,5"
 check "installed: the user owns it" "$(stat -c %U "$data/kelta.ini")" "nobody"
@@ -139,9 +135,7 @@ xdotool key Return
 wait_for 10 grep -q "MEIN.DLL _DoMenuClick" "$user_home/trace.txt" ||
   e2e_fail "the user's plug-in did not answer its menu entry"
 check "user's plug-in: its menu caption" "$(grep -c 'MEIN.DLL _GetDLLMenu' "$user_home/trace.txt")" "1"
-xdotool windowactivate --sync "$main" key alt+F4
-wait_for_program_end 15
-check "user's plug-in: ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "user's plug-in: ended cleanly" "$main"
 check "user's plug-in: nothing written into the program folder" \
   "$(cd "$root" && find . -printf '%p %s %T@\n' | sort)" "$program_files_before"
 rm -rf "$data/PLUGINS"
@@ -154,9 +148,7 @@ start_as_user "$portable/fiskalo"
 dismiss_missing_help
 wait_window "Fiskalo 2.1"
 type_into_field "$WINDOW" 215 $((menu + 18)) "16"
-xdotool key alt+F4
-wait_for_program_end 15
-check "portable: ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "portable: ended cleanly"
 check "portable: kelta.ini beside the program" "$(tr -d '\r' <"$portable/kelta.ini" | grep '^VAT=')" "VAT=16"
 check "portable: the user's folder untouched" "$(tr -d '\r' <"$data/kelta.ini" | grep '^VAT=')" "VAT=7,5"
 

@@ -39,9 +39,7 @@ check "no question after SIGTERM" "$(no_question && echo none)" "none"
 check_contains "a neutral line in the error log" "$(cat "$folder/ErrorLog.txt")" \
   "Der letzte Programmlauf wurde von außen beendet (Signal 15), während das PlugIn $folder/PLUGIN01.DLL lief (beim Aufruf _DoMenuClick)."
 check "nothing switched off" "$(grep -c AbgeschaltetePlugIns "$folder/kelta.ini")" "0"
-xdotool windowactivate --sync "$main" key alt+F4
-wait_for_program_end 15
-check "closed cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "closed cleanly" "$main"
 
 # 2. The plug-in's own timer crashes after _DoCreate has returned.
 folder="$E2E_TMP/timer"
@@ -72,9 +70,7 @@ check_contains "switched off in kelta.ini" "$(tr -d '\r' <"$folder/kelta.ini")" 
   "Datei1=$folder/PLUGIN01.DLL"
 check_contains "the error log names it" "$(cat "$folder/ErrorLog.txt")" \
   "im PlugIn $folder/PLUGIN01.DLL außerhalb eines Aufrufs beendet (Absturz, Signal 11)"
-xdotool windowactivate --sync "$main" key alt+F4
-wait_for_program_end 15
-check "closed cleanly after switching it off" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "closed cleanly after switching it off" "$main"
 
 # 3. An exception leaves _DoCreate: the handler's box, then the question about that file.
 folder="$E2E_TMP/exception"
@@ -105,9 +101,7 @@ check_contains "the error log names file and call" "$(cat "$folder/ErrorLog.txt"
   "Ausnahme im PlugIn $folder/PLUGIN02.DLL beim Aufruf _DoCreate: kaputt"
 check_contains "switched off in kelta.ini" "$(tr -d '\r' <"$folder/kelta.ini")" \
   "Datei1=$folder/PLUGIN02.DLL"
-xdotool windowactivate --sync "$main" key alt+F4
-wait_for_program_end 15
-check "closed cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "closed cleanly" "$main"
 
 # 4. The switched-off file is rebuilt (here: replaced by another build): it loads again.
 start_main_window "$folder"
@@ -120,7 +114,5 @@ check "rebuilt, it loads again" "$(grep -c 'PLUGIN02.DLL _DoCreate' "$folder/tra
 check_contains "the error log says so" "$(cat "$folder/ErrorLog.txt")" \
   "Das abgeschaltete PlugIn $folder/PLUGIN02.DLL wurde seither geändert und wird wieder geladen."
 check "no longer listed" "$(grep -c "PLUGIN02" "$folder/kelta.ini")" "0"
-xdotool windowactivate --sync "$main" key alt+F4
-wait_for_program_end 15
-check "closed cleanly at last" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "closed cleanly at last" "$main"
 e2e_finish

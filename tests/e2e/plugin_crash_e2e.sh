@@ -62,9 +62,7 @@ if wait_window "Installierte PlugIns"; then
   screenshot "$WINDOW" plugin-switched-off
   xdotool key Escape
 fi
-xdotool windowactivate --sync "$main" key alt+F4
-wait_for_program_end 15
-check "closed cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "closed cleanly" "$main"
 
 # A third start: no question again.
 start_main_window "$folder"

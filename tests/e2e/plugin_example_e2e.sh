@@ -26,9 +26,7 @@ while IFS='|' read -r separator typed net gross share; do
     xdotool key Return
     wait_window_gone "MwSt-Tabelle" "the table did not close"
   fi
-  xdotool windowactivate --sync "$main" key alt+F4
-  wait_for_program_end 15
-  check "'$separator': closed cleanly" "$PROGRAM_STATUS" "0"
+  close_by_alt_f4 "'$separator': closed cleanly" "$main"
 done <<'TABLE'
 ,|1000,5|1000,50|1190,60|190,09
 .|1000.5|1000.50|1190.60|190.09

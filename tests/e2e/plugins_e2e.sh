@@ -34,9 +34,7 @@ check "refused: still running" "$(program_running && echo yes)" "yes"
 check "refused: settings not written" "$(grep -c MainWindow "$folder/kelta.ini" || true)" "0"
 
 rm "$folder/PLUGIN02.DLL.refuse"
-xdotool windowactivate --sync "$main" key alt+F4
-wait_for_program_end 15
-check "consented: ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "consented: ended cleanly" "$main"
 
 calls=$(awk '{print $1, $2}' "$folder/trace.txt")
 all() { for name in PLUGIN01.DLL PLUGIN02.DLL PLUGIN03.DLL A.DLL B.DLL; do echo "$name $1"; done; }

@@ -72,8 +72,6 @@ wait_picture_drawn "$(other_windows | head -n1)"
 screenshot root edit-menu-german-keys
 xdotool key Escape Escape
 
-xdotool windowactivate --sync "$main" key alt+F4
-wait_for_program_end 15
-check "closed cleanly, the help window with it" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "closed cleanly, the help window with it" "$main"
 check "Round stored" "$(grep -c $'^Round=2\r$' "$folder/kelta.ini")" "1"
 e2e_finish

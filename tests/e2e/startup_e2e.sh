@@ -19,9 +19,7 @@ frame_at_design_place() {
 wait_for 15 frame_at_design_place || e2e_fail "the frame was not moved to 328,224"
 first_position=$(xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}' | paste -sd,)
 screenshot "$main" first-start
-xdotool key alt+F4
-wait_for_program_end 15
-check "first run ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "first run ended cleanly"
 
 config=$(tr -d '\r' <"$folder/kelta.ini" | sed -E 's/^LastDate=[0-9]{2}\.[0-9]{2}\.[0-9]{4}$/LastDate=<date>/; s/^LastTime=[0-9]{2}:[0-9]{2}:[0-9]{2}$/LastTime=<time>/')
 expected_config="[Info]
@@ -73,9 +71,7 @@ client_position() { xwininfo -id "$main" | awk '/Absolute upper-left/ {print $4}
 at_first_position() { [ "$(client_position)" = "$first_position" ]; }
 wait_for 15 at_first_position || true
 check "window where it was" "$(client_position)" "$first_position"
-xdotool key alt+F4
-wait_for_program_end 15
-check "second run ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "second run ended cleanly"
 check "position stays put across runs" "$(tr -d '\r' <"$folder/kelta.ini" | grep -E '^[xy]=' | paste -sd,)" "x=328,y=224"
 check "no start log without /log" "$(grep -c 'Startphase' "$folder/StartLog.txt")" "1"
 

@@ -71,9 +71,7 @@ check "byte-order mark and CR LF" \
 
 xdotool windowactivate --sync "$tape" key Escape
 wait_for 15 window_hidden "$tape" || e2e_fail "Escape did not close the tape window"
-xdotool windowactivate --sync "$main" key alt+F4
-wait_for_program_end 15
-check "ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "ended cleanly" "$main"
 check "the window's place is kept in its own section" \
   "$(tr -d '\r' <"$folder/kelta.ini" | grep -c '^\[Rechenstreifen\]$')" "1"
 e2e_finish

@@ -52,9 +52,6 @@ if wait_window "Fehler"; then
 fi
 check "gross field unchanged after the error" "$(read_field "$main" 320 $((menu + 50)))" "1.469,13"
 
-xdotool windowactivate --sync "$main"
-xdotool key alt+F4
-wait_for_program_end 15
-check "program ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "program ended cleanly" "$main"
 check_contains "the option is kept" "$(cat "$folder/kelta.ini")" "ThousandsSeparators=1"
 e2e_finish

@@ -78,7 +78,5 @@ wait_for 15 window_mapped "$main" || e2e_fail "window not shown again"
 check "back at the old position" "$(window_position "$main")" "$position"
 wait_for 15 icon_gone || e2e_fail "the icon stayed registered"
 
-xdotool windowactivate --sync "$main" key alt+F4
-wait_for_program_end 15
-check "ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "ended cleanly" "$main"
 e2e_finish

@@ -68,10 +68,7 @@ screenshot "$wizard" update-current
 check "no box for the current version" "$(window_id 'Fehler bei der Update-Prüfung')" ""
 xdotool windowactivate --sync "$wizard"
 xdotool key Return
-xdotool windowactivate --sync "$main"
-xdotool key alt+F4
-wait_for_program_end 15
-check "first run ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "first run ended cleanly" "$main"
 requests=$(grep -c 'GET /update-info/fiskalo2.txt' "$E2E_TMP/http.log")
 check "one request per check" "$requests" "3"
 
@@ -97,9 +94,6 @@ check "browser got the file's address" "$(cat "$E2E_TMP/browser.txt" 2>/dev/null
 check "the wizard stays open" "$(window_id 'Update-Prüfung')" "$wizard"
 xdotool windowactivate --sync "$wizard"
 xdotool key alt+s # "&Schließen"
-xdotool windowactivate --sync "$main"
-xdotool key alt+F4
-wait_for_program_end 15
-check "second run ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "second run ended cleanly" "$main"
 check "no error log" "$(test -e "$folder/ErrorLog.txt" && echo present || echo absent)" "absent"
 e2e_finish

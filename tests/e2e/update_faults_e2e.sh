@@ -87,8 +87,5 @@ check "no box for the markup" "$(window_id 'Fehler bei der Update-Prüfung')" ""
 xdotool windowactivate --sync "$wizard"
 xdotool key alt+s # "&Schließen" on the new-version page
 wait_window_gone "Update-Prüfung" "the new-version page did not close"
-xdotool windowactivate --sync "$main"
-xdotool key alt+F4
-wait_for_program_end 15
-check "ended cleanly" "$PROGRAM_STATUS" "0"
+close_by_alt_f4 "ended cleanly" "$main"
 e2e_finish
