@@ -141,7 +141,8 @@ start_program() {
 # activates it; sets PROGRAM_PID, main (the window) and menu (its menu bar's height).
 start_main_window() {
   start_program "$@"
-  wait_window "Fiskalo 2.1" || return 1
+  # A first start of the sanitizer build on a loaded machine can take well over 15 s.
+  wait_window "Fiskalo 2.1" 30 || return 1
   main=$WINDOW
   menu=$(menu_height "$main")
   xdotool windowactivate --sync "$main"
