@@ -60,7 +60,7 @@ private:
     THTMLStaticText* label() const { return static_cast<THTMLStaticText*>(widget()); }
 };
 
-QAccessibleInterface* HTMLStaticTextFactory(const QString&, QObject* object)
+QAccessibleInterface* htmlStaticTextFactory(const QString&, QObject* object)
 {
     if (auto* label = qobject_cast<THTMLStaticText*>(object)) {
         return new HTMLStaticTextAccessible(label);
@@ -72,5 +72,5 @@ QAccessibleInterface* HTMLStaticTextFactory(const QString&, QObject* object)
 
 void installHTMLStaticTextAccessibility()
 {
-    QAccessible::installFactory(HTMLStaticTextFactory); // no-op when installed already
+    QAccessible::installFactory(htmlStaticTextFactory); // no-op when installed already
 }

@@ -33,7 +33,7 @@ uint16_t readUint16(const std::string& data, size_t offset)
                                  (static_cast<unsigned char>(data[offset + 1]) << 8));
 }
 
-std::string CString(const std::string& data, size_t offset)
+std::string cStringAt(const std::string& data, size_t offset)
 {
     if (offset >= data.size()) {
         return {};
@@ -185,7 +185,7 @@ void HelpFile::readSystemData()
             if (length > system->size() - offset) {
                 break;
             }
-            const std::string value = CString(system->substr(offset, length), 0);
+            const std::string value = cStringAt(system->substr(offset, length), 0);
             if (code == 0) {
                 m_contentsFile = existingPath(value);
             } else if (code == 2) {
@@ -232,7 +232,7 @@ std::optional<std::string> HelpFile::topicOfContext(int context) const
     const size_t end = std::min<size_t>(map->size(), 4 + size_t{readUint32(*map, 0)});
     for (size_t offset = 4; offset + 8 <= end; offset += 8) {
         if (static_cast<int32_t>(readUint32(*map, offset)) == context) {
-            const std::string path = existingPath(CString(*strings, readUint32(*map, offset + 4)));
+            const std::string path = existingPath(cStringAt(*strings, readUint32(*map, offset + 4)));
             if (!path.empty()) {
                 return path;
             }

@@ -124,7 +124,7 @@ FISKALO_PLUGIN_EXPORT unsigned char _DoCanClose(void* window, int32_t reserved,
 #endif
 
 /* Whether the host's settings are already in the configuration file. */
-static const char* SettingsState(const char* configPath)
+static const char* settingsState(const char* configPath)
 {
     static char content[8192];
     FILE* file = fopen(configPath, "r");
@@ -140,7 +140,7 @@ static const char* SettingsState(const char* configPath)
 FISKALO_PLUGIN_EXPORT void _DoClose(void* window, int32_t reserved, const char* configPath)
 {
     traceLine("_DoClose %p %d %s %p %s", window, reserved, configPath, (const void*)configPath,
-              SettingsState(configPath));
+              settingsState(configPath));
 }
 
 FISKALO_PLUGIN_EXPORT void _DoMenuClick(void* window, const char* configPath)
