@@ -159,6 +159,13 @@ wait_for_program_end() {
   else
     PROGRAM_STATUS=timeout
   fi
+  # 23: a sanitizer report (the tests' LSAN_OPTIONS). Qt's own leak of a key event still
+  # awaiting the accessibility registry's answer is not ours; any other report still fails.
+  if [ "$PROGRAM_STATUS" = 23 ] &&
+    /usr/bin/python3 "$E2E_DIR/known_leaks.py" "$PROGRAM_PID" "$E2E_TMP/program-output.txt"; then
+    echo "note: run $PROGRAM_PID ended with only Qt's AT-SPI key event leak; counted as a clean end" >&2
+    PROGRAM_STATUS=0
+  fi
 }
 
 # Closes the main window with Alt+F4, after bringing WINDOW to the front when given, and
