@@ -13,7 +13,9 @@
 #include "ui/TApplication.h"
 #include "update/Orvexupdate.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -165,13 +167,15 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     // A failure while asking counts as a refusal: nothing is written, the window stays.
-    bool canClose = false;
-    runGuarded(this, [&] {
-        bool answer = true;
-        FormCloseQuery(answer);
-        canClose = answer;
-    });
-    askAboutPluginFailures();
+    bool canClose = m_endedFromOutside;
+    if (!m_endedFromOutside) {
+        runGuarded(this, [&] {
+            bool answer = true;
+            FormCloseQuery(answer);
+            canClose = answer;
+        });
+        askAboutPluginFailures();
+    }
     if (!canClose) {
         event->ignore();
         return;
@@ -181,6 +185,29 @@ void TForm1::closeEvent(QCloseEvent* event)
     hideTrayIcon();
     // A window a plug-in left open must not keep the program alive with its code unloaded.
     QCoreApplication::quit();
+}
+
+void TForm1::closeAsEnded()
+{
+    m_endedFromOutside = true;
+    // A modal window (ours, or a plug-in's inside its call) is cancelled first, and the close
+    // waits until its loop has returned: no plug-in is closed in the middle of its own call.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+    }
+    if (QApplication::activeModalWidget() != nullptr || m_plugIns.callInProgress()) {
+        QTimer::singleShot(50, this, &TForm1::closeAsEnded);
+        return;
+    }
+    if (m_endCloseStarted) {
+        return;
+    }
+    m_endCloseStarted = true;
+    close(); // an update check still waiting is aborted first; the close follows it
 }
 
 void TForm1::changeEvent(QEvent* event)

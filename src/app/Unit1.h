@@ -87,6 +87,9 @@ public:
     bool LogEnabled() const { return m_logEnabled; }
     // Set when the user stopped the program during start-up; the window is not shown.
     bool terminationRequested() const { return m_terminationRequested; }
+    // The session asked the program to end (logout, shutdown, kill): closes as "Beenden"
+    // does, but nobody is asked and nothing can refuse it.
+    void closeAsEnded();
 
     // Formats a result by the decimals setting and the regional decimal separator.
     std::string FormatAmount(double value) const;
@@ -248,6 +251,8 @@ private:
     std::unique_ptr<ShowRequestSocket> m_showRequests; // only while in the tray
     QSocketNotifier* m_showRequestNotifier = nullptr;
     bool m_closeAfterCheck = false;
+    bool m_endedFromOutside = false;
+    bool m_endCloseStarted = false;
     SettingsStore m_store;
     // The last position the window had while shown normally.
     QPoint m_normalPosition;

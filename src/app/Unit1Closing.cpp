@@ -1,5 +1,6 @@
 // Closing the main window: asking, then writing the settings back.
 #include "app/Unit1.h"
+#include "common/Common.h"
 #include "controls/TAdvEdit.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/MessageService.h"
@@ -22,7 +23,9 @@ void TForm1::FormClose()
         m_tapeWindow->close(); // keeps its place for the next run
     }
     runGuarded(this, [this] { closePlugIns(); });
-    askAboutPluginFailures(); // the plug-in is gone, but the next start can leave it off
+    if (!m_endedFromOutside) {
+        askAboutPluginFailures(); // the plug-in is gone, but the next start can leave it off
+    }
 }
 
 void TForm1::writeSettings()
@@ -35,6 +38,14 @@ void TForm1::writeSettings()
     }
     if (!m_store.write(m_settings, position, AdvEdit1->text().toStdString()) &&
         !m_store.writeFailure().empty()) {
+        if (m_endedFromOutside) {
+            // The session is ending: no box that nobody can answer, but a trace.
+            m_services.logs->ErrorLog("Die Einstellungen konnten beim Beenden von außen nicht in "
+                                      "der Datei \"" +
+                                      m_paths.ConfigFile + "\" gespeichert werden. " +
+                                      m_store.writeFailure());
+            return;
+        }
         // Every change of the run would be lost without a word otherwise.
         m_services.messages->showMessage(
             "Fehler",

@@ -5,6 +5,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/EndingSignals.h"
 #include "platform/ModuleHttpFetcher.h"
 #include "platform/NetworkModule.h"
 #include "platform/ProgramLocation.h"
@@ -22,6 +23,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 
 #include <cstdio>
@@ -102,7 +104,10 @@ int runProgram(int argc, char** argv)
     services.dataFolder = logs.folder(); // decided once, for the logs and kelta.ini
     services.userFolder = perUserDataFolder(std::getenv);
     DlLibraryLoader libraries;
-    services.libraries = &libraries;
+    // A plug-in's code stays mapped until the window and every widget a plug-in may have
+    // left in it are gone: the loader outlives the window below.
+    DlLibraryLoader plugInLibraries(DlLibraryLoader::Unmapping::WithLoader);
+    services.libraries = &plugInLibraries;
     QtClipboard clipboard;
     services.clipboard = &clipboard;
     QtUrlOpener urls;
@@ -120,6 +125,10 @@ int runProgram(int argc, char** argv)
         return showRequestSocketPath(std::getenv);
     };
 
+    // Before the window: the plug-in call marker passes these signals on to us.
+    constexpr unsigned EndingBoundSeconds = 5;
+    const int endingSignals = EndingSignals::install(EndingBoundSeconds);
+
     AppSettings settings;
     ProgramPaths paths;
     HelpWindowViewer help([&paths] { return paths.HelpFile; });
@@ -131,6 +140,14 @@ int runProgram(int argc, char** argv)
         }
         form.placeFrameBeforeShowing();
         form.show();
+        std::unique_ptr<QSocketNotifier> ending;
+        if (endingSignals >= 0) {
+            ending = std::make_unique<QSocketNotifier>(endingSignals, QSocketNotifier::Read);
+            QObject::connect(ending.get(), &QSocketNotifier::activated, &form, [&form] {
+                EndingSignals::drain();
+                form.closeAsEnded();
+            });
+        }
         TApplication::exec();
     } catch (const std::exception& failure) {
         application.showException(failure);

@@ -46,11 +46,23 @@ void* DlLibraryLoader::symbol(Handle library, const char* name)
     return library == nullptr ? nullptr : dlsym(library, name);
 }
 
-void DlLibraryLoader::release(Handle library)
+DlLibraryLoader::~DlLibraryLoader()
 {
-    if (library != nullptr) {
+    for (Handle library : m_releasedLater) {
         dlclose(library);
     }
+}
+
+void DlLibraryLoader::release(Handle library)
+{
+    if (library == nullptr) {
+        return;
+    }
+    if (m_unmapping == Unmapping::WithLoader) {
+        m_releasedLater.push_back(library);
+        return;
+    }
+    dlclose(library);
 }
 
 std::string DlLibraryLoader::modulePath(Handle library)

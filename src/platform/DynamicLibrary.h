@@ -32,6 +32,16 @@ public:
 // call, and one plug-in's names never satisfy another's.
 class DlLibraryLoader final : public LibraryLoader {
 public:
+    enum class Unmapping {
+        OnRelease,  // release() unmaps the library at once
+        WithLoader, // release() only marks it; the loader's end unmaps it
+    };
+    explicit DlLibraryLoader(Unmapping unmapping = Unmapping::OnRelease) : m_unmapping(unmapping) {}
+    // Unmaps the libraries whose release was put off.
+    ~DlLibraryLoader() override;
+    DlLibraryLoader(const DlLibraryLoader&) = delete;
+    DlLibraryLoader& operator=(const DlLibraryLoader&) = delete;
+
     Handle load(const std::string& path) override;
     void* symbol(Handle library, const char* name) override;
     void release(Handle library) override;
@@ -43,5 +53,7 @@ public:
     const std::string& lastError() const { return m_lastError; }
 
 private:
+    Unmapping m_unmapping;
+    std::vector<Handle> m_releasedLater;
     std::string m_lastError;
 };

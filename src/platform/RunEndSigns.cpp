@@ -146,9 +146,7 @@ void onFatalSignal(int signal, siginfo_t* info, void* context)
 
 void onEndingSignal(int signal, siginfo_t* info, void*)
 {
-    if (currentCall.load() >= 0) {
-        leaveSign(SignalValue, signal, -1);
-    }
+    markEndedFromOutside(signal);
     passOn(signal, info);
 }
 
@@ -215,6 +213,13 @@ void install(const std::string& path, const std::string& lines)
         sigaction(signal, &action, &previous[signal]);
     }
     std::atexit(onExit);
+}
+
+void markEndedFromOutside(int signal)
+{
+    if (installed && currentCall.load() >= 0) {
+        leaveSign(SignalValue, signal, -1);
+    }
 }
 
 void setCurrentCall(int slot)

@@ -19,6 +19,10 @@ inline constexpr std::size_t MaxLibraries = 128;
 // passes the signal on to the handler that was there before.
 void install(const std::string& markerPath, const std::string& header);
 
+// Leaves the sign of a run ended from outside by signal when a call runs now, for a handler
+// that ends the process itself (async-signal-safe).
+void markEndedFromOutside(int signal);
+
 // The library (a slot number below MaxLibraries) whose call runs now, -1 for none.
 void setCurrentCall(int slot);
 

@@ -28,6 +28,8 @@ struct CheckMessage {
 inline constexpr std::string_view LoadingPhase = "@load";
 inline constexpr std::string_view UnloadingPhase = "@unload";
 inline constexpr std::string_view AfterUnloadingPhase = "@after";
+// Followed by the entry point: the event loop runs on after that call returned.
+inline constexpr std::string_view SettlingPhase = "@settle ";
 
 // One line without its line end; line breaks inside the texts become blanks.
 std::string encodeCheckMessage(const CheckMessage& message);

@@ -72,7 +72,7 @@ bool parseEnd(std::string_view value, DeadPluginCall& call)
         return parseWhole(value.substr(prefix.size()), call.signal) && call.signal > 0;
     };
     if (value == RunEndSigns::ExitValue) {
-        call.end = RunEnd::Ended;
+        call.end = RunEnd::Exited;
         return true;
     }
     return numbered(RunEndSigns::CrashValue, RunEnd::Crash) ||

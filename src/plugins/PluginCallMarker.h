@@ -56,7 +56,8 @@ void markPluginCalls(PluginHost& host, const std::string& folder);
 enum class RunEnd {
     Unknown, // no sign: killed, power lost, or it hung and was ended
     Crash,   // a fatal signal in the call or in the plug-in's code
-    Ended,   // ended from outside (a termination signal, exit) while the call ran
+    Ended,   // ended from outside (a termination signal) while the call ran
+    Exited,  // exit() during the call: the plug-in ended the program itself
 };
 
 struct DeadPluginCall {

@@ -1,6 +1,7 @@
 // The calls of the plug-in checker, in the program's order, with their texts and answers.
 #include "plugins/PluginCallRun.h"
 
+#include "common/ErrorTexts.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/ExportedNames.h"
 #include "platform/LoadedObjects.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <vector>
@@ -42,8 +45,10 @@ class ModalWatchdog;
 
 class Run final {
 public:
-    Run(const std::string& path, bool german, CheckChannel& channel, std::string configFile)
-        : m_path(path), m_configFile(std::move(configFile)), m_german(german), m_channel(channel)
+    Run(const std::string& path, bool german, CheckChannel& channel, std::string configFile,
+        std::chrono::milliseconds settle)
+        : m_path(path), m_configFile(std::move(configFile)), m_german(german), m_channel(channel),
+          m_settle(settle)
     {}
 
     int run();
@@ -64,8 +69,11 @@ private:
     std::string arguments(const HostCall& call) const;
     void askToClose(PluginHost& host, QMainWindow& window, const ModalWatchdog& watchdog,
                     const HostCall& call);
-    // Runs one host operation; an escaping exception ends the run.
+    // Runs one host operation; an exception that left the plug-in ends the run, whether the
+    // host passed it on or kept it (then the program would call the plug-in no more).
     template <typename Operation> void guarded(Operation operation);
+    // Lets the event loop run after a call that may have started the plug-in's own work.
+    void settle(std::string_view entryPoint);
     bool exports(std::string_view entry) const;
     void checkQt(const std::vector<std::string>& before);
     void checkLoadError(const std::string& error);
@@ -76,8 +84,10 @@ private:
     std::string m_configFile;
     bool m_german;
     CheckChannel& m_channel;
+    std::chrono::milliseconds m_settle;
     bool m_ok = true;
     std::string m_currentCall;
+    std::optional<EscapedException> m_contained;
     DlLibraryLoader m_loader;
     struct Written {
         std::string entryPoint;
@@ -191,6 +201,23 @@ template <typename Operation> void Run::guarded(Operation operation)
     } catch (...) {
         throw EscapedException{m_currentCall, {}};
     }
+    if (m_contained) {
+        throw EscapedException(*m_contained);
+    }
+}
+
+void Run::settle(std::string_view entryPoint)
+{
+    if (m_settle.count() <= 0 || !exports(entryPoint)) {
+        return;
+    }
+    const std::string phase = std::string(SettlingPhase) + std::string(entryPoint);
+    m_currentCall = phase;
+    m_channel.send(CheckEvent::Begin, phase);
+    QEventLoop loop;
+    QTimer::singleShot(m_settle, &loop, &QEventLoop::quit);
+    loop.exec();
+    m_channel.send(CheckEvent::End, phase);
 }
 
 void Run::checkLoadError(const std::string& error)
@@ -299,6 +326,9 @@ int Run::run()
     host.setTextObserver([this](const char* entryPoint, std::string_view buffer) {
         m_texts.push_back({entryPoint, std::string(buffer)});
     });
+    host.setFailureObserver([this](std::size_t, const char* entryPoint, const std::string& what) {
+        m_contained = EscapedException{entryPoint, what == UnknownFailureText ? "" : what};
+    });
     host.setCallObserver([this](std::size_t, const char* entryPoint, bool starting) {
         if (starting) {
             m_currentCall = entryPoint;
@@ -344,10 +374,14 @@ int Run::run()
             if (!call.madeByCaller) {
                 announce(call.entryPoint, arguments(call));
                 guarded([&] { makeCall(call.entryPoint, scene); });
+                if (call.entryPoint == "_DoCreate" || call.entryPoint == "_DoFirstActivate") {
+                    settle(call.entryPoint);
+                }
             } else if (call.entryPoint == "_DoMenuClick") {
                 if (exports("_GetDLLMenu")) {
                     announce(call.entryPoint, arguments(call));
                     guarded([&] { host.PlugInMenuClick(0, &window); });
+                    settle(call.entryPoint);
                 }
             } else if (call.arguments == CallArguments::InfoBuffer) {
                 // One dialog row asks all four; they are made together after the last.
@@ -386,8 +420,8 @@ int Run::run()
 }
 
 int runPluginCalls(const std::string& path, bool german, CheckChannel& channel,
-                   const std::string& configFile)
+                   const std::string& configFile, std::chrono::milliseconds settle)
 {
-    Run run(path, german, channel, configFile);
+    Run run(path, german, channel, configFile, settle);
     return run.run();
 }

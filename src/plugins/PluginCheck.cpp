@@ -3,8 +3,10 @@
 #include "plugins/PluginCheck.h"
 
 #include "platform/ChildProcess.h"
+#include "platform/Descendants.h"
 #include "platform/ExportedNames.h"
 #include "platform/FatalSignals.h"
+#include "platform/FileTrust.h"
 #include "plugins/CheckChannel.h"
 #include "plugins/HostProfile.h"
 #include "plugins/PluginCallRun.h"
@@ -46,7 +48,8 @@ std::string fileNameOf(const std::string& path)
 int ChildTerminateFd = -1;
 
 // The child process: a fresh application, crashes reported on the pipe.
-int runChild(const std::string& path, bool german, int fd, const std::string& scratch)
+int runChild(const std::string& path, bool german, int fd, const std::string& scratch,
+             std::chrono::milliseconds settle)
 {
     // Whatever the plug-in or Qt puts into a temporary folder lands in the scratch folder,
     // which the parent removes however the child ends.
@@ -70,7 +73,7 @@ int runChild(const std::string& path, bool german, int fd, const std::string& sc
     static char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     CheckChannel channel(fd);
-    const int result = runPluginCalls(path, german, channel, scratch + "/kelta.ini");
+    const int result = runPluginCalls(path, german, channel, scratch + "/kelta.ini", settle);
     channel.send(CheckEvent::Verdict, std::to_string(result));
     return result;
 }
@@ -107,6 +110,11 @@ std::string PluginChecker::callName(const std::string& call) const
     if (call == UnloadingPhase) {
         return text("beim Entladen (in den Destruktoren der Bibliothek)",
                     "while unloading (in the library's destructors)");
+    }
+    if (call.starts_with(SettlingPhase)) {
+        return std::string(text("nach ", "after ")) + call.substr(SettlingPhase.size()) +
+               text(", während das Programm weiterlief (in einem Timer oder Thread des PlugIns)",
+                    ", while the program ran on (in a timer or thread of the plug-in)");
     }
     if (call == AfterUnloadingPhase) {
         return text("nach dem Entladen: etwas des PlugIns lebte weiter (ein Fenster, ein "
@@ -238,10 +246,31 @@ bool PluginChecker::check(const std::string& path)
     } else if (checkExports(path)) {
         // A wrong name fails the file, but the calls still tell what else is wrong.
         checkFileName(path);
+        checkTrust(path);
         runCalls(path);
     }
     say(std::string("  ") + (m_ok ? text("in Ordnung", "OK") : text("nicht in Ordnung", "not OK")));
     return m_ok;
+}
+
+void PluginChecker::noteInterruptions()
+{
+    ::noteInterruptions();
+}
+
+int PluginChecker::interrupted()
+{
+    return interruptSignal();
+}
+
+void PluginChecker::checkTrust(const std::string& path)
+{
+    // Where it lies now may not be where it goes, but a copy there would be refused alike.
+    if (const std::string reason = untrustedReason(path); !reason.empty()) {
+        problem(std::string(text("das Programm lädt die Datei an diesem Ort nicht: ",
+                                 "the program does not load the file where it lies: ")) +
+                reason);
+    }
 }
 
 void PluginChecker::runCalls(const std::string& path)
@@ -256,8 +285,22 @@ void PluginChecker::runCalls(const std::string& path)
         return;
     }
     const std::string scratchPath = scratch.path().toStdString();
-    ChildProcess child(
-        [&path, german, &scratchPath](int fd) { return runChild(path, german, fd, scratchPath); });
+    // Whatever the plug-in starts, in a session of its own or not, comes back to us to end.
+    becomeSubreaper();
+    const std::chrono::milliseconds settle = m_limits.settle;
+    ChildProcess child([&path, german, &scratchPath, settle](int fd) {
+        return runChild(path, german, fd, scratchPath, settle);
+    });
+    // Ended and reaped however this function returns, before the scratch folder goes.
+    struct EndAll {
+        ChildProcess& child;
+        ~EndAll()
+        {
+            child.kill();
+            child.wait();
+            endDescendants();
+        }
+    } endAll{child};
     if (!child.started()) {
         problem(text("kann keinen Prozess für die Prüfung starten",
                      "cannot start a process for the check"));
@@ -278,10 +321,27 @@ void PluginChecker::runCalls(const std::string& path)
     // open is noticed (ending the child's group ends the helper too).
     constexpr std::chrono::milliseconds Slice(200);
     bool endSeen = false;
+    const auto wholeDeadline = Clock::now() + m_limits.whole();
     for (;;) {
+        if (interrupted() != 0) {
+            child.kill();
+            problem(text("die Prüfung wurde abgebrochen", "the check was interrupted"));
+            return;
+        }
+        if (Clock::now() >= wholeDeadline) {
+            // However busy its reports look, the check of one file ends here.
+            child.kill();
+            problem(std::string(text("die Prüfung endete nicht innerhalb von ",
+                                     "the check did not end within ")) +
+                    secondsText(m_limits.whole(), m_german) + " " + callName(call) +
+                    text(" und wurde abgebrochen", " and was ended"));
+            return;
+        }
         std::string line;
         const auto left = remaining();
-        const ChildProcess::Read read = child.readLine(line, std::min(left, Slice));
+        const auto wholeLeft = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::max(wholeDeadline - Clock::now(), Clock::duration::zero()));
+        const ChildProcess::Read read = child.readLine(line, std::min({left, wholeLeft, Slice}));
         if (read == ChildProcess::Read::TimedOut) {
             if (child.ended()) {
                 if (endSeen) {
@@ -290,8 +350,8 @@ void PluginChecker::runCalls(const std::string& path)
                 endSeen = true;
                 continue;
             }
-            if (left > Slice) {
-                continue;
+            if (left > Slice || Clock::now() >= wholeDeadline) {
+                continue; // the whole check's end is told above
             }
             child.kill();
             problem(call.empty() || call[0] == '@'
@@ -329,7 +389,7 @@ void PluginChecker::runCalls(const std::string& path)
             break;
         case CheckEvent::End: {
             const auto took = Clock::now() - since;
-            if (took > m_limits.slow && !call.empty()) {
+            if (took > m_limits.slow && !call.empty() && !call.starts_with(SettlingPhase)) {
                 const std::string name = call[0] == '@' ? callName(call) : call;
                 warning(name + text(" dauerte ", " took ") + secondsText(took, m_german) +
                         text(": so lange steht das Fenster des Programms still",

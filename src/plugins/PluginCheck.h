@@ -13,6 +13,11 @@ struct CheckLimits {
     std::chrono::milliseconds slow{1000};
     // A call that takes this long is ended and fails the file.
     std::chrono::milliseconds ended{30000};
+    // How long the event loop runs on after _DoCreate, _DoFirstActivate and _DoMenuClick, so
+    // a timer or thread of the plug-in that fails later still fails the file.
+    std::chrono::milliseconds settle{3000};
+    // The whole check of one file ends by then, whatever the plug-in's process reports.
+    std::chrono::milliseconds whole() const { return 2 * ended + 3 * settle; }
 };
 
 class PluginChecker final {
@@ -26,6 +31,11 @@ public:
     // True when the file loads and follows the contract; warnings do not fail it.
     bool check(const std::string& path);
 
+    // Ctrl+C, SIGTERM and SIGHUP end the check in progress: its processes are ended and its
+    // temporary folder removed; interrupted() then names the signal.
+    static void noteInterruptions();
+    static int interrupted();
+
 private:
     const char* text(const char* german, const char* english) const;
     void say(const std::string& line);
@@ -33,6 +43,7 @@ private:
     void warning(const std::string& reason);
     bool checkFileName(const std::string& path);
     bool checkExports(const std::string& path);
+    void checkTrust(const std::string& path);
     void runCalls(const std::string& path);
     std::string callName(const std::string& call) const;
 

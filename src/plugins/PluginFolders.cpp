@@ -63,6 +63,17 @@ std::map<std::string, std::string> tryLoading(const std::vector<std::string>& pa
     return reasons;
 }
 
+// What the program itself keeps in its folder: no plug-in was meant there.
+bool isProgramsOwn(const std::string& folder, const std::string& name)
+{
+    static constexpr std::string_view own[] = {"fiskalo",   "fiskalo-plugin-check", "kelta.chm",
+                                               "kelta.ini", "StartLog.txt",         "ErrorLog.txt"};
+    std::error_code error;
+    return std::ranges::find(own, name) != std::end(own) ||
+           (name.starts_with("PlugInAufruf-") && name.ends_with(".txt")) ||
+           std::filesystem::is_directory(folder + name, error);
+}
+
 } // namespace
 
 int listPluginFolders(std::ostream& out, bool german, const std::string& programFolder)
@@ -90,6 +101,7 @@ int listPluginFolders(std::ostream& out, bool german, const std::string& program
     std::map<std::string, std::string> verdicts; // path -> why not, for the others
     std::vector<std::string> programNames;       // upper-cased, for the user's folder
     std::map<std::string, std::string> firstOf;  // upper-cased name -> first path
+    std::vector<std::string> unlisted;           // the program's own files, no plug-ins
     for (const Folder& folder : folders) {
         if (folder.path.empty()) {
             continue;
@@ -99,6 +111,10 @@ int listPluginFolders(std::ostream& out, bool german, const std::string& program
             const std::string path = folder.path + name;
             const std::string upper = asciiUppered(name);
             if (!folderLoads(folder.kind, name)) {
+                if (folder.kind == PluginFolder::Program && isProgramsOwn(folder.path, name)) {
+                    unlisted.push_back(path);
+                    continue;
+                }
                 verdicts[path] =
                     foldersLoading(name).empty()
                         ? text("kein Name, den das Programm lädt", "a name no rule loads")
@@ -151,6 +167,9 @@ int listPluginFolders(std::ostream& out, bool german, const std::string& program
         }
         out << "\n";
         for (const std::string& name : folderEntriesInLoadOrder(folder.path)) {
+            if (std::ranges::find(unlisted, folder.path + name) != unlisted.end()) {
+                continue;
+            }
             const auto verdict = verdicts.find(folder.path + name);
             out << "  " << name << ": "
                 << (verdict == verdicts.end()

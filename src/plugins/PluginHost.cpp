@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cxxabi.h>
 #include <filesystem>
 #include <system_error>
 
@@ -67,7 +68,11 @@ PluginHost::~PluginHost()
 
 void PluginHost::added(LibraryLoader::Handle handle, std::string fileName, std::string path)
 {
-    m_libraries.push_back({handle, std::move(fileName), std::move(path)});
+    Library library;
+    library.handle = handle;
+    library.fileName = std::move(fileName);
+    library.path = std::move(path);
+    m_libraries.push_back(std::move(library));
     if (m_loadObserver) {
         m_loadObserver(m_libraries.size() - 1, true);
     }
@@ -190,12 +195,14 @@ public:
     CallScope(const PluginHost& host, std::size_t index, const char* entryPoint)
         : m_host(host), m_index(index), m_entryPoint(entryPoint)
     {
+        ++m_host.m_callDepth;
         if (m_host.m_callObserver) {
             m_host.m_callObserver(m_index, m_entryPoint, true);
         }
     }
     ~CallScope()
     {
+        --m_host.m_callDepth;
         if (m_host.m_callObserver) {
             m_host.m_callObserver(m_index, m_entryPoint, false);
         }
@@ -210,19 +217,53 @@ private:
 };
 
 template <typename Call>
-auto PluginHost::callInto(std::size_t index, const char* entryPoint, Call&& call)
-    -> decltype(call())
+bool PluginHost::callInto(std::size_t index, const char* entryPoint, OnFailure onFailure,
+                          Call&& call)
 {
     const CallScope scope(*this, index, entryPoint);
     try {
-        return call();
+        call();
+        return true;
+    } catch (const abi::__forced_unwind&) {
+        throw; // a thread being cancelled, not a failure of the library
     } catch (const std::exception& failure) {
-        reportFailure(index, entryPoint, failure.what());
-        throw;
+        markFailed(index, entryPoint, failure.what());
+        if (onFailure == OnFailure::PassOn) {
+            throw;
+        }
     } catch (...) {
-        reportFailure(index, entryPoint, nullptr);
-        throw;
+        markFailed(index, entryPoint, nullptr);
+        if (onFailure == OnFailure::PassOn) {
+            throw;
+        }
     }
+    return false;
+}
+
+void PluginHost::markFailed(std::size_t index, const char* entryPoint, const char* message)
+{
+    Library& library = m_libraries[index];
+    // Before the report: the observer may show a box whose loop lets the user pick the entry.
+    library.failed = true;
+    if (library.menuEntry != nullptr && m_menu != nullptr) {
+        m_menu->remove(library.menuEntry);
+        m_menuItemsTakenOut.push_back(library.menuEntry);
+        library.menuEntry = nullptr;
+    }
+    reportFailure(index, entryPoint, message);
+}
+
+std::string PluginHost::plugInMenuCaption(std::size_t index) const
+{
+    std::string caption;
+    const std::string& shown = m_libraries.at(index).menuCaption;
+    for (std::size_t at = 0; at < shown.size(); ++at) {
+        if (shown[at] == '&' && at + 1 < shown.size()) {
+            ++at; // "&&" is a literal ampersand, "&x" marks the mnemonic
+        }
+        caption.push_back(shown[at]);
+    }
+    return caption;
 }
 
 void PluginHost::reportFailure(std::size_t index, const char* entryPoint, const char* message) const
@@ -244,7 +285,10 @@ void PluginHost::reportFailure(std::size_t index, const char* entryPoint, const 
 
 void* PluginHost::lookUp(std::size_t index, const char* name) const
 {
-    // Looked up at every call: nothing is cached.
+    // Looked up at every call: nothing is cached. A failed library is called no more.
+    if (m_libraries[index].failed) {
+        return nullptr;
+    }
     return m_loader->symbol(m_libraries[index].handle, name);
 }
 
@@ -256,7 +300,8 @@ void PluginHost::notifyAll(const char* name, Arguments... arguments)
     }
     for (std::size_t index = 0; index < m_libraries.size(); ++index) {
         if (void* address = lookUp(index, name)) {
-            callInto(index, name, [&] { reinterpret_cast<Function>(address)(arguments...); });
+            callInto(index, name, OnFailure::Contain,
+                     [&] { reinterpret_cast<Function>(address)(arguments...); });
         }
     }
 }
@@ -307,6 +352,7 @@ void PluginHost::BuildPlugInMenu(PluginMenu& menu)
     if (m_disabled) {
         return;
     }
+    m_menu = &menu;
     m_menuItems.clear();
     m_menuItems.reserve(m_libraries.size() + 2);
     std::vector<char> caption(MenuTextSize);
@@ -319,9 +365,11 @@ void PluginHost::BuildPlugInMenu(PluginMenu& menu)
         // Cleared first: a library that writes nothing leaves empty texts, not garbage.
         std::ranges::fill(caption, '\0');
         std::ranges::fill(hint, '\0');
-        callInto(index, "_GetDLLMenu", [&] {
-            reinterpret_cast<FiskaloGetDLLMenu>(address)(caption.data(), hint.data());
-        });
+        if (!callInto(index, "_GetDLLMenu", OnFailure::Contain, [&] {
+                reinterpret_cast<FiskaloGetDLLMenu>(address)(caption.data(), hint.data());
+            })) {
+            continue; // what a failed call wrote is not offered
+        }
         if (m_textObserver) {
             m_textObserver("_GetDLLMenu", std::string_view(caption.data(), caption.size()));
             m_textObserver("_GetDLLMenu", std::string_view(hint.data(), hint.size()));
@@ -332,8 +380,10 @@ void PluginHost::BuildPlugInMenu(PluginMenu& menu)
             captionText = m_libraries[index].fileName;
         }
         menu.show();
-        m_menuItems.push_back(
-            menu.addEntry(captionText, terminatedText(hint), static_cast<int32_t>(index)));
+        m_libraries[index].menuCaption = captionText;
+        m_libraries[index].menuEntry =
+            menu.addEntry(captionText, terminatedText(hint), static_cast<int32_t>(index));
+        m_menuItems.push_back(m_libraries[index].menuEntry);
     }
     // A switched-off plug-in alone still needs the dialog, where it is switched on again.
     if (!m_libraries.empty() || !m_switchedOffFound.empty()) {
@@ -361,18 +411,13 @@ bool PluginHost::DoCanClose(void* window, int32_t value)
         return true;
     }
     for (std::size_t index = 0; index < m_libraries.size(); ++index) {
-        if (std::ranges::find(m_closeQuestionFailed, index) != m_closeQuestionFailed.end()) {
-            continue; // told once; asking again would keep the window open for good
-        }
         if (void* address = lookUp(index, "_DoCanClose")) {
             std::intptr_t answer = 0;
-            try {
-                answer = callInto(index, "_DoCanClose", [&] {
-                    return reinterpret_cast<DoCanCloseWide>(address)(window, value, ConfigFile());
-                });
-            } catch (...) {
-                m_closeQuestionFailed.push_back(index);
-                throw;
+            // A library that fails to answer is out of the run and refuses nothing.
+            if (!callInto(index, "_DoCanClose", OnFailure::Contain, [&] {
+                    answer = reinterpret_cast<DoCanCloseWide>(address)(window, value, ConfigFile());
+                })) {
+                continue;
             }
             if ((answer & 0xFF) == 0) {
                 return false; // the rest are not asked
@@ -393,7 +438,7 @@ void PluginHost::PlugInMenuClick(int32_t tag, void* window)
         return;
     }
     if (void* address = lookUp(static_cast<std::size_t>(tag), "_DoMenuClick")) {
-        callInto(static_cast<std::size_t>(tag), "_DoMenuClick",
+        callInto(static_cast<std::size_t>(tag), "_DoMenuClick", OnFailure::Contain,
                  [&] { reinterpret_cast<FiskaloDoMenuClick>(address)(window, ConfigFile()); });
     }
 }
@@ -404,12 +449,19 @@ void PluginHost::FreePlugInMenu(PluginMenu& menu)
         return;
     }
     for (auto item = m_menuItems.rbegin(); item != m_menuItems.rend(); ++item) {
-        menu.remove(*item);
+        if (std::ranges::find(m_menuItemsTakenOut, *item) == m_menuItemsTakenOut.end()) {
+            menu.remove(*item);
+        }
     }
     for (PluginMenu::Item item : m_menuItems) {
         menu.free(item);
     }
     m_menuItems.clear();
+    m_menuItemsTakenOut.clear();
+    m_menu = nullptr;
+    for (Library& library : m_libraries) {
+        library.menuEntry = nullptr;
+    }
 }
 
 void PluginHost::UnloadPlugIns()
@@ -419,7 +471,6 @@ void PluginHost::UnloadPlugIns()
     }
     releaseAll();
     m_informTexts.clear();
-    m_closeQuestionFailed.clear();
 }
 
 std::string PluginHost::askText(std::size_t index, const char* name, std::vector<char>& buffer)
@@ -427,7 +478,8 @@ std::string PluginHost::askText(std::size_t index, const char* name, std::vector
     std::ranges::fill(buffer, '\0');
     std::ranges::copy(NoInformation, buffer.begin());
     if (void* address = lookUp(index, name)) {
-        callInto(index, name, [&] { reinterpret_cast<FiskaloInfoText>(address)(buffer.data()); });
+        callInto(index, name, OnFailure::PassOn,
+                 [&] { reinterpret_cast<FiskaloInfoText>(address)(buffer.data()); });
         if (m_textObserver) {
             m_textObserver(name, std::string_view(buffer.data(), buffer.size()));
         }
@@ -472,7 +524,7 @@ void PluginHost::showAbout(std::size_t index)
         return;
     }
     if (void* address = lookUp(index, "_DoShowAbout")) {
-        callInto(index, "_DoShowAbout",
+        callInto(index, "_DoShowAbout", OnFailure::PassOn,
                  [&] { reinterpret_cast<FiskaloDoShowAbout>(address)(ConfigFile()); });
     }
 }

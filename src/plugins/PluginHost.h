@@ -105,8 +105,10 @@ public:
         std::function<void(std::size_t index, const char* entryPoint, bool starting)>;
     void setCallObserver(CallObserver observer) { m_callObserver = std::move(observer); }
 
-    // Told when an exception leaves a call into a library, before it goes on to the caller:
-    // the library's index, the entry point and the exception's message (UTF-8, bounded).
+    // Told when an exception leaves a call into a library: the library's index, the entry
+    // point and the exception's message (UTF-8, bounded). From then on the library counts as
+    // failed: no further call reaches it and its menu entry is taken out, while every other
+    // library still gets the call and all later ones.
     using FailureObserver =
         std::function<void(std::size_t index, const char* entryPoint, const std::string& message)>;
     void setFailureObserver(FailureObserver observer) { m_failureObserver = std::move(observer); }
@@ -153,6 +155,12 @@ public:
     void UnloadPlugIns();
 
     std::size_t PlugInCount() const { return m_disabled ? 0 : m_libraries.size(); }
+    // Whether a call into a library runs now (a modal window of its own may be open in it).
+    bool callInProgress() const { return m_callDepth > 0; }
+    // Whether the library at index let an exception escape in this run.
+    bool plugInFailed(std::size_t index) const { return m_libraries.at(index).failed; }
+    // The caption of the library's menu entry without its mnemonic; empty when it has none.
+    std::string plugInMenuCaption(std::size_t index) const;
     // The file the library at index was loaded from, as the host built its path.
     const std::string& plugInPath(std::size_t index) const { return m_libraries.at(index).path; }
     std::size_t PlugInMenuCount() const { return m_menuItems.size(); }
@@ -170,13 +178,23 @@ private:
         LibraryLoader::Handle handle = nullptr;
         std::string fileName; // as found, shown when its menu caption is empty
         std::string path;     // folder and file name
+        std::string menuCaption;
+        PluginMenu::Item menuEntry = nullptr;
+        bool failed = false; // an exception left one of its calls: it gets no further call
     };
     class CallScope;
 
-    // Runs call as the call of entryPoint in the library at index: observed while it runs,
-    // an escaping exception reported and passed on unchanged.
+    // What happens to an exception that leaves a library, once it has been reported.
+    enum class OnFailure {
+        Contain, // the library's own failure: the caller goes on with the other libraries
+        PassOn,  // the caller has its own handling (the installed plug-ins dialog)
+    };
+    // Runs call as the call of entryPoint in the library at index: observed while it runs;
+    // an escaping exception marks the library failed and is reported, then contained or
+    // passed on. True when the call returned normally.
     template <typename Call>
-    auto callInto(std::size_t index, const char* entryPoint, Call&& call) -> decltype(call());
+    bool callInto(std::size_t index, const char* entryPoint, OnFailure onFailure, Call&& call);
+    void markFailed(std::size_t index, const char* entryPoint, const char* message);
     void reportFailure(std::size_t index, const char* entryPoint, const char* message) const;
 
     // Loads the matching files of folder, except those whose upper-cased name is in
@@ -196,10 +214,11 @@ private:
 
     LibraryLoader* m_loader;
     bool m_disabled = false;
+    mutable int m_callDepth = 0;
     std::vector<Library> m_libraries;
-    // Libraries whose _DoCanClose let an exception escape: not asked again this run.
-    std::vector<std::size_t> m_closeQuestionFailed;
-    std::vector<PluginMenu::Item> m_menuItems; // sized for every library plus two
+    PluginMenu* m_menu = nullptr;                      // from BuildPlugInMenu to FreePlugInMenu
+    std::vector<PluginMenu::Item> m_menuItems;         // sized for every library plus two
+    std::vector<PluginMenu::Item> m_menuItemsTakenOut; // of failed libraries, not yet freed
     std::string m_configFile;
     std::deque<std::string> m_informTexts; // stable addresses while loaded
     TextObserver m_textObserver;

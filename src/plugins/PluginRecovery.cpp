@@ -2,6 +2,7 @@
 #include "plugins/PluginRecovery.h"
 
 #include "common/Common.h"
+#include "common/ErrorTexts.h"
 #include "platform/FileTrust.h"
 #include "platform/MessageService.h"
 #include "plugins/PluginCallMarker.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr const char* QuestionCaption = "PlugIn abgestürzt";
 constexpr const char* FailureCaption = "Fehler im PlugIn";
 constexpr const char* UnknownEndCaption = "PlugIn hing oder wurde beendet";
+constexpr const char* ExitedCaption = "PlugIn hat das Programm beendet";
 constexpr const char* SwitchOffQuestion =
     "Soll dieses PlugIn abgeschaltet werden? Die übrigen PlugIns bleiben eingeschaltet; unter "
     "\"PlugIns > Installierte PlugIns...\" lässt es sich wieder einschalten.";
@@ -56,11 +58,18 @@ void reportDeadRun(const PluginRecoveryContext& context, const DeadPluginCall& d
     switch (dead.end) {
     case RunEnd::Ended:
         // Logout, kill, a lost display: nothing the plug-in did.
-        context.logs.ErrorLog("Der letzte Programmlauf wurde von außen beendet (" +
-                              (dead.signal > 0 ? "Signal " + signal : std::string("exit")) +
+        context.logs.ErrorLog("Der letzte Programmlauf wurde von außen beendet (Signal " + signal +
                               "), während das PlugIn " + dead.pluginPath + " lief (" +
                               callText(dead) + ").");
         return;
+    case RunEnd::Exited:
+        // Nothing outside asked for it: the plug-in ended the program in its call.
+        context.logs.ErrorLog("Der letzte Programmlauf wurde im PlugIn " + dead.pluginPath + " " +
+                              callText(dead) + " beendet (exit).");
+        caption = ExitedCaption;
+        question = "Fiskalo wurde beim letzten Mal vom PlugIn\n" + dead.pluginPath +
+                   "\nbeendet, während es lief (" + callText(dead) + ").\n\n";
+        break;
     case RunEnd::Crash:
         context.logs.ErrorLog("Der letzte Programmlauf wurde im PlugIn " + dead.pluginPath + " " +
                               callText(dead) + " beendet (Absturz, Signal " + signal + ").");
@@ -122,8 +131,9 @@ void prepareForPlugIns(const PluginRecoveryContext& context)
     host.setFailureObserver([&logs, &host, &failures](std::size_t index, const char* entryPoint,
                                                       const std::string& message) {
         const std::string& path = host.plugInPath(index);
-        logs.ErrorLog("Ausnahme im PlugIn " + path + " beim Aufruf " + entryPoint + ": " + message);
-        failures.pending.push_back({path, entryPoint, message});
+        logs.ErrorLog("Ausnahme im PlugIn " + path + " beim Aufruf " + entryPoint + ": " + message +
+                      " (das PlugIn wird in diesem Lauf nicht mehr aufgerufen)");
+        failures.pending.push_back({path, host.plugInMenuCaption(index), entryPoint, message});
     });
     markPluginCalls(context.host, folder);
 }
@@ -139,12 +149,17 @@ void askAboutFailedPlugins(MessageService& messages, const std::string& configFi
             continue;
         }
         failures.asked.push_back(failure.pluginPath);
+        const std::string named =
+            failure.menuCaption.empty() ? std::string() : " \"" + failure.menuCaption + "\"";
         offerToSwitchOff(messages, configFile, FailureCaption,
-                         "Im PlugIn\n" + failure.pluginPath + "\nist beim Aufruf " +
-                             failure.entryPoint + " ein Fehler aufgetreten:\n" + failure.message +
-                             "\n\n" + SwitchOffQuestion +
+                         "Im PlugIn" + named + "\n" + failure.pluginPath + "\nist beim Aufruf " +
+                             failure.entryPoint + " ein Fehler aufgetreten:\n" +
+                             exceptionDisplayText(failure.message) +
+                             "\n\nDas PlugIn wird bis zum Programmende nicht mehr aufgerufen; "
+                             "das Programm und die übrigen PlugIns arbeiten weiter.\n\n" +
+                             SwitchOffQuestion +
                              "\n\n\"Ja\" schaltet es ab dem nächsten Start ab, \"Nein\" "
-                             "lädt es weiter.",
+                             "lädt es beim nächsten Start wieder.",
                          failure.pluginPath);
     }
 }

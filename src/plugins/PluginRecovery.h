@@ -15,6 +15,7 @@ class PluginHost;
 struct PluginFailures {
     struct Failure {
         std::string pluginPath;
+        std::string menuCaption; // empty before the menu is built or without an entry
         std::string entryPoint;
         std::string message;
     };
@@ -35,8 +36,8 @@ struct PluginRecoveryContext {
 // that do not load and marks every plug-in call from now on.
 void prepareForPlugIns(const PluginRecoveryContext& context);
 
-// Asks about each plug-in that let an exception escape since the last time, whether to
-// switch off just that one from the next start.
+// Reports each plug-in that let an exception escape since the last time in one box that
+// names it as the reporter and asks whether to switch off just that one from the next start.
 void askAboutFailedPlugins(MessageService& messages, const std::string& configFile,
                            PluginFailures& failures);
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Only what a plug-in does is blamed on it: a run ended from outside while its modal box was
+# Only what a plug-in does is blamed on it: a run closed from outside while its modal box was
 # open asks nothing; a crash in its own timer after _DoCreate names it at the next start; an
 # exception in _DoCreate names it at once; a switched-off file that was rebuilt loads again.
 source "$(dirname "$0")/lib.sh"
@@ -20,7 +20,8 @@ no_question() {
   [ -z "$(window_id 'PlugIn abgestürzt')" ] && [ -z "$(window_id 'PlugIn hing oder wurde beendet')" ]
 }
 
-# 1. SIGTERM (a logout) while the plug-in's modal box is open.
+# 1. SIGTERM (a logout) while the plug-in's modal box is open: the box is cancelled, the call
+#    returns, and the program closes as at "Beenden", blaming nobody.
 folder="$E2E_TMP/term"
 make_program_folder "$folder"
 cp "$built_plugins/MODAL.DLL" "$folder/PLUGIN01.DLL"
@@ -30,14 +31,12 @@ wait_window "Modal"
 screenshot "$WINDOW" plugin-modal-open
 kill -TERM "$PROGRAM_PID"
 wait_for_program_end 15
-check "SIGTERM ends the run" "$PROGRAM_STATUS" "143"
-check "the marker says it was ended from outside" \
-  "$(grep -h -e '^call=' -e '^ende=' "$folder"/PlugInAufruf-*.txt 2>/dev/null | paste -sd' ')" \
-  "call=_DoMenuClick ende=signal:15"
+check "SIGTERM closes the run cleanly" "$PROGRAM_STATUS" "0"
+check "the settings were written" "$(grep -c '^MinimizeToTray=' "$folder/kelta.ini")" "1"
+check "no marker is left: the call had returned" "$(ls "$folder"/PlugInAufruf-*.txt 2>/dev/null | wc -l)" "0"
 start_main_window "$folder"
 check "no question after SIGTERM" "$(no_question && echo none)" "none"
-check_contains "a neutral line in the error log" "$(cat "$folder/ErrorLog.txt")" \
-  "Der letzte Programmlauf wurde von außen beendet (Signal 15), während das PlugIn $folder/PLUGIN01.DLL lief (beim Aufruf _DoMenuClick)."
+check "no dead run to tell of" "$(cat "$folder/ErrorLog.txt" 2>/dev/null | grep -c 'Der letzte Programmlauf')" "0"
 check "nothing switched off" "$(grep -c AbgeschaltetePlugIns "$folder/kelta.ini")" "0"
 close_by_alt_f4 "closed cleanly" "$main"
 
@@ -72,25 +71,23 @@ check_contains "the error log names it" "$(cat "$folder/ErrorLog.txt")" \
   "im PlugIn $folder/PLUGIN01.DLL außerhalb eines Aufrufs beendet (Absturz, Signal 11)"
 close_by_alt_f4 "closed cleanly after switching it off" "$main"
 
-# 3. An exception leaves _DoCreate: the handler's box, then the question about that file.
+# 3. An exception leaves _DoCreate: one box names the plug-in and asks about that file.
 folder="$E2E_TMP/exception"
 make_program_folder "$folder"
 cp "$built_plugins/TRACE.DLL" "$folder/PLUGIN01.DLL"
 cp "$built_plugins/BROKEN.DLL" "$folder/PLUGIN02.DLL"
 export FISKALO_PLUGIN_TRACE="$folder/trace.txt"
 FISKALO_TEST_BROKEN_CALL=_DoCreate FISKALO_TEST_BROKEN_HOW=throw start_program "$folder"
-if wait_window "Unerwarteter Fehler"; then
-  check_contains "the handler's box" "$(read_message_box "$WINDOW")" "kaputt"
-  xdotool windowactivate --sync "$WINDOW" key Return
-fi
 if wait_window "Fehler im PlugIn"; then
   question=$WINDOW
   screenshot "$question" plugin-exception-question
   text=$(read_message_box "$question")
-  check_contains "the question names the file and the call" "$text" \
-    "$folder/PLUGIN02.DLL
+  check_contains "the box names the plug-in, the file and the call" "$text" \
+    "Im PlugIn \"Kaputt\"
+$folder/PLUGIN02.DLL
 ist beim Aufruf _DoCreate ein Fehler aufgetreten:
-kaputt"
+kaputt."
+  check "no handler's box besides" "$(window_shown "Unerwarteter Fehler" && echo yes || echo no)" "no"
   check_contains "only Ja and Nein" "$text" "Ja   Nein
 ---"
   xdotool windowactivate --sync "$question" key Return

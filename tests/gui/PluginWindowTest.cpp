@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -249,8 +250,12 @@ private slots:
                                  << QStringLiteral("von außen beendet (Signal 15)") << false;
         QTest::newRow("SIGHUP") << "ende=signal:1" << ConfirmAnswer::Yes << QString()
                                 << QStringLiteral("von außen beendet (Signal 1)") << false;
-        QTest::newRow("exit") << "ende=exit" << ConfirmAnswer::Yes << QString()
-                              << QStringLiteral("von außen beendet (exit)") << false;
+        // exit() inside a call is the plug-in's own doing: asked about as after a crash.
+        const QString exited = QStringLiteral("PlugIn hat das Programm beendet");
+        const QString exitLog = QStringLiteral("beim Aufruf _DoMenuClick beendet (exit)");
+        QTest::newRow("exit Ja") << "ende=exit" << ConfirmAnswer::Yes << exited << exitLog << true;
+        QTest::newRow("exit Nein")
+            << "ende=exit" << ConfirmAnswer::No << exited << exitLog << false;
     }
 
     void aRunThatDiedInAPlugInOffersToSwitchOffJustThatOne()
@@ -336,26 +341,34 @@ private slots:
         } else {
             form.close(); // asks the plug-ins, and closes them once they consent
         }
-        QTRY_COMPARE(fixture.messages.messages.size(), size_t(2));
+        QTRY_COMPARE(fixture.messages.messages.size(), size_t(1));
 
-        // The handler's own box first, then the question about just that plug-in.
+        // One box for one failure: it names the plug-in and the call, and asks about it.
         const std::string path = fixture.folder.file("PLUGINS/B.DLL");
-        const RecordedMessage& box = fixture.messages.messages[0];
-        QCOMPARE(box.caption, std::string("Unerwarteter Fehler"));
-        QVERIFY(box.text.find("kaputt") != std::string::npos);
-        const RecordedMessage& question = fixture.messages.messages[1];
+        const RecordedMessage& question = fixture.messages.messages[0];
         QVERIFY(question.yesNo);
         QCOMPARE(question.caption, std::string("Fehler im PlugIn"));
-        QVERIFY(question.text.find(path) != std::string::npos);
+        // Every call here comes after the menu was built: the box gives the entry's caption.
+        QVERIFY2(question.text.find("Im PlugIn \"Kaputt\"\n" + path) != std::string::npos,
+                 question.text.c_str());
         QVERIFY(question.text.find("beim Aufruf " + entryPoint) != std::string::npos);
+        QVERIFY(question.text.find("kaputt") != std::string::npos);
         QVERIFY(question.text.find("Soll dieses PlugIn abgeschaltet werden?") != std::string::npos);
-        QVERIFY(fixture.folder.read("ErrorLog.txt")
-                    .find("Ausnahme im PlugIn " + path + " beim Aufruf " + entryPoint +
-                          ": kaputt") != std::string::npos);
+        const std::string log = fixture.folder.read("ErrorLog.txt");
+        QVERIFY(log.find("Ausnahme im PlugIn " + path + " beim Aufruf " + entryPoint +
+                         ": kaputt") != std::string::npos);
+        QVERIFY2(log.find("gemeldet von") == std::string::npos, log.c_str());
+        if (entryPoint == "_DoMenuClick") {
+            // Called no more in this run: its entry is gone, the healthy one's stays.
+            const QList<QAction*> left = fixture.entries();
+            QVERIFY(std::none_of(left.begin(), left.end(), [](const QAction* entry) {
+                return entry->text() == QStringLiteral("&Kaputt");
+            }));
+        }
         if (entryPoint == "_DoCanClose") {
-            // The failure counted as a refusal once; the next try closes, without a new box.
-            QVERIFY(form.close());
-            QCOMPARE(fixture.messages.messages.size(), size_t(2));
+            // A plug-in that fails to answer refuses nothing: the window closed at once.
+            QVERIFY(!form.isVisible());
+            QVERIFY(!fixture.trace("_DoClose").empty());
         }
 
         // The next run loads only the healthy one after "Ja"; the other stays as it was.

@@ -2,7 +2,10 @@
 // FISKALO_TEST_BROKEN_CALL names, as FISKALO_TEST_BROKEN_HOW says: "crash" (a write through
 // a null pointer), "throw" (a C++ exception leaves the call), "sleep:<milliseconds>", "exit",
 // "closefds" (closes every descriptor, then waits a minute), "fork" (leaves a helper that
-// waits a minute, its process number written to FISKALO_TEST_PID_FILE).
+// waits a minute, its process number written to FISKALO_TEST_PID_FILE), "setsid" (the same
+// helper, double-forked into a session of its own), "latecrash:<milliseconds>" (a thread
+// of its own crashes that long after the call returned), "chatter" (writes "call ended"
+// lines to every descriptor, without end).
 #include "fiskalo_plugin.h"
 
 #include <chrono>
@@ -11,12 +14,23 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
 int* volatile nowhere = nullptr;
+
+void writePid(pid_t helper)
+{
+    if (const char* file = std::getenv("FISKALO_TEST_PID_FILE")) {
+        if (FILE* out = std::fopen(file, "w")) {
+            std::fprintf(out, "%d\n", static_cast<int>(helper));
+            std::fclose(out);
+        }
+    }
+}
 
 void misbehaveIn(const char* entry)
 {
@@ -45,11 +59,33 @@ void misbehaveIn(const char* entry)
             std::this_thread::sleep_for(std::chrono::seconds(60));
             _exit(0);
         }
-        if (const char* file = std::getenv("FISKALO_TEST_PID_FILE")) {
-            if (FILE* out = std::fopen(file, "w")) {
-                std::fprintf(out, "%d\n", static_cast<int>(helper));
-                std::fclose(out);
+        writePid(helper);
+    } else if (way == "setsid") {
+        const pid_t middle = fork();
+        if (middle == 0) {
+            setsid();
+            const pid_t helper = fork();
+            if (helper == 0) {
+                std::this_thread::sleep_for(std::chrono::seconds(60));
+                _exit(0);
             }
+            writePid(helper);
+            _exit(0);
+        }
+        waitpid(middle, nullptr, 0); // the helper is an orphan from here on
+    } else if (way.starts_with("latecrash:")) {
+        const int after = std::atoi(how + 10);
+        std::thread([after] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(after));
+            *nowhere = 1;
+        }).detach();
+    } else if (way == "chatter") {
+        const std::string line = std::string("E ") + entry + "\n";
+        for (;;) {
+            for (int fd = 3; fd < 64; ++fd) {
+                [[maybe_unused]] const ssize_t written = write(fd, line.data(), line.size());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
 }

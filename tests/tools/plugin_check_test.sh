@@ -25,11 +25,12 @@ run() {
   report=$(LANG=C LC_ALL=C "$checker" "$@" 2>/dev/null)
   status=$?
 }
-# misbehave ENTRY HOW [OPTION...]: BROKEN.DLL misbehaving in ENTRY, checked alone
+# misbehave ENTRY HOW [OPTION...]: BROKEN.DLL misbehaving in ENTRY, checked alone; without
+# the wait after calls unless an option asks for it
 misbehave() {
   local entry=$1 how=$2; shift 2
   report=$(FISKALO_TEST_BROKEN_CALL=$entry FISKALO_TEST_BROKEN_HOW=$how LANG=C LC_ALL=C \
-           "$checker" "$@" "$plugins/BROKEN.DLL" 2>/dev/null)
+           "$checker" --settle 0 "$@" "$plugins/BROKEN.DLL" 2>/dev/null)
   status=$?
 }
 
@@ -96,6 +97,12 @@ while IFS='|' read -r entry how options expected words; do
   check_contains "$how in $entry: in words" "$report" "$words"
 done <<'TABLE'
 _DoCreate|throw||1|BROKEN.DLL: an exception escaped from _DoCreate (kaputt)
+_DoMenuClick|throw||1|BROKEN.DLL: an exception escaped from _DoMenuClick (kaputt)
+_DoCanClose|throw||1|BROKEN.DLL: an exception escaped from _DoCanClose (kaputt)
+_DoIdentName|throw||1|BROKEN.DLL: an exception escaped from _DoIdentName (kaputt)
+_DoCreate|latecrash:1500|--settle 3|1|crashed after _DoCreate, while the program ran on (in a timer or thread of the plug-in): SIGSEGV
+_DoMenuClick|latecrash:1500|--settle 3|1|crashed after _DoMenuClick, while the program ran on (in a timer or thread of the plug-in): SIGSEGV
+_DoCreate|chatter|--time-limit 3|1|the check did not end within 6.0 s
 _DoMenuClick|sleep:1500||0|_DoMenuClick took 1.
 _DoMenuClick|sleep:1500||0|s: the program's window freezes meanwhile
 _DoShowAbout|sleep:20000|--time-limit 2|1|_DoShowAbout did not return within 2.0 s and was ended: the program would hang
@@ -110,22 +117,53 @@ while IFS='|' read -r how options expected words; do
   started=$SECONDS
   # shellcheck disable=SC2086
   report=$(FISKALO_TEST_BROKEN_CALL=_DoCreate FISKALO_TEST_BROKEN_HOW=$how FISKALO_TEST_PID_FILE=$pid_file \
-           LANG=C LC_ALL=C timeout 60 "$checker" $options "$plugins/BROKEN.DLL" 2>/dev/null)
+           LANG=C LC_ALL=C timeout 60 "$checker" --settle 0 $options "$plugins/BROKEN.DLL" 2>/dev/null)
   status=$?
   check "$how: exit status" "$status" "$expected"
   check_contains "$how: in words" "$report" "$words"
   check "$how: within the limit" "$([ $((SECONDS - started)) -le 10 ] && echo yes)" "yes"
-  if [ "$how" = fork ]; then
+  if [ "$how" = fork ] || [ "$how" = setsid ]; then
     helper=$(cat "$pid_file" 2>/dev/null)
-    check "fork: the helper was started" "$([ -n "$helper" ] && echo yes)" "yes"
+    check "$how: the helper was started" "$([ -n "$helper" ] && echo yes)" "yes"
     # Killed, it may stay a zombie until whoever adopted it reaps it: that runs nothing.
-    check "fork: no helper left behind" \
+    check "$how: no helper left behind" \
       "$([ -n "$helper" ] && [ -e "/proc/$helper" ] && ! grep -q ') Z ' "/proc/$helper/stat" && echo left || echo none)" "none"
   fi
 done <<'TABLE'
 fork|--time-limit 5|0|  OK
+setsid|--time-limit 5|0|  OK
 closefds|--time-limit 2|1|the process did not end within 2.0 s
 TABLE
+
+# --- Ended from outside while a call runs: the plug-in's process goes too, the scratch
+# folder is removed, and the checker ends as the signal asks.
+mkdir -p "$tmp/interrupted"
+FISKALO_TEST_BROKEN_CALL=_DoMenuClick FISKALO_TEST_BROKEN_HOW=sleep:60000 TMPDIR="$tmp/interrupted" \
+  LANG=C LC_ALL=C "$checker" --settle 0 "$plugins/BROKEN.DLL" >"$tmp/interrupted.txt" 2>/dev/null &
+checker_pid=$!
+for _ in $(seq 100); do
+  grep -q '_DoMenuClick(' "$tmp/interrupted.txt" && break
+  sleep 0.1
+done
+check "interrupted: the call was running" "$(grep -c '_DoMenuClick(' "$tmp/interrupted.txt")" "1"
+call_process=$(pgrep -P "$checker_pid" | head -n1)
+check "interrupted: the plug-in ran in a process of its own" "$([ -n "$call_process" ] && echo yes)" "yes"
+kill -TERM "$checker_pid"
+wait "$checker_pid"
+check "interrupted: ended as SIGTERM asks" "$?" "143"
+check "interrupted: no plug-in process left" "$([ -n "$call_process" ] && [ -e "/proc/$call_process" ] && echo left || echo none)" "none"
+check "interrupted: \$TMPDIR is empty afterwards" "$(ls -A "$tmp/interrupted")" ""
+check_contains "interrupted: said so" "$(cat "$tmp/interrupted.txt")" "the check was interrupted"
+
+# --- A file the program would refuse where it lies fails here too, with the same reason.
+mkdir -p "$tmp/open" && chmod 777 "$tmp/open"
+cp "$plugins/NONE.DLL" "$tmp/open/PLUGIN05.DLL"
+run "$tmp/open/PLUGIN05.DLL"
+check "world-writable folder: fails" "$status" "1"
+check_contains "world-writable folder: the trust rule's words" "$report" \
+  "the program does not load the file where it lies: "
+check_contains "world-writable folder: the fix" "$report" "chmod go-w"
+
 
 # --- A _DoCanClose that asks the user is legal: a warning, not a failure
 report=$(FISKALO_TEST_ASK_ON_CLOSE=1 LANG=C LC_ALL=C timeout 60 "$checker" "$plugins/MODAL.DLL" 2>/dev/null)

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,25 @@ inline std::string pointerText(const void* pointer)
     return text;
 }
 
+// The one call of one fake library that throws after it was recorded; none by default.
+struct PlannedFailure {
+    int library = 0;
+    std::string entryPoint;
+};
+inline PlannedFailure& plannedFailure()
+{
+    static PlannedFailure failure;
+    return failure;
+}
+
 // The entry points of fake library N; Answer is what its _DoCanClose returns.
 template <int N, std::intptr_t Answer = 1> struct FakeExports {
     static void Record(const char* name, std::string arguments = {})
     {
         recordedCalls().push_back({N, name, std::move(arguments)});
+        if (plannedFailure().library == N && plannedFailure().entryPoint == name) {
+            throw std::runtime_error("kaputt");
+        }
     }
     static void InformFullVersion(int32_t v) { Record("_InformFullVersion", std::to_string(v)); }
     static void InformProgrammName(const char* t) { Record("_InformProgrammName", t); }

@@ -190,6 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {DeadPluginCall{"/p/A.DLL", "_DoMenuClick", RunEnd::Ended, 15}},
                      false},
+        PlantedEntry{"ExitInsideACallIsThePlugInsOwn",
+                     [](TemporaryFolder& folder, const std::string&) {
+                         folder.write("PlugInAufruf-4242.txt", "pid=4242\nstart=17\nfile=/p/A.DLL\n"
+                                                               "call=_DoMenuClick\nende=exit\n");
+                     },
+                     {DeadPluginCall{"/p/A.DLL", "_DoMenuClick", RunEnd::Exited, 0}},
+                     false},
         PlantedEntry{"UnknownEscapeIsNoMarker",
                      [](TemporaryFolder& folder, const std::string&) {
                          folder.write("PlugInAufruf-4242.txt",

@@ -18,7 +18,12 @@ void* const Window = reinterpret_cast<void*>(0x5150);
 
 class PluginHostTest : public testing::Test {
 protected:
-    void SetUp() override { recordedCalls().clear(); }
+    void SetUp() override
+    {
+        recordedCalls().clear();
+        plannedFailure() = {};
+    }
+    void TearDown() override { plannedFailure() = {}; }
 
     void file(const std::string& relativePath)
     {
@@ -249,7 +254,7 @@ TEST_F(PluginHostTest, TheCallObserverFramesEveryCallIntoALibrary)
 }
 
 // Exceptions leaving a library: the observer is told which library and which call, and the
-// exception itself goes on to the caller unchanged.
+// exception stays with the host, which goes on without that library.
 struct NotAStandardException {};
 
 void throwStandard(void*, int32_t, const char*)
@@ -275,7 +280,7 @@ struct FailureCase {
 
 class FailureTest : public PluginHostTest, public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(FailureTest, TheObserverNamesLibraryAndCallAndTheExceptionGoesOn)
+TEST_P(FailureTest, TheObserverNamesLibraryAndCallAndTheExceptionStaysWithTheHost)
 {
     file("PLUGIN01.DLL");
     file("PLUGIN02.DLL");
@@ -286,17 +291,11 @@ TEST_P(FailureTest, TheObserverNamesLibraryAndCallAndTheExceptionGoesOn)
         told.push_back(std::to_string(index) + " " + entry + " " + text);
     });
     host.LoadPlugIns(folder.path(), config);
-    bool passedOn = false;
-    try {
-        GetParam().call(host);
-    } catch (const std::runtime_error& error) {
-        passedOn = std::string(error.what()).starts_with(GetParam().message.substr(0, 6));
-    } catch (const NotAStandardException&) {
-        passedOn = true;
-    }
-    EXPECT_TRUE(passedOn);
+    EXPECT_NO_THROW(GetParam().call(host));
     EXPECT_THAT(told,
                 ElementsAre("1 " + std::string(GetParam().entryPoint) + " " + GetParam().message));
+    EXPECT_TRUE(host.plugInFailed(1));
+    EXPECT_FALSE(host.plugInFailed(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -601,3 +600,158 @@ TEST(PluginHostLifetime, LibrariesNotUnloadedAreReleasedWithTheHost)
 }
 
 } // namespace
+
+// One library's failure is that library's alone: for every call of a run, with the first or
+// the middle of three libraries throwing in it, the other two get every call they are owed
+// in the same order as in a run without failures, the thrower gets nothing after the call
+// that failed, and the run still ends by freeing the menu and releasing every library.
+struct IsolationCase {
+    std::string entryPoint;
+    int thrower; // 1 or 2 of the libraries 1, 2, 3
+};
+void PrintTo(const IsolationCase& failing, std::ostream* out)
+{
+    *out << failing.entryPoint << " throws in library " << failing.thrower;
+}
+
+// Three libraries through a whole run as the program makes it, the user's actions included.
+struct IsolationRun {
+    TemporaryFolder folder;
+    FakeLoader loader;
+    PluginHost host{&loader};
+    RecordingMenu menu;
+    std::vector<std::string> told; // library number and entry point of each failure
+
+    IsolationRun()
+    {
+        recordedCalls().clear();
+        host.setFailureObserver(
+            [this](std::size_t index, const char* entryPoint, const std::string&) {
+                told.push_back(std::to_string(index + 1) + entryPoint);
+            });
+        loader.exports["PLUGIN01.DLL"] = FakeExports<1>::All();
+        loader.exports["PLUGIN02.DLL"] = FakeExports<2>::All();
+        loader.exports["PLUGIN03.DLL"] = FakeExports<3>::All();
+        for (const auto& [name, exports] : loader.exports) {
+            folder.write(name, "");
+        }
+        host.LoadPlugIns(folder.path(), folder.file("kelta.ini"));
+        makeCalls(CallMoment::StartUp, {host, &menu, Window});
+        makeCalls(CallMoment::FirstActivation, {host, &menu, Window});
+        for (int32_t tag = 0; tag < 3; ++tag) {
+            host.PlugInMenuClick(tag, Window);
+        }
+        for (std::size_t index = 0; index < 3; ++index) {
+            // The installed plug-ins dialog reports its own failures, so they reach it.
+            try {
+                host.describePlugIn(index);
+            } catch (const std::runtime_error&) {
+            }
+            try {
+                host.showAbout(index);
+            } catch (const std::runtime_error&) {
+            }
+        }
+        EXPECT_TRUE(host.DoCanClose(Window, 0));
+        makeCalls(CallMoment::Closing, {host, &menu, Window});
+        host.FreePlugInMenu(menu);
+        host.UnloadPlugIns();
+    }
+
+    static std::vector<std::string> callsOf(int library)
+    {
+        std::vector<std::string> names;
+        for (const RecordedCall& call : recordedCalls()) {
+            if (call.library == library) {
+                names.push_back(call.name);
+            }
+        }
+        return names;
+    }
+};
+
+class FailureIsolationTest : public PluginHostTest,
+                             public testing::WithParamInterface<IsolationCase> {};
+
+TEST_P(FailureIsolationTest, TheOthersGetEveryCallAndTheThrowerNoneAfterItsFailure)
+{
+    const IsolationCase& failing = GetParam();
+    std::vector<std::vector<std::string>> owed(4);
+    {
+        const IsolationRun healthy;
+        EXPECT_THAT(healthy.told, IsEmpty());
+        for (int n = 1; n <= 3; ++n) {
+            owed[n] = IsolationRun::callsOf(n);
+        }
+    }
+    ASSERT_NE(std::ranges::find(owed[failing.thrower], failing.entryPoint),
+              owed[failing.thrower].end())
+        << "the run never makes the call " << failing.entryPoint;
+
+    plannedFailure() = {failing.thrower, failing.entryPoint};
+    const IsolationRun run;
+    for (int n = 1; n <= 3; ++n) {
+        std::vector<std::string> expected = owed[n];
+        if (n == failing.thrower) {
+            expected.erase(std::ranges::find(expected, failing.entryPoint) + 1, expected.end());
+        }
+        EXPECT_EQ(IsolationRun::callsOf(n), expected) << "library " << n;
+    }
+    EXPECT_THAT(run.told, ElementsAre(std::to_string(failing.thrower) + failing.entryPoint));
+
+    // A library that failed before or in _GetDLLMenu never had an entry; one that failed
+    // later lost it at once. The others' entries and the dialog's entry are always there,
+    // and every entry made is freed at closing.
+    const auto position = [](std::string_view name) {
+        return std::ranges::find(EntryPointNames, name) - EntryPointNames.begin();
+    };
+    const bool entryMade = position(failing.entryPoint) > position("_GetDLLMenu");
+    std::vector<std::string> captions;
+    for (const RecordingMenu::Entry& entry : run.menu.entries) {
+        captions.push_back(entry.caption);
+    }
+    std::vector<std::string> expectedCaptions;
+    for (int n = 1; n <= 3; ++n) {
+        if (n != failing.thrower || entryMade) {
+            expectedCaptions.push_back("&Eintrag " + std::to_string(n));
+        }
+    }
+    expectedCaptions.insert(expectedCaptions.end(), {"-", "Installierte PlugIns..."});
+    EXPECT_EQ(captions, expectedCaptions);
+    const std::string throwersEntry =
+        std::to_string(std::ranges::find(captions, "&Eintrag " + std::to_string(failing.thrower)) -
+                       captions.begin() + 1);
+    std::size_t removes = 0;
+    std::size_t frees = 0;
+    for (const std::string& operation : run.menu.operations) {
+        removes += operation.starts_with("remove ") ? 1 : 0;
+        frees += operation.starts_with("free ") ? 1 : 0;
+    }
+    EXPECT_EQ(removes, captions.size()); // each entry taken out once, early or at closing
+    EXPECT_EQ(frees, captions.size());
+    if (entryMade) {
+        EXPECT_EQ(run.menu.operations.front(), "remove " + throwersEntry)
+            << "the failed library's entry was not taken out when it failed";
+    }
+    EXPECT_THAT(run.loader.released,
+                ElementsAre(run.folder.file("PLUGIN01.DLL"), run.folder.file("PLUGIN02.DLL"),
+                            run.folder.file("PLUGIN03.DLL")));
+}
+
+std::vector<IsolationCase> everyCallWithEachThrower()
+{
+    std::vector<IsolationCase> cases;
+    for (const HostCall& call : HostCalls) {
+        for (const int thrower : {1, 2}) {
+            cases.push_back({std::string(call.entryPoint), thrower});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, FailureIsolationTest,
+                         testing::ValuesIn(everyCallWithEachThrower()),
+                         [](const testing::TestParamInfo<IsolationCase>& info) {
+                             return info.param.entryPoint.substr(1) +
+                                    (info.param.thrower == 1 ? "_First" : "_Middle");
+                         });
