@@ -266,6 +266,7 @@ private:
     std::string m_conversionRate; // the rate as the tape shows it
     CalculationTape m_tape;
     TapeWindow* m_tapeWindow = nullptr; // made at its first opening
+    bool m_askingAboutTape = false;     // the closing question is open
     int m_helpContext = 0;
     // Where the window's frame must stand once the window manager has framed it.
     QPoint m_startPosition;

@@ -11,7 +11,15 @@ bool TForm1::tapeLetsClose()
     if (m_tapeWindow == nullptr || !m_tape.holdsRowsNotHandedOn()) {
         return true;
     }
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Rechenstreifen"),
+    if (m_askingAboutTape) {
+        return false; // a second close request while the question is open: it answers both
+    }
+    m_askingAboutTape = true;
+    const struct Asked {
+        bool& flag;
+        ~Asked() { flag = false; }
+    } asked{m_askingAboutTape};
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Fiskalo beenden"),
                     QStringLiteral("Der Rechenstreifen enthält Berechnungen, die weder kopiert "
                                    "noch gespeichert wurden. Vor dem Beenden speichern?"),
                     QMessageBox::NoButton, this);

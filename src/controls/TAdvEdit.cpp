@@ -282,21 +282,22 @@ bool TAdvEdit::eventFilter(QObject* watched, QEvent* event)
         const QPoint global = press->globalPosition().toPoint();
         if (!list->rect().contains(list->mapFromGlobal(global))) {
             list->hide();
-            clickBesideList(*press);
+            clickBesideList(*press, list);
             return true;
         }
     }
     return QLineEdit::eventFilter(watched, event);
 }
 
-void TAdvEdit::clickBesideList(const QMouseEvent& press)
+void TAdvEdit::clickBesideList(const QMouseEvent& press, const QWidget* list)
 {
     // A click beside the open list closes it and still lands where it was aimed, as in a
     // combo box. Qt drops the release of a press that closed a popup, so the whole click is
     // given here: a field button runs its command, a field takes the focus.
     const QPoint global = press.globalPosition().toPoint();
     QWidget* target = QApplication::widgetAt(global);
-    if (target == nullptr) {
+    // The window system may still name the list's window there, just after it was hidden.
+    if (target == nullptr || !target->isVisible() || target->window() == list) {
         QWidget* top = window();
         target = top->childAt(top->mapFromGlobal(global));
     }

@@ -109,7 +109,7 @@ private:
     // Offers the history entries that begin with the text, unless the only one is the text.
     void offerCompletions();
     void takeCompletion(const QString& entry);
-    void clickBesideList(const QMouseEvent& press);
+    void clickBesideList(const QMouseEvent& press, const QWidget* list);
     // A text too long for the field shows whole in its tooltip.
     void refreshOverflowTip();
 

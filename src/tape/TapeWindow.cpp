@@ -44,6 +44,10 @@ TapeWindow::TapeWindow(CalculationTape& tape, TapeWindowServices services, QWidg
     setObjectName(QStringLiteral("Rechenstreifen"));
     setWindowTitle(QStringLiteral("Rechenstreifen"));
     setModal(false);
+    // A plain window, not a dialog: the window system keeps a dialog above the program's
+    // other windows even without a parent.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
     m_model = new TapeTableModel(m_tape, this);
@@ -61,6 +65,10 @@ TapeWindow::TapeWindow(CalculationTape& tape, TapeWindowServices services, QWidg
     // row at each new calculation.
     m_table->horizontalHeader()->setDefaultSectionSize(96);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Date and time on one line.
+    m_table->setWordWrap(false);
+    m_table->horizontalHeader()->resizeSection(
+        0, m_table->fontMetrics().horizontalAdvance(QStringLiteral("88.88.8888 88:88:88")) + 16);
     m_table->installEventFilter(this);
 
     m_status = new QLabel(this);

@@ -37,16 +37,14 @@ for index in "${!amounts[@]}"; do
   gross_shown+=("$gross")
   rate=19
   [ "$index" -ge 10 ] && rate=7
-  expected=$(/usr/bin/python3 -c '
+  # The command ran: the gross amount shown belongs to this net amount, to the cent.
+  diff=$(/usr/bin/python3 -c '
 import sys
 from decimal import Decimal
 net = Decimal(sys.argv[1].replace(",", "."))
-print("%.2f" % (net * (100 + int(sys.argv[2])) / 100))' "$amount" "$rate")
-  # The command ran: the gross amount belongs to this net amount, to the cent.
-  diff=$(/usr/bin/python3 -c '
-import sys
-a, b = (float(v.replace(".", "").replace(",", ".")) for v in sys.argv[1:3])
-print("ok" if abs(a - b) <= 0.0100001 else "off")' "$gross" "$expected")
+shown = Decimal(sys.argv[2].replace(".", "").replace(",", "."))
+expected = net * (100 + int(sys.argv[3])) / 100
+print("ok" if abs(shown - expected) <= Decimal("0.005") else "off: %s" % shown)' "$amount" "$gross" "$rate")
   check "click $((index + 1)) on the gross button computed $amount" "$diff" "ok"
 done
 check "the history list was open at half of the clicks or more" "$([ "$opened" -ge 10 ] && echo yes || echo "no ($opened)")" "yes"
@@ -56,6 +54,18 @@ xdotool key ctrl+r
 wait_window "Rechenstreifen" || { e2e_finish; exit 1; }
 tape=$WINDOW
 screenshot "$tape" bookkeeping-tape
+check "the tape is no transient the window manager keeps above the main window" \
+  "$(xprop -id "$tape" WM_TRANSIENT_FOR | grep -c 'window id' || true)" "0"
+# Activated, the main window comes in front of the tape.
+xdotool windowactivate --sync "$main"
+stacked_above() { # WINDOW OTHER: WINDOW is higher in the window manager's stacking order
+  xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*# //; s/,//g' | tr ' ' '\n' |
+    while read -r id; do printf '%d\n' "$id"; done |
+    awk -v a="$1" -v b="$2" '$1 == a {ia = NR} $1 == b {ib = NR} END {exit !(ia > ib)}'
+}
+wait_for 10 stacked_above "$main" "$tape" || e2e_fail "the tape stays above the activated main window"
+screenshot root bookkeeping-screen
+xdotool windowactivate --sync "$tape"
 sums=$(probe description Fiskalo label "Summen je Steuersatz" || true)
 printf '%s\n' "$sums" >"$E2E_ARTIFACTS/bookkeeping-sums.txt"
 
@@ -125,8 +135,8 @@ for row, net, gross in zip(rows, typed, grosses):
         problems.append("Netto %r, typed %r" % (row[1], net))
     if row[4] != gross:
         problems.append("Brutto %r, shown %r" % (row[4], gross))
-    # Rounded to the cent, the amounts as shown add up within a cent.
-    if abs(number(row[1]) + number(row[3]) - number(row[4])) >= Decimal("0.01"):
+    # Share and gross are each rounded to the cent: as shown they add up within a cent.
+    if abs(number(row[1]) + number(row[3]) - number(row[4])) > Decimal("0.01"):
         problems.append("row does not add up: %r" % row)
     total = sums.setdefault(row[2], [Decimal(0)] * 3)
     for k, column in enumerate((1, 3, 4)):
@@ -149,24 +159,21 @@ PY
 )
 check "the saved tape read back and summed" "$result" "ok"
 
-# Saved: closing asks nothing. A row added since: closing asks once; "Abbrechen" keeps the
-# program, "Nein" ends it.
+# A row added after the saving: closing asks once; "Abbrechen" keeps the program, "Nein"
+# ends it.
 type_into_field "$main" 50 "$y" "1"
 click_at "$main" "$gross_button_x" "$y"
 xdotool windowactivate --sync "$main" key alt+F4
-wait_window "Rechenstreifen" 15 || true
-question=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^Rechenstreifen$' | grep -v -x "$tape" | head -n1 || true)
-check "closing asks about the new row" "$([ -n "$question" ] && echo yes)" "yes"
-if [ -n "$question" ]; then
-  screenshot "$question" tape-closing-question
-  answer_window "$question" Escape
-  check "Abbrechen keeps the program" "$(program_running && echo running)" "running"
-  xdotool windowactivate --sync "$main" key alt+F4
-  wait_for 15 sh -c "xdotool search --onlyvisible --pid $PROGRAM_PID --name '^Rechenstreifen\$' | grep -v -x $tape | grep -q ." ||
-    e2e_fail "the question did not come again"
-  question=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^Rechenstreifen$' | grep -v -x "$tape" | head -n1 || true)
-  answer_window "$question" alt+n
-  wait_for_program_end 15
-  check "Nein ends the program" "$PROGRAM_STATUS" "0"
-fi
+wait_window "Fiskalo beenden" || { e2e_finish; exit 1; }
+question=$WINDOW
+screenshot "$question" tape-closing-question
+check_contains "the question names the tape" "$(probe tree Fiskalo)" "Der Rechenstreifen enthält Berechnungen"
+answer_window "$question" Escape
+check "Abbrechen keeps the program" "$(program_running && echo running)" "running"
+check "asked once" "$( (xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^Fiskalo beenden$' || true) | wc -l)" "0"
+xdotool windowactivate --sync "$main" key alt+F4
+wait_window "Fiskalo beenden" || { e2e_finish; exit 1; }
+answer_window "$WINDOW" alt+n
+wait_for_program_end 15
+check "Nein ends the program" "$PROGRAM_STATUS" "0"
 e2e_finish

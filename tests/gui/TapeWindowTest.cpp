@@ -515,6 +515,7 @@ private slots:
         QCOMPARE(tape->parentWidget(), nullptr);
         QVERIFY(tape->windowHandle() != nullptr);
         QCOMPARE(tape->windowHandle()->transientParent(), nullptr);
+        QCOMPARE(tape->windowType(), Qt::Window); // a dialog would be kept above its program
         // Whole on the screen, and the main window stays uncovered.
         const QRect screen = form->screen()->availableGeometry();
         QVERIFY2(screen.contains(tape->frameGeometry()),
