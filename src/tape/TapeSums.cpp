@@ -1,7 +1,6 @@
 #include "tape/TapeSums.h"
 
 #include "calc/VatMath.h"
-#include "common/Exceptions.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,22 +20,23 @@ struct Shown {
 
 std::optional<Shown> readShown(const std::string& text, char decimalSeparator, char group)
 {
+    // The program wrote these texts itself: a plain reading is enough, and fast enough to
+    // add up a full tape at every new row.
     std::string plain;
+    plain.reserve(text.size());
     for (const char c : text) {
-        if (group == '\0' || c != group) {
-            plain += c;
+        if (group != '\0' && c == group) {
+            continue;
         }
+        plain += c == decimalSeparator ? '.' : c;
     }
     Shown shown;
-    try {
-        shown.value = ParseNumber(plain, decimalSeparator);
-    } catch (const EConvertError&) {
+    const char* end = plain.data() + plain.size();
+    const auto read = std::from_chars(plain.data(), end, shown.value);
+    if (read.ec != std::errc() || read.ptr != end || !std::isfinite(shown.value)) {
         return std::nullopt;
     }
-    if (!std::isfinite(shown.value)) {
-        return std::nullopt;
-    }
-    if (const auto point = plain.find(decimalSeparator); point != std::string::npos) {
+    if (const auto point = plain.find('.'); point != std::string::npos) {
         std::size_t end = point + 1;
         while (end < plain.size() && plain[end] >= '0' && plain[end] <= '9') {
             ++end;
