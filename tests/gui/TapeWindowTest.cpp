@@ -3,6 +3,7 @@
 #include "tape/TapeWindow.h"
 
 #include "FormFixture.h"
+#include "PluginFixture.h"
 #include "TestMain.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
@@ -560,6 +561,39 @@ private slots:
         const QPoint place = placeBeside(main, size, screen);
         QCOMPARE(place, expected);
         QVERIFY(screen.contains(QRect(place, size)));
+    }
+
+    void theTapeIsAskedAboutBeforeThePlugInsAre()
+    {
+        fixture.reset();
+        PluginFixture plugins;
+        plugins.install("TRACE.DLL", "PLUGIN01.DLL");
+        plugins.start();
+        form = plugins.form.get();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        calculate("100", "0", "19", 2);
+        QVERIFY(QTest::qWaitForWindowExposed(openTape()));
+
+        const auto answer = [&](const QString& button) {
+            onNextModal<QMessageBox>([&plugins, button](QMessageBox& box) {
+                // Nothing of the closing has reached the plug-ins while the question is open.
+                QVERIFY(plugins.trace("_DoCanClose").empty());
+                for (QAbstractButton* choice : box.buttons()) {
+                    if (choice->text() == button) {
+                        choice->click();
+                    }
+                }
+            });
+        };
+        answer(QStringLiteral("&Abbrechen"));
+        QVERIFY(!form->close());
+        QVERIFY(plugins.trace("_DoCanClose").empty()); // kept open: no plug-in was asked
+        answer(QStringLiteral("&Nein"));
+        QVERIFY(form->close());
+        QCOMPARE(plugins.trace("_DoCanClose").size(), std::size_t(1));
+        QCOMPARE(plugins.trace("_DoClose").size(), std::size_t(1));
+        form = nullptr;
     }
 };
 
