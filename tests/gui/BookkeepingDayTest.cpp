@@ -235,6 +235,35 @@ private slots:
         QVERIFY(!QToolTip::isVisible());
         QCOMPARE(bells, 1);
     }
+
+    void aPasteOfTheFieldsCharactersIsTakenAndTheCommandJudgesIt()
+    {
+        // With grouped amounts on, '.' is one of the field's characters: "12.50" goes in, as
+        // the README says, and the command refuses it as no number.
+        fixture = std::make_unique<FormFixture>();
+        fixture->folder.write("kelta.ini", "[Calculation]\r\nThousandsSeparators=1\r\n");
+        QVERIFY(fixture->startShown(2));
+        form = fixture->form.get();
+        QVERIFY(form->AdvEditBtn1->validChars().contains(QLatin1Char('.')));
+        int bells = 0;
+        form->AdvEditBtn1->OnRefused = [&bells] {
+            ++bells;
+        };
+        form->AdvEditBtn1->setFocus();
+        form->AdvEditBtn1->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("12.50"));
+        QTest::keyClick(form->AdvEditBtn1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("12.50"));
+        QCOMPARE(bells, 0);
+        QVERIFY(!QToolTip::isVisible());
+
+        fixture->messages.messages.clear();
+        QTest::mouseClick(form->AdvEditBtn2->button(), Qt::LeftButton);
+        QCOMPARE(fixture->messages.messages.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(fixture->messages.messages[0].text),
+                 QStringLiteral("Der Wert im Feld \"Netto-Betrag\" ist nicht korrekt."));
+        QVERIFY(form->tape().rows().empty());
+    }
 };
 
 FISKALO_GUI_TEST_MAIN(BookkeepingDayTest)
