@@ -50,6 +50,14 @@ done
 check "the history list was open at half of the clicks or more" "$([ "$opened" -ge 10 ] && echo yes || echo "no ($opened)")" "yes"
 screenshot "$main" bookkeeping-main-window
 
+# A paste that is no number: the field keeps its amount and a note shows beside it.
+put_on_clipboard "Summe: siehe Anlage"
+click_at "$main" 50 "$y"
+xdotool key ctrl+v
+wait_for 5 other_window_shown || e2e_fail "no note beside the field after a refused paste"
+screenshot root refused-paste-note
+check "the refused paste left the amount" "$(read_field "$main" 50 "$y")" "100"
+
 xdotool key ctrl+r
 wait_window "Rechenstreifen" || { e2e_finish; exit 1; }
 tape=$WINDOW
