@@ -121,6 +121,8 @@ void TForm1::createControls()
         field->setShowModified(true);
         field->setLookupHistory(true);
     }
+    // The German standard and reduced rates, offered before they were ever typed.
+    AdvEdit1->addHistoryEntries({QStringLiteral("19"), QStringLiteral("7")});
     setTabOrder(AdvEditBtn1, AdvEditBtn2);
     setTabOrder(AdvEditBtn2, AdvEdit1);
     setTabOrder(AdvEdit1, AdvEditBtn3);

@@ -63,8 +63,10 @@ public:
     QAction* Kopieren1 = nullptr;
     QAction* Einfgen1 = nullptr;
     QAction* Lschen1 = nullptr;
-    QAction* Rechenstreifen1 = nullptr; // the calculation tape, always enabled
-    QMenu* addin1 = nullptr;            // "PlugIns", hidden until a library is loaded
+    QAction* Rechenstreifen1 = nullptr;  // the calculation tape, always enabled
+    QAction* MwSt19Regelsatz1 = nullptr; // the rate field to 19, always enabled
+    QAction* MwSt7ermigt1 = nullptr;     // the rate field to 7, always enabled
+    QMenu* addin1 = nullptr;             // "PlugIns", hidden until a library is loaded
     QMenu* Hilfe1 = nullptr;
     QAction* Inhalt1 = nullptr;
     QAction* UpdatePrfungundSupportInternet1 = nullptr;
@@ -137,6 +139,9 @@ public:
     // The calculation tape: every completed calculation of the run.
     void Rechenstreifen1Click(QObject* sender);
     const CalculationTape& tape() const { return m_tape; }
+    // The German standard and reduced rate into the rate field, as if typed.
+    void MwSt19Regelsatz1Click(QObject* sender);
+    void MwSt7ermigt1Click(QObject* sender);
     TapeWindow* tapeWindow() const { return m_tapeWindow; }
 
     // Asks the window manager to put the frame, not the client area, at the stored position.
@@ -206,6 +211,9 @@ private:
 
     // Closing.
     void FormCloseQuery(bool& canClose);
+    // Before the closing proper: a tape with rows not yet copied or saved may be saved first;
+    // false keeps the program open.
+    bool tapeLetsClose();
     void FormClose();
     void writeSettings();
     void closePlugIns();
@@ -263,6 +271,7 @@ private:
     std::string m_conversionRate; // the rate as the tape shows it
     CalculationTape m_tape;
     TapeWindow* m_tapeWindow = nullptr; // made at its first opening
+    bool m_askingAboutTape = false;     // the closing question is open
     int m_helpContext = 0;
     // Where the window's frame must stand once the window manager has framed it.
     QPoint m_startPosition;

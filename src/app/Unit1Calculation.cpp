@@ -133,7 +133,8 @@ void TForm1::AdvEditBtn2ClickBtn(QObject*)
     setFieldText(AdvEditBtn2, FormatAmount(gross));
     setFieldText(AdvEditBtn3, FormatAmount(share));
     clearModifiedMarks();
-    recordOnTape(FormatAmount(*net), plainText(*rate), FormatAmount(share), FormatAmount(gross),
+    // The entered amount as its field shows it, so that the row adds up as it reads.
+    recordOnTape(fieldText(AdvEditBtn1), plainText(*rate), FormatAmount(share), FormatAmount(gross),
                  TapeComputed::Gross);
 }
 
@@ -161,7 +162,7 @@ void TForm1::AdvEditBtn1ClickBtn(QObject*)
     setFieldText(AdvEditBtn1, FormatAmount(net));
     setFieldText(AdvEditBtn3, FormatAmount(share));
     clearModifiedMarks();
-    recordOnTape(FormatAmount(net), plainText(*rate), FormatAmount(share), FormatAmount(*gross),
+    recordOnTape(FormatAmount(net), plainText(*rate), FormatAmount(share), fieldText(AdvEditBtn2),
                  TapeComputed::Net);
 }
 
@@ -192,8 +193,8 @@ void TForm1::AdvEditBtn3ClickBtn(QObject*)
     setFieldText(AdvEditBtn3, FormatAmount(share));
     setFieldText(AdvEdit2, FormatAmount(rate));
     clearModifiedMarks();
-    recordOnTape(FormatAmount(*net), FormatAmount(rate), FormatAmount(share), FormatAmount(*gross),
-                 TapeComputed::Rate);
+    recordOnTape(fieldText(AdvEditBtn1), FormatAmount(rate), FormatAmount(share),
+                 fieldText(AdvEditBtn2), TapeComputed::Rate);
 }
 
 void TForm1::clearModifiedMarks()

@@ -11,6 +11,10 @@
 
 void TForm1::FormCloseQuery(bool& canClose)
 {
+    if (!tapeLetsClose()) {
+        canClose = false;
+        return;
+    }
     // A refusal cancels the close before anything is written.
     canClose = m_plugIns.DoCanClose(pluginWindow(), 0);
 }

@@ -165,3 +165,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+void TForm1::MwSt19Regelsatz1Click(QObject*)
+{
+    AdvEdit1->replaceAsTyped(QStringLiteral("19"));
+}
+
+void TForm1::MwSt7ermigt1Click(QObject*)
+{
+    AdvEdit1->replaceAsTyped(QStringLiteral("7"));
+}

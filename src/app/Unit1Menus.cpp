@@ -73,6 +73,13 @@ void TForm1::createMenu()
         addMenuItem(Bearbeiten1, "Rechenstreifen1", QStringLiteral("&Rechenstreifen..."),
                     QStringLiteral("Zeigt alle Berechnungen dieser Sitzung"),
                     QKeySequence(Qt::CTRL | Qt::Key_R));
+    MwSt19Regelsatz1 =
+        addMenuItem(Bearbeiten1, "MwSt19Regelsatz1", QStringLiteral("MwSt &19 % (Regelsatz)"),
+                    QStringLiteral("Setzt den Mehrwertsteuersatz auf 19 %"),
+                    QKeySequence(Qt::CTRL | Qt::Key_9));
+    MwSt7ermigt1 = addMenuItem(Bearbeiten1, "MwSt7ermigt1", QStringLiteral("MwSt &7 % (ermäßigt)"),
+                               QStringLiteral("Setzt den Mehrwertsteuersatz auf 7 %"),
+                               QKeySequence(Qt::CTRL | Qt::Key_7));
 
     addin1 = addTopMenu(bar, "addin1", QStringLiteral("PlugIns"), QString());
     addin1->menuAction()->setVisible(false);
@@ -105,6 +112,8 @@ void TForm1::connectMenuHandlers()
     command(Einfgen1, &TForm1::Einfgen1Click);
     command(Lschen1, &TForm1::Lschen1Click);
     command(Rechenstreifen1, &TForm1::Rechenstreifen1Click);
+    command(MwSt19Regelsatz1, &TForm1::MwSt19Regelsatz1Click);
+    command(MwSt7ermigt1, &TForm1::MwSt7ermigt1Click);
     command(Inhalt1, &TForm1::Inhalt1Click);
     command(UpdatePrfungundSupportInternet1, &TForm1::UpdatePrfungundSupportInternet1Click);
     command(berdasProgramm1, &TForm1::berdasProgramm1Click);

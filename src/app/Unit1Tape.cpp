@@ -1,5 +1,6 @@
 // The calculation tape: what each completed calculation adds, and its window.
 #include "app/Unit1.h"
+#include "platform/RegionalSettings.h"
 #include "tape/TapeWindow.h"
 
 #include <ctime>
@@ -10,8 +11,9 @@ void TForm1::recordOnTape(std::string net, std::string rate, std::string share, 
     const std::tm now = m_services.clock->localNow();
     char time[16] = {};
     std::strftime(time, sizeof time, "%H:%M:%S", &now);
-    m_tape.append(
-        {time, std::move(net), std::move(rate), std::move(share), std::move(gross), computed});
+    // With the date: a tape is often handed on the next day.
+    m_tape.append({formatShortDate(now, m_services.regional) + ' ' + time, std::move(net),
+                   std::move(rate), std::move(share), std::move(gross), computed});
 }
 
 void TForm1::Rechenstreifen1Click(QObject*)
@@ -23,7 +25,14 @@ void TForm1::Rechenstreifen1Click(QObject*)
         services.configFile = m_paths.ConfigFile;
         services.askYesNo = confirmWithYesNo;
         services.chooseSaveFile = chooseCsvFile;
-        m_tapeWindow = new TapeWindow(m_tape, std::move(services), this);
+        const RegionalSettings& regional = m_services.regional;
+        services.decimalSeparator = regional.decimalSeparator;
+        services.groupSeparator = regional.thousandsSeparator != regional.decimalSeparator
+                                      ? regional.thousandsSeparator
+                                      : '\0';
+        services.beside = this;
+        // No parent: a window of its own that the main window can come in front of.
+        m_tapeWindow = new TapeWindow(m_tape, std::move(services));
     }
     m_tapeWindow->showTape();
 }

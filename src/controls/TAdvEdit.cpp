@@ -10,8 +10,8 @@
 #include <QClipboard>
 #include <QCompleter>
 #include <QContextMenuEvent>
-#include <QInputMethodEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -20,6 +20,7 @@
 #include <QStringListModel>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QToolTip>
 
 namespace {
 
@@ -201,6 +202,9 @@ QCompleter* TAdvEdit::historyCompleter()
         m_completer->setWidget(this);
         // Installed after the completer's own filter, so it sees the popup's events first.
         m_completer->popup()->installEventFilter(this);
+        // A click beside the list is given to its target here, whole; a press replayed by Qt
+        // would leave a button pressed without its release.
+        m_completer->popup()->setAttribute(Qt::WA_NoMouseReplay);
         connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this,
                 &TAdvEdit::takeCompletion);
     }
@@ -210,6 +214,20 @@ QCompleter* TAdvEdit::historyCompleter()
 QStringList TAdvEdit::history() const
 {
     return m_historyModel ? m_historyModel->stringList() : QStringList();
+}
+
+void TAdvEdit::addHistoryEntries(const QStringList& entries)
+{
+    if (!m_historyModel) {
+        return;
+    }
+    QStringList known = m_historyModel->stringList();
+    for (const QString& entry : entries) {
+        if (!entry.trimmed().isEmpty() && !known.contains(entry.trimmed())) {
+            known.append(entry.trimmed());
+        }
+    }
+    m_historyModel->setStringList(known);
 }
 
 void TAdvEdit::rememberText()
@@ -228,7 +246,8 @@ void TAdvEdit::rememberText()
 void TAdvEdit::offerCompletions()
 {
     // Nothing to offer from an empty history, and no list can be open yet.
-    if (!m_historyModel || (!m_completer && m_historyModel->rowCount() == 0)) {
+    if (!m_offerCompletions || !m_historyModel ||
+        (!m_completer && m_historyModel->rowCount() == 0)) {
         return;
     }
     QCompleter* completer = historyCompleter();
@@ -262,23 +281,46 @@ bool TAdvEdit::eventFilter(QObject* watched, QEvent* event)
         QWidget* list = m_completer->popup();
         const QPoint global = press->globalPosition().toPoint();
         if (!list->rect().contains(list->mapFromGlobal(global))) {
-            // A click beside the open list closes it and still lands where it was aimed,
-            // so the focus moves to the field the user clicked.
             list->hide();
-            QWidget* top = window();
-            QWidget* target = top->childAt(top->mapFromGlobal(global));
-            if (target != nullptr) {
-                if (target->focusPolicy() & Qt::ClickFocus) {
-                    target->setFocus(Qt::MouseFocusReason); // a replayed press gives none
-                }
-                QMouseEvent replay(QEvent::MouseButtonPress, target->mapFromGlobal(global), global,
-                                   press->button(), press->buttons(), press->modifiers());
-                QApplication::sendEvent(target, &replay);
-            }
+            clickBesideList(*press, list);
             return true;
         }
     }
     return QLineEdit::eventFilter(watched, event);
+}
+
+void TAdvEdit::clickBesideList(const QMouseEvent& press, const QWidget* list)
+{
+    // A click beside the open list closes it and still lands where it was aimed, as in a
+    // combo box. Qt drops the release of a press that closed a popup, so the whole click is
+    // given here: a field button runs its command, a field takes the focus.
+    const QPoint global = press.globalPosition().toPoint();
+    QWidget* target = QApplication::widgetAt(global);
+    // The window system may still name the list's window there, just after it was hidden.
+    if (target == nullptr || !target->isVisible() || target->window() == list) {
+        QWidget* top = window();
+        target = top->childAt(top->mapFromGlobal(global));
+    }
+    if (target == nullptr) {
+        return;
+    }
+    if (!target->isActiveWindow()) {
+        target->activateWindow();
+    }
+    if (target->focusPolicy() & Qt::ClickFocus) {
+        target->setFocus(Qt::MouseFocusReason); // a press sent by hand gives none
+    }
+    const QPointer<QWidget> receiver = target;
+    const QPointF local = target->mapFromGlobal(press.globalPosition());
+    QMouseEvent down(QEvent::MouseButtonPress, local, press.globalPosition(), press.button(),
+                     press.buttons(), press.modifiers());
+    QApplication::sendEvent(target, &down);
+    if (press.button() != Qt::LeftButton || receiver == nullptr) {
+        return;
+    }
+    QMouseEvent up(QEvent::MouseButtonRelease, local, press.globalPosition(), press.button(),
+                   press.buttons() & ~press.button(), press.modifiers());
+    QApplication::sendEvent(receiver, &up);
 }
 
 QChar TAdvEdit::filterTyped(QChar typed)
@@ -352,8 +394,26 @@ bool TAdvEdit::pasteFromClipboard(const std::optional<QString>& text)
     const bool pasted = text && pasteText(OnCleanPaste ? OnCleanPaste(*text) : *text);
     if (!pasted && !isReadOnly()) {
         refuse(true);
+        showRefusedPasteNote();
     }
     return pasted;
+}
+
+void TAdvEdit::showRefusedPasteNote()
+{
+    // Seen, not only heard: the old amounts stay on screen, and a bell is easily missed.
+    constexpr int ShownFor = 4000; // ms
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), refusedPasteNote(), this, QRect(),
+                       ShownFor);
+}
+
+bool TAdvEdit::replaceAsTyped(const QString& text)
+{
+    m_offerCompletions = false;
+    selectAll();
+    const bool taken = pasteText(text);
+    m_offerCompletions = true;
+    return taken;
 }
 
 std::optional<QString> TAdvEdit::clipboardText(QClipboard::Mode mode)

@@ -60,6 +60,8 @@ public:
     // as completions while typing.
     void setLookupHistory(bool on);
     QStringList history() const;
+    // Entries the history offers before the field has held them.
+    void addHistoryEntries(const QStringList& entries);
     // The completer over the history, made at its first use (nullptr while the history is
     // off): its list window is a good part of a start's memory, and many runs never need it.
     QCompleter* historyCompleter();
@@ -71,6 +73,11 @@ public:
     // A paste of clipboard text: cleaned by OnCleanPaste, then pasteText; a refused paste, or
     // no text (a clipboard too long for any amount), gives the refusal signal.
     bool pasteFromClipboard(const std::optional<QString>& text);
+    // Puts the text in place of the field's as if the user had typed it over (marked as
+    // changed, told to a screen reader), without offering completions for it.
+    bool replaceAsTyped(const QString& text);
+    // Shown for a few seconds beside a field that refused a paste.
+    static QString refusedPasteNote() { return QStringLiteral("Keine Zahl in der Zwischenablage"); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -87,6 +94,7 @@ protected:
 
 private:
     void refuse(bool paste);
+    void showRefusedPasteNote();
     bool acceptsAll(const QString& text) const;
     // The clipboard's text in that mode, or nothing when it is longer than any amount.
     static std::optional<QString> clipboardText(QClipboard::Mode mode);
@@ -101,6 +109,7 @@ private:
     // Offers the history entries that begin with the text, unless the only one is the text.
     void offerCompletions();
     void takeCompletion(const QString& entry);
+    void clickBesideList(const QMouseEvent& press, const QWidget* list);
     // A text too long for the field shows whole in its tooltip.
     void refreshOverflowTip();
 
@@ -110,6 +119,7 @@ private:
     bool m_showModified = false;
     bool m_markShown = false;
     bool m_refusalTold = false;
+    bool m_offerCompletions = true;
     QColor m_modifiedColor;
     QCompleter* m_completer = nullptr;
     QStringListModel* m_historyModel = nullptr;

@@ -38,6 +38,13 @@ public:
     void append(TapeRow row);
     void clear();
 
+    // Whether a row was added that has been neither copied nor saved since: closing the
+    // program would lose it.
+    bool holdsRowsNotHandedOn() const { return m_notHandedOn > 0; }
+    // The row at `index` went to the clipboard or into a file.
+    void markHandedOn(std::size_t index);
+    void markAllHandedOn();
+
     const std::deque<TapeRow>& rows() const { return m_rows; }
     // Rows that had to go since the last clear, to keep within the cap.
     std::size_t droppedRows() const { return m_dropped; }
@@ -50,6 +57,8 @@ private:
 
     std::size_t m_maxRows;
     std::deque<TapeRow> m_rows;
+    std::deque<bool> m_handedOn; // one per row
+    std::size_t m_notHandedOn = 0;
     std::size_t m_dropped = 0;
     Observer m_observer;
 };

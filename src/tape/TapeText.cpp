@@ -12,9 +12,11 @@ std::string withoutBreaks(std::string field)
     return field;
 }
 
-std::string csvField(const std::string& field)
+// Spreadsheets offer ',' as a separator too when they open a file: an amount in quotes is
+// read whole, as a number, whichever separators the user ticked.
+std::string csvField(const std::string& field, bool amount)
 {
-    if (field.find_first_of(";\"\r\n") == std::string::npos) {
+    if (!amount && field.find_first_of(";,\"\t\r\n") == std::string::npos) {
         return field;
     }
     std::string quoted = "\"";
@@ -35,9 +37,24 @@ std::string joined(const std::vector<std::string>& fields, char separator, Field
         if (index > 0) {
             line += separator;
         }
-        line += field(fields[index]);
+        line += field(fields[index], index);
     }
     return line;
+}
+
+std::string tabField(const std::string& field, std::size_t)
+{
+    return withoutBreaks(field);
+}
+
+std::string csvTitle(const std::string& field, std::size_t)
+{
+    return csvField(field, false);
+}
+
+std::string csvRowField(const std::string& field, std::size_t column)
+{
+    return csvField(field, isTapeAmountColumn(column));
 }
 
 } // namespace
@@ -49,6 +66,11 @@ const std::vector<std::string>& tapeColumnTitles()
     return titles;
 }
 
+bool isTapeAmountColumn(std::size_t column)
+{
+    return column >= 1 && column <= 4; // Netto, MwSt-Satz, MwSt-Anteil, Brutto
+}
+
 std::vector<std::string> tapeFields(const TapeRow& row)
 {
     return {row.time, row.net, row.rate, row.share, row.gross, row.computed};
@@ -56,18 +78,18 @@ std::vector<std::string> tapeFields(const TapeRow& row)
 
 std::string tapeAsTabText(const std::vector<const TapeRow*>& rows)
 {
-    std::string text = joined(tapeColumnTitles(), '\t', withoutBreaks) + '\n';
+    std::string text = joined(tapeColumnTitles(), '\t', tabField) + '\n';
     for (const TapeRow* row : rows) {
-        text += joined(tapeFields(*row), '\t', withoutBreaks) + '\n';
+        text += joined(tapeFields(*row), '\t', tabField) + '\n';
     }
     return text;
 }
 
 std::string tapeAsCsv(const std::vector<const TapeRow*>& rows)
 {
-    std::string text = "\xEF\xBB\xBF" + joined(tapeColumnTitles(), ';', csvField) + "\r\n";
+    std::string text = "\xEF\xBB\xBF" + joined(tapeColumnTitles(), ';', csvTitle) + "\r\n";
     for (const TapeRow* row : rows) {
-        text += joined(tapeFields(*row), ';', csvField) + "\r\n";
+        text += joined(tapeFields(*row), ';', csvRowField) + "\r\n";
     }
     return text;
 }

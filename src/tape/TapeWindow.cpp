@@ -4,6 +4,7 @@
 #include "platform/Clipboard.h"
 #include "platform/FileReplacement.h"
 #include "platform/MessageService.h"
+#include "tape/TapeSums.h"
 #include "tape/TapeTableModel.h"
 #include "tape/TapeText.h"
 
@@ -43,6 +44,10 @@ TapeWindow::TapeWindow(CalculationTape& tape, TapeWindowServices services, QWidg
     setObjectName(QStringLiteral("Rechenstreifen"));
     setWindowTitle(QStringLiteral("Rechenstreifen"));
     setModal(false);
+    // A plain window, not a dialog: the window system keeps a dialog above the program's
+    // other windows even without a parent.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
     m_model = new TapeTableModel(m_tape, this);
@@ -60,10 +65,19 @@ TapeWindow::TapeWindow(CalculationTape& tape, TapeWindowServices services, QWidg
     // row at each new calculation.
     m_table->horizontalHeader()->setDefaultSectionSize(96);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Date and time on one line.
+    m_table->setWordWrap(false);
+    m_table->horizontalHeader()->resizeSection(
+        0, m_table->fontMetrics().horizontalAdvance(QStringLiteral("88.88.8888 88:88:88")) + 16);
     m_table->installEventFilter(this);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("TapeStatus"));
+    m_sums = new QLabel(this);
+    m_sums->setObjectName(QStringLiteral("TapeSums"));
+    m_sums->setAccessibleName(QStringLiteral("Summen je Steuersatz"));
+    m_sums->setTextFormat(Qt::PlainText);
+    m_sums->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* copy = new QPushButton(QStringLiteral("&Kopieren"), this);
     auto* save = new QPushButton(QStringLiteral("&Speichern unter..."), this);
@@ -89,6 +103,7 @@ TapeWindow::TapeWindow(CalculationTape& tape, TapeWindowServices services, QWidg
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
+    layout->addWidget(m_sums);
     layout->addWidget(m_status);
     layout->addLayout(buttons);
 
@@ -96,6 +111,7 @@ TapeWindow::TapeWindow(CalculationTape& tape, TapeWindowServices services, QWidg
         updateStatus();
         m_table->scrollToBottom();
     });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TapeWindow::updateStatus);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TapeWindow::updateStatus);
     updateStatus();
     resize(640, 320);
@@ -120,31 +136,44 @@ void TapeWindow::showTape()
     }
 }
 
-std::vector<const TapeRow*> TapeWindow::chosenRows() const
+std::vector<std::size_t> TapeWindow::chosenIndices() const
 {
     std::set<int> selected;
     for (const QModelIndex& index : m_table->selectionModel()->selectedIndexes()) {
         selected.insert(index.row());
     }
-    std::vector<const TapeRow*> rows;
-    const auto& all = m_tape.rows();
+    std::vector<std::size_t> indices;
+    const std::size_t size = m_tape.rows().size();
     if (selected.empty()) {
-        for (const TapeRow& row : all) {
-            rows.push_back(&row);
+        for (std::size_t row = 0; row < size; ++row) {
+            indices.push_back(row);
         }
-        return rows;
+        return indices;
     }
     for (const int row : selected) {
-        if (row >= 0 && static_cast<std::size_t>(row) < all.size()) {
-            rows.push_back(&all[static_cast<std::size_t>(row)]);
+        if (row >= 0 && static_cast<std::size_t>(row) < size) {
+            indices.push_back(static_cast<std::size_t>(row));
         }
+    }
+    return indices;
+}
+
+std::vector<const TapeRow*> TapeWindow::chosenRows() const
+{
+    std::vector<const TapeRow*> rows;
+    for (const std::size_t index : chosenIndices()) {
+        rows.push_back(&m_tape.rows()[index]);
     }
     return rows;
 }
 
 void TapeWindow::copyRows()
 {
+    const std::vector<std::size_t> indices = chosenIndices();
     m_services.clipboard->setText(tapeAsTabText(chosenRows()));
+    for (const std::size_t index : indices) {
+        m_tape.markHandedOn(index);
+    }
 }
 
 void TapeWindow::saveAs()
@@ -170,7 +199,10 @@ void TapeWindow::saveAs()
     }
     errno = 0;
     // Written beside the target and renamed over it: never half a file.
-    if (!replaceFile(target, tapeAsCsv(rows), exists ? &existing : nullptr)) {
+    const bool written = replaceFile(target, tapeAsCsv(rows), exists ? &existing : nullptr);
+    if (written) {
+        m_tape.markAllHandedOn();
+    } else {
         const int failure = errno;
         m_services.messages->showMessage("Fehler",
                                          "Die Datei \"" + path.toStdString() +
@@ -205,6 +237,12 @@ void TapeWindow::updateStatus()
                     .arg(germanCount(m_tape.droppedRows()), germanCount(m_tape.maxRows()));
     }
     m_status->setText(text);
+    const QString sums = QString::fromStdString(tapeSumsText(
+        tapeSums(m_tape.rows(), m_services.decimalSeparator, m_services.groupSeparator)));
+    m_sums->setText(sums);
+    // The name says what the text is; a screen reader reads the sums with it.
+    m_sums->setAccessibleDescription(sums);
+    m_sums->setVisible(!m_tape.rows().empty());
 }
 
 bool TapeWindow::eventFilter(QObject* watched, QEvent* event)
@@ -250,11 +288,51 @@ void TapeWindow::restorePlace()
             return;
         }
     }
-    if (parentWidget()) {
-        // Beside the main window the first time.
-        const QRect main = parentWidget()->frameGeometry();
-        move(main.right() + 8, main.top());
+    if (QWidget* main = m_services.beside) {
+        // Beside the main window the first time; the frame is measured on the main window,
+        // since this one has none before it is shown.
+        const QRect frame = main->frameGeometry();
+        const QRect client = main->geometry();
+        const QSize margins(frame.width() - client.width(), frame.height() - client.height());
+        const QScreen* screen = main->screen();
+        const QRect available = screen ? screen->availableGeometry() : frame;
+        move(placeBeside(frame, this->size() + margins, available));
     }
+}
+
+QPoint placeBeside(const QRect& main, const QSize& size, const QRect& available)
+{
+    constexpr int Gap = 8;
+    // Along the main window's edge, pushed onto the screen where it would stick out.
+    const auto onScreen = [&](QPoint place) {
+        place.setX(std::clamp(place.x(), available.left(),
+                              std::max(available.left(), available.right() + 1 - size.width())));
+        place.setY(std::clamp(place.y(), available.top(),
+                              std::max(available.top(), available.bottom() + 1 - size.height())));
+        return place;
+    };
+    const QPoint candidates[] = {
+        onScreen({main.right() + 1 + Gap, main.top()}),
+        onScreen({main.left() - Gap - size.width(), main.top()}),
+        onScreen({main.left(), main.bottom() + 1 + Gap}),
+        onScreen({main.left(), main.top() - Gap - size.height()}),
+    };
+    QPoint best = candidates[0];
+    long long leastCovered = -1;
+    for (const QPoint& place : candidates) {
+        const QRect window(place, size);
+        const QRect covered = window.intersected(main);
+        const long long area =
+            covered.isEmpty() ? 0 : static_cast<long long>(covered.width()) * covered.height();
+        if (area == 0 && available.contains(window)) {
+            return place;
+        }
+        if (leastCovered < 0 || area < leastCovered) {
+            leastCovered = area;
+            best = place;
+        }
+    }
+    return best;
 }
 
 void TapeWindow::storePlace() const

@@ -1,5 +1,5 @@
 // The tape window: the run's calculations as a table, to copy into a spreadsheet or save as
-// CSV. Not modal; it stays open beside the main window.
+// CSV, with the sums per rate below. Not modal; a window of its own beside the main window.
 #pragma once
 
 #include "tape/CalculationTape.h"
@@ -25,6 +25,12 @@ struct TapeWindowServices {
     std::function<bool(QWidget* parent, const QString& question)> askYesNo;
     // The file to save to, with overwriting already agreed; empty when the user cancelled.
     std::function<QString(QWidget* parent)> chooseSaveFile;
+    // How the rows write amounts, for the sums.
+    char decimalSeparator = ',';
+    char groupSeparator = '.'; // '\0': none
+    // The window the tape first opens beside, without covering it; it is no parent, so it
+    // cannot keep the tape above itself.
+    QWidget* beside = nullptr;
 };
 
 class TapeWindow final : public QDialog {
@@ -38,6 +44,8 @@ public:
     void showTape();
 
     QTableView* table() const { return m_table; }
+    // The sums per rate below the table.
+    QLabel* sums() const { return m_sums; }
     // The selected rows, or every row when none is selected.
     std::vector<const TapeRow*> chosenRows() const;
 
@@ -52,6 +60,7 @@ protected:
 
 private:
     void updateStatus();
+    std::vector<std::size_t> chosenIndices() const;
     void restorePlace();
     void storePlace() const;
 
@@ -60,8 +69,14 @@ private:
     TapeTableModel* m_model = nullptr;
     QTableView* m_table = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_sums = nullptr;
     bool m_placeRestored = false;
 };
+
+// Where a window of `size` (frame included) goes beside `main` on a screen with the
+// `available` area: right of it, else left, below, above, wherever it fits whole; else the
+// place on the screen where it covers least of `main`.
+QPoint placeBeside(const QRect& main, const QSize& size, const QRect& available);
 
 // The file-save dialog for CSV files: asks before replacing an existing file.
 QString chooseCsvFile(QWidget* parent);

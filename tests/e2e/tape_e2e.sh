@@ -40,8 +40,8 @@ check_contains "the table has the focus" "$(grep '^table|Rechenstreifen|' <<<"$t
 # Ctrl+A and Ctrl+C in the table: every row as tab-separated text with its header.
 copied=$(copy_with ctrl+a ctrl+c)
 check "copied rows" "$(printf '%s' "$copied" | cut -f2-6 | tr '\t' '|')" \
-  "$(printf '%s\n' 'Netto|MwSt-Satz|MwSt-Anteil|Brutto|berechnet' '100,00|19|19,00|119,00|Brutto' \
-       '2.500,00|19|475,00|2.975,00|Brutto' '100,00|19|19,00|119,00|Netto')"
+  "$(printf '%s\n' 'Netto|MwSt-Satz|MwSt-Anteil|Brutto|berechnet' '100|19|19,00|119,00|Brutto' \
+       '2500|19|475,00|2.975,00|Brutto' '100,00|19|19,00|119|Netto')"
 
 # "Speichern unter..." by its access key; the file dialog takes a typed path.
 xdotool key alt+s
@@ -63,8 +63,8 @@ with open(sys.argv[1], newline="", encoding="utf-8-sig") as f:
 PY
 }
 check "the file as a spreadsheet reads it" "$(read_back "$E2E_TMP/steuer.csv")" \
-  "$(printf '%s\n' 'Netto|MwSt-Satz|MwSt-Anteil|Brutto|berechnet' '100,00|19|19,00|119,00|Brutto' \
-       '2.500,00|19|475,00|2.975,00|Brutto' '100,00|19|19,00|119,00|Netto')"
+  "$(printf '%s\n' 'Netto|MwSt-Satz|MwSt-Anteil|Brutto|berechnet' '100|19|19,00|119,00|Brutto' \
+       '2500|19|475,00|2.975,00|Brutto' '100,00|19|19,00|119|Netto')"
 check "byte-order mark and CR LF" \
   "$(head -c 3 "$E2E_TMP/steuer.csv" | od -An -tx1 | tr -d ' '),$(grep -c $'\r$' "$E2E_TMP/steuer.csv")" \
   "efbbbf,4"

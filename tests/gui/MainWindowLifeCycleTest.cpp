@@ -125,10 +125,11 @@ private slots:
         QCOMPARE(
             menuItemTexts(form->Datei1),
             (QStringList{"&Einstellungen", "-", "In den &Systemtray minimieren", "-", "&Beenden"}));
-        // The four edit items first, as designed; the tape after a separator.
-        QCOMPARE(menuItemTexts(form->Bearbeiten1),
-                 (QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen", "-",
-                              "&Rechenstreifen..."}));
+        // The four edit items first, as designed; the tape after a separator, then the rates.
+        QCOMPARE(
+            menuItemTexts(form->Bearbeiten1),
+            (QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen", "-",
+                         "&Rechenstreifen...", "MwSt &19 % (Regelsatz)", "MwSt &7 % (ermäßigt)"}));
         QCOMPARE(menuItemTexts(form->Hilfe1),
                  (QStringList{"&Hilfe zum Hauptfenster", "-", "&Update-Prüfung (via Internet)", "-",
                               "Über d&as Programm"}));
