@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,9 +30,15 @@ public:
 };
 
 // dlopen with RTLD_NOW | RTLD_LOCAL: unresolved symbols fail the load instead of a later
-// call, and one plug-in's names never satisfy another's.
+// call, and one plug-in's names never satisfy another's. Only a file that passes
+// openTrusted() is loaded, and it is loaded from the folder descriptor that was judged.
 class DlLibraryLoader final : public LibraryLoader {
 public:
+    DlLibraryLoader() = default;
+    ~DlLibraryLoader() override;
+    DlLibraryLoader(const DlLibraryLoader&) = delete;
+    DlLibraryLoader& operator=(const DlLibraryLoader&) = delete;
+
     Handle load(const std::string& path) override;
     void* symbol(Handle library, const char* name) override;
     void release(Handle library) override;
@@ -42,6 +49,16 @@ public:
     // Why the last load failed, as the dynamic loader said it; empty after a success.
     const std::string& lastError() const { return m_lastError; }
 
+    // For tests: runs after a file was judged and before it is loaded, with its path.
+    void setJudgedHook(std::function<void(const std::string&)> hook) { m_judged = std::move(hook); }
+
 private:
+    struct Loaded {
+        Handle handle;
+        int fd; // its folder, held while loaded: the /proc name stays this file's
+        std::string path;
+    };
     std::string m_lastError;
+    std::vector<Loaded> m_loaded;
+    std::function<void(const std::string&)> m_judged;
 };
