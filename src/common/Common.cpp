@@ -90,10 +90,23 @@ bool LogFiles::ErrorLog(std::string_view text)
     return appendLocked(path, line, mode);
 }
 
+namespace {
+
+LogFiles makeProgramLogs()
+{
+    std::string refusal;
+    LogFiles logs(
+        chooseDataFolder(runningProgramFolder(), std::getenv, packageProgramFolder(), &refusal),
+        readRegionalSettings(), std::make_shared<SystemClock>());
+    logs.setDataFolderRefusal(std::move(refusal));
+    return logs;
+}
+
+} // namespace
+
 LogFiles& programLogs()
 {
-    static LogFiles logs(chooseDataFolder(runningProgramFolder()), readRegionalSettings(),
-                         std::make_shared<SystemClock>());
+    static LogFiles logs = makeProgramLogs();
     return logs;
 }
 

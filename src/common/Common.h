@@ -22,6 +22,9 @@ public:
     void setRegionalSettings(const RegionalSettings& regional) { m_regional = regional; }
     const std::string& folder() const { return m_folder; }
     const RegionalSettings& regionalSettings() const { return m_regional; }
+    // Why the data folder is not used (it belongs to another user); empty when it is.
+    const std::string& dataFolderRefusal() const { return m_dataFolderRefusal; }
+    void setDataFolderRefusal(std::string notice) { m_dataFolderRefusal = std::move(notice); }
 
     void StartLog(std::string_view text, int startNew, int stamped);
     bool ErrorLog(std::string_view text);
@@ -35,6 +38,7 @@ private:
     std::shared_ptr<const Clock> m_clock;
     std::function<void()> m_startLogDenied;
     bool m_errorLogFresh = true;
+    std::string m_dataFolderRefusal;
 };
 
 // text with every control character (below blank, and DEL) replaced by a blank, so a file
