@@ -49,6 +49,19 @@ bool sameFolder(const std::string& a, const std::string& b)
     return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error);
 }
 
+// Each missing folder of path made 0700, as the XDG rules ask: no other user may read the
+// logs or hold a lock on them.
+void makeOwnFolders(const std::string& path)
+{
+    std::string made;
+    for (std::size_t at = 1; at <= path.size(); ++at) {
+        if (at == path.size() || path[at] == '/') {
+            made = path.substr(0, at);
+            ::mkdir(made.c_str(), 0700); // an existing one stays as it is
+        }
+    }
+}
+
 std::string userName(uid_t user)
 {
     struct passwd entry {};
@@ -120,7 +133,7 @@ std::string chooseDataFolder(const std::string& programFolder, const Environment
     if (std::string notice = foreignOwnerNotice(existing.string()); !notice.empty()) {
         return refused(std::move(notice));
     }
-    std::filesystem::create_directories(perUser, error);
+    makeOwnFolders(perUser);
     if (!mayWriteInFolder(perUser)) {
         return fallback;
     }

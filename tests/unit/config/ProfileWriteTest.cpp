@@ -30,6 +30,7 @@ protected:
     {
         TempFolderTest::SetUp();
         m_path = pathOf("kelta.ini");
+        forgetLockWaits(); // each test is a run of its own: a wait spent before is not
     }
 
     std::string m_path;
