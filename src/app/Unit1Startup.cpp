@@ -112,7 +112,7 @@ void TForm1::determinePaths()
     m_paths.ConfigFile = dataFolder.empty() || !refusal.empty() ? "" : dataFolder + "kelta.ini";
     if (!refusal.empty() && m_services.messages != nullptr) {
         startLog("-> " + withoutControlCharacters(refusal) + "\r\n");
-        m_services.messages->showMessage("Fiskalo", refusal, MessageIcon::Warning);
+        m_services.messages->showMessage("Fehler", refusal, MessageIcon::Warning);
     }
     m_store.setFile(m_paths.ConfigFile);
     startLog("-> Konfigurationsdatei: " + withoutControlCharacters(m_paths.ConfigFile) + " (" +
