@@ -2,6 +2,7 @@
 // makes of it; the switched-off list in kelta.ini.
 #include "plugins/PluginCallMarker.h"
 
+#include "FakeLibraries.h"
 #include "TestPaths.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/RunEndSigns.h"
@@ -356,6 +357,40 @@ TEST_F(PluginCallMarkerTest, ACrashingPluginWithALineBreakInItsNameStaysOff)
         EXPECT_EQ(host.plugInPath(0), beside);
         EXPECT_THAT(host.SwitchedOffPlugIns(), ElementsAre(crashing));
     }
+}
+
+// Whether the folder the run was started from held anything while a plug-in call ran.
+std::string watchedFolder;
+bool somethingInWatchedFolder = false;
+void watchFolderDuringCall(int32_t)
+{
+    somethingInWatchedFolder = !std::filesystem::is_empty(watchedFolder);
+}
+
+// A run without a data folder (it belongs to another user) keeps no marker, and above all
+// none in the folder it was started from.
+TEST_F(PluginCallMarkerTest, NoFolderKeepsNoMarkerInTheCurrentOne)
+{
+    std::filesystem::create_directories(folder.file("program"));
+    std::filesystem::create_directories(folder.file("cwd"));
+    folder.write("program/PLUGIN01.DLL", "");
+    FakeLoader loader;
+    loader.exports["PLUGIN01.DLL"]["_InformFullVersion"] =
+        reinterpret_cast<void*>(&watchFolderDuringCall);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.file("cwd"));
+    watchedFolder = folder.file("cwd");
+    {
+        PluginHost host(&loader);
+        markPluginCalls(host, "");
+        host.LoadPlugIns(folder.file("program/"), "");
+        ASSERT_EQ(host.PlugInCount(), 1u);
+        somethingInWatchedFolder = true;
+        host.InformFullVersion(1);
+    }
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(somethingInWatchedFolder) << "a marker was written into the current folder";
+    EXPECT_TRUE(std::filesystem::is_empty(folder.file("cwd")));
 }
 
 } // namespace
