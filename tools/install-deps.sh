@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config clang-format clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-  libgl-dev
+  libgl-dev libxcb1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip openbox trayer haskell-gtk-sni-tray-utils x11-utils x11-xkb-utils imagemagick
   locales dbus-daemon fonts-dejavu-core fonts-liberation python3 tzdata

@@ -106,7 +106,14 @@ void TForm1::determinePaths()
     m_paths.HelpFile = m_paths.ProgramFolder.empty() ? "" : m_paths.ProgramFolder + "kelta.chm";
     startLog("-> Hilfedatei: " + withoutControlCharacters(m_paths.HelpFile) + " (" +
              presence(m_paths.HelpFile) + "vorhanden)\r\n");
-    m_paths.ConfigFile = dataFolder.empty() ? "" : dataFolder + "kelta.ini";
+    // A data folder of another user is not used at all: no settings are read or written.
+    const std::string& refusal =
+        m_services.logs != nullptr ? m_services.logs->dataFolderRefusal() : std::string();
+    m_paths.ConfigFile = dataFolder.empty() || !refusal.empty() ? "" : dataFolder + "kelta.ini";
+    if (!refusal.empty() && m_services.messages != nullptr) {
+        startLog("-> " + withoutControlCharacters(refusal) + "\r\n");
+        m_services.messages->showMessage("Fehler", refusal, MessageIcon::Warning);
+    }
     m_store.setFile(m_paths.ConfigFile);
     startLog("-> Konfigurationsdatei: " + withoutControlCharacters(m_paths.ConfigFile) + " (" +
              presence(m_paths.ConfigFile) + "vorhanden)\r\n");

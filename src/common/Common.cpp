@@ -1,6 +1,7 @@
 // Writes log entries in the program's fixed format.
 #include "common/Common.h"
 
+#include "platform/BoundedLock.h"
 #include "platform/DataFolder.h"
 #include "platform/LockedAppend.h"
 #include "platform/ProgramLocation.h"
@@ -15,31 +16,51 @@ bool isControl(char character)
     return static_cast<unsigned char>(character) < 0x20 || character == '\x7F';
 }
 
-// The start log's own line ends (CR LF) stay; any other control character becomes a blank.
-std::string withLineEndsOnly(std::string_view text)
+// The length of a UTF-8 line or paragraph break other than CR and LF at text[at] (NEL
+// U+0085, LINE SEPARATOR U+2028, PARAGRAPH SEPARATOR U+2029), which viewers also break
+// lines at; 0 for anything else.
+std::size_t otherLineBreakAt(std::string_view text, std::size_t at)
 {
-    std::string clean(text);
-    for (std::size_t at = 0; at < clean.size(); ++at) {
-        if (clean[at] == '\r' && at + 1 < clean.size() && clean[at + 1] == '\n') {
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with("\xC2\x85")) {
+        return 2;
+    }
+    if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) {
+        return 3;
+    }
+    return 0;
+}
+
+// text with every control character and other line break replaced by one blank; the
+// start log's own line ends (CR LF) stay when keepLineEnds.
+std::string cleaned(std::string_view text, bool keepLineEnds)
+{
+    std::string clean;
+    clean.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (keepLineEnds && text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+            clean += "\r\n";
             ++at;
-        } else if (isControl(clean[at])) {
-            clean[at] = ' ';
+        } else if (const std::size_t length = otherLineBreakAt(text, at); length > 0) {
+            clean += ' ';
+            at += length - 1;
+        } else {
+            clean += isControl(text[at]) ? ' ' : text[at];
         }
     }
     return clean;
+}
+
+std::string withLineEndsOnly(std::string_view text)
+{
+    return cleaned(text, true);
 }
 
 } // namespace
 
 std::string withoutControlCharacters(std::string_view text)
 {
-    std::string clean(text);
-    for (char& character : clean) {
-        if (isControl(character)) {
-            character = ' ';
-        }
-    }
-    return clean;
+    return cleaned(text, false);
 }
 
 LogFiles::LogFiles(std::string folder, RegionalSettings regional,
@@ -71,6 +92,15 @@ void LogFiles::StartLog(std::string_view text, int startNew, int stamped)
     if (!written && m_startLogDenied) {
         m_startLogDenied();
     }
+    tellGivenUpLock();
+}
+
+void LogFiles::tellGivenUpLock()
+{
+    if (const std::string key = takeGivenUpLock(); !key.empty()) {
+        ErrorLog("Die Sperre von " + key +
+                 " hält ein anderes Programm; Fiskalo schreibt in diesem Lauf ohne Sperre weiter.");
+    }
 }
 
 bool LogFiles::ErrorLog(std::string_view text)
@@ -87,13 +117,28 @@ bool LogFiles::ErrorLog(std::string_view text)
     entry += withoutControlCharacters(text);
     std::string line(cutToCharacters(entry, MaxEntryCharacters - LineEnd.size()));
     line += LineEnd;
-    return appendLocked(path, line, mode);
+    const bool written = appendLocked(path, line, mode);
+    tellGivenUpLock();
+    return written;
 }
+
+namespace {
+
+LogFiles makeProgramLogs()
+{
+    std::string refusal;
+    LogFiles logs(
+        chooseDataFolder(runningProgramFolder(), std::getenv, packageProgramFolder(), &refusal),
+        readRegionalSettings(), std::make_shared<SystemClock>());
+    logs.setDataFolderRefusal(std::move(refusal));
+    return logs;
+}
+
+} // namespace
 
 LogFiles& programLogs()
 {
-    static LogFiles logs(chooseDataFolder(runningProgramFolder()), readRegionalSettings(),
-                         std::make_shared<SystemClock>());
+    static LogFiles logs = makeProgramLogs();
     return logs;
 }
 

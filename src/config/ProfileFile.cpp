@@ -379,10 +379,16 @@ bool ProfileUpdate::commitUnguarded()
     if (m_path.empty() || m_writes.empty()) {
         return false;
     }
-    // Write through a symbolic link instead of replacing the link by a file.
+    // Write through a symbolic link instead of replacing the link by a file, but only the
+    // user's own link to the user's own file: root must never write where another user's
+    // link leads.
     std::string target = m_path;
     struct stat linkInfo {};
     if (::lstat(m_path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+        if (linkInfo.st_uid != ::geteuid()) {
+            m_failure = "Die Datei ist eine Verknüpfung eines anderen Benutzers.";
+            return false;
+        }
         char* resolved = ::realpath(m_path.c_str(), nullptr);
         if (!resolved) {
             m_failure = writeFailureReason(errno);
@@ -390,6 +396,11 @@ bool ProfileUpdate::commitUnguarded()
         }
         target = resolved;
         std::free(resolved);
+        struct stat targetInfo {};
+        if (::stat(target.c_str(), &targetInfo) == 0 && targetInfo.st_uid != ::geteuid()) {
+            m_failure = "Die Verknüpfung führt zur Datei eines anderen Benutzers.";
+            return false;
+        }
     }
 
     // The replacement needs the folder as well as the file; either marked read-only stops it.
@@ -413,9 +424,17 @@ bool ProfileUpdate::commitUnguarded()
     if (loaded == LoadResult::Unusable) {
         const int error = errno;
         struct stat targetInfo {};
-        const bool folderInPlace =
-            ::stat(target.c_str(), &targetInfo) == 0 && S_ISDIR(targetInfo.st_mode);
-        m_failure = writeFailureReason(folderInPlace ? EISDIR : error);
+        if (::stat(target.c_str(), &targetInfo) != 0) {
+            m_failure = writeFailureReason(error);
+        } else if (!S_ISREG(targetInfo.st_mode)) {
+            m_failure = notARegularFileReason(targetInfo.st_mode);
+        } else if (static_cast<unsigned long long>(targetInfo.st_size) > MaxProfileFileBytes) {
+            m_failure = "Die Datei ist größer als " +
+                        std::to_string(MaxProfileFileBytes / (1024 * 1024)) +
+                        " MB und wird nicht gelesen.";
+        } else {
+            m_failure = writeFailureReason(error);
+        }
         return false; // rewriting what we cannot read would lose it
     }
     for (const Pending& write : m_writes) {

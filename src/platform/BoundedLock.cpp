@@ -2,42 +2,64 @@
 
 #include <cerrno>
 #include <mutex>
-#include <set>
+#include <string>
 #include <sys/file.h>
 #include <thread>
 
 namespace {
 
-std::mutex& givenUpMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
+struct LockWaits {
+    std::mutex mutex;
+    bool spent = false;  // a wait ran out in this run
+    std::string givenUp; // the first lock that was given up
+    bool told = false;
+};
 
-// The locks whose wait has run out once in this run.
-std::set<std::string>& givenUpLocks()
+LockWaits& lockWaits()
 {
-    static std::set<std::string> keys;
-    return keys;
+    static LockWaits waits;
+    return waits;
 }
 
 } // namespace
 
 bool lockExclusiveWaitingOnce(int fd, const std::string& key, std::chrono::milliseconds wait)
 {
-    bool givenUp = false;
+    LockWaits& waits = lockWaits();
+    bool spent = false;
     {
-        const std::lock_guard guard(givenUpMutex());
-        givenUp = givenUpLocks().contains(key);
+        const std::lock_guard guard(waits.mutex);
+        spent = waits.spent;
     }
-    if (lockExclusiveWithin(fd, givenUp ? std::chrono::milliseconds(0) : wait)) {
+    if (lockExclusiveWithin(fd, spent ? std::chrono::milliseconds(0) : wait)) {
         return true;
     }
-    if (!givenUp) {
-        const std::lock_guard guard(givenUpMutex());
-        givenUpLocks().insert(key);
+    const std::lock_guard guard(waits.mutex);
+    if (!waits.spent) {
+        waits.spent = true;
+        waits.givenUp = key;
     }
     return false;
+}
+
+std::string takeGivenUpLock()
+{
+    LockWaits& waits = lockWaits();
+    const std::lock_guard guard(waits.mutex);
+    if (!waits.spent || waits.told) {
+        return {};
+    }
+    waits.told = true;
+    return waits.givenUp;
+}
+
+void forgetLockWaits()
+{
+    LockWaits& waits = lockWaits();
+    const std::lock_guard guard(waits.mutex);
+    waits.spent = false;
+    waits.givenUp.clear();
+    waits.told = false;
 }
 
 bool lockExclusiveWithin(int fd, std::chrono::milliseconds wait)

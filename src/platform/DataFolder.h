@@ -22,6 +22,10 @@ std::string packageProgramFolder();
 // the program folder (the files then simply are not kept, as before), except for the package's
 // folder: nothing is written there, whoever runs the program, so removing the package leaves
 // no file of ours behind; the result is then empty and nothing is kept.
+// A folder (or the link standing for it) that belongs to another user is never used: root
+// started with a user's HOME would otherwise write where that user's links lead. The result
+// is then empty and refusal, when given, gets the German message naming folder and owner.
 std::string chooseDataFolder(const std::string& programFolder,
                              const EnvironmentLookup& environment = std::getenv,
-                             const std::string& packageFolder = packageProgramFolder());
+                             const std::string& packageFolder = packageProgramFolder(),
+                             std::string* refusal = nullptr);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +30,8 @@ public:
 };
 
 // dlopen with RTLD_NOW | RTLD_LOCAL: unresolved symbols fail the load instead of a later
-// call, and one plug-in's names never satisfy another's.
+// call, and one plug-in's names never satisfy another's. Only a file that passes
+// openTrusted() is loaded, and it is loaded from the folder descriptor that was judged.
 class DlLibraryLoader final : public LibraryLoader {
 public:
     enum class Unmapping {
@@ -52,8 +54,20 @@ public:
     // Why the last load failed, as the dynamic loader said it; empty after a success.
     const std::string& lastError() const { return m_lastError; }
 
+    // For tests: runs after a file was judged and before it is loaded, with its path.
+    void setJudgedHook(std::function<void(const std::string&)> hook) { m_judged = std::move(hook); }
+
 private:
+    struct Loaded {
+        Handle handle;
+        int fd; // its folder, held while loaded: the /proc name stays this file's
+        std::string path;
+    };
+    void forget(Handle library);
+
     Unmapping m_unmapping;
     std::vector<Handle> m_releasedLater;
     std::string m_lastError;
+    std::vector<Loaded> m_loaded;
+    std::function<void(const std::string&)> m_judged;
 };

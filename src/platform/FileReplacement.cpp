@@ -41,11 +41,16 @@ bool replaceFile(const std::string& target, std::string_view content, const stru
     const size_t slash = target.rfind('/');
     const std::string folder = parentFolder(target);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    // The temporary name must fit where the name itself just fits: the name is cut for it.
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t nameMax = longest > 0 ? static_cast<std::size_t>(longest) : 255;
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = folder + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter++);
+        const std::string suffix =
+            ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        const std::size_t room = nameMax > suffix.size() + 1 ? nameMax - suffix.size() - 1 : 0;
+        temporary = folder + "/." + name.substr(0, room) + suffix;
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno != EEXIST) {
             return false;

@@ -6,9 +6,11 @@
 
 enum class AppendMode { Keep, EmptyFirst };
 
-// Opens (creating when missing) a regular file, never through a link, locks it (waiting at
-// most two seconds), optionally empties it, appends and closes.
+// Opens (creating when missing, mode 0600) a regular file, never through a link, locks it
+// (lockExclusiveWaitingOnce: a lock someone keeps costs one wait per run, and the entry is
+// then written without it), optionally empties it, appends and closes. An entry that does
+// not fit on the disk is taken back whole.
 // Returns false when the file cannot be opened for writing or is marked read-only (no write
-// bit on the file, or on the folder of a missing file), is no regular file, or stays locked
-// by another holder; write errors are not reported.
+// bit on the file, or on the folder of a missing file) or is no regular file; write errors
+// are not reported.
 bool appendLocked(const std::string& path, std::string_view bytes, AppendMode mode);

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <cstdint>
+
 namespace {
 
 const QMimeData* clipboardData()
@@ -13,10 +15,36 @@ const QMimeData* clipboardData()
     return clipboard ? clipboard->mimeData() : nullptr;
 }
 
+// Our own text is at hand in Qt; anyone else's is asked for over X.
+bool ownedByUs()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard != nullptr && clipboard->ownsClipboard();
+}
+
+// Bytes enough for limit characters of UTF-8 and a little more, so a text just over the
+// limit is still read and refused by its character count.
+std::size_t byteBound(std::size_t limit)
+{
+    return limit > (SIZE_MAX - 8) / 4 ? SIZE_MAX : limit * 4 + 8;
+}
+
 } // namespace
+
+QtClipboard::QtClipboard()
+{
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        m_selection = std::make_unique<X11Selection>();
+    }
+}
+
+QtClipboard::~QtClipboard() = default;
 
 bool QtClipboard::hasText() const
 {
+    if (m_selection && !ownedByUs()) {
+        return m_selection->offersText(SelectionWait) == X11Selection::Outcome::Text;
+    }
     const QMimeData* data = clipboardData();
     return data != nullptr && data->hasText();
 }
@@ -32,6 +60,18 @@ std::optional<std::string> QtClipboard::text() const
 
 std::optional<std::string> QtClipboard::boundedText(std::size_t limit) const
 {
+    if (m_selection && !ownedByUs()) {
+        X11Selection::Reading reading = m_selection->readText(byteBound(limit), SelectionWait);
+        if (reading.outcome != X11Selection::Outcome::Text) {
+            return std::nullopt;
+        }
+        const QString text =
+            QString::fromUtf8(reading.text.data(), static_cast<qsizetype>(reading.text.size()));
+        if (static_cast<std::size_t>(text.size()) > limit) {
+            return std::nullopt;
+        }
+        return text.toStdString();
+    }
     const QMimeData* data = clipboardData();
     if (data == nullptr || !data->hasText()) {
         return std::nullopt;

@@ -35,3 +35,20 @@ bool markedReadOnly(const std::string& path)
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
+
+std::string notARegularFileReason(unsigned int mode)
+{
+    if (S_ISDIR(mode)) {
+        return writeFailureReason(EISDIR);
+    }
+    if (S_ISFIFO(mode)) {
+        return "An Stelle der Datei steht eine benannte Pipe.";
+    }
+    if (S_ISSOCK(mode)) {
+        return "An Stelle der Datei steht ein Socket.";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "An Stelle der Datei steht eine Gerätedatei.";
+    }
+    return "An Stelle der Datei steht keine gewöhnliche Datei.";
+}

@@ -206,6 +206,9 @@ void PluginCallMarker::end()
 
 void markPluginCalls(PluginHost& host, const std::string& folder)
 {
+    if (folder.empty()) {
+        return; // no data folder (another user's, or none): never the current one
+    }
     auto marker = std::make_shared<PluginCallMarker>(folder, currentProcess());
     RunEndSigns::install(marker->path(), marker->header());
     host.setCallObserver([marker, &host](std::size_t index, const char* entryPoint, bool starting) {

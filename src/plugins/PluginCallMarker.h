@@ -49,7 +49,8 @@ private:
 std::string escapeMarkerValue(std::string_view value);
 
 // Keeps the marker in folder for every call the host makes from now on, and has the signal
-// handlers leave in it how the run ended, or name a plug-in whose own code crashed.
+// handlers leave in it how the run ended, or name a plug-in whose own code crashed. Without
+// a folder no marker is kept.
 void markPluginCalls(PluginHost& host, const std::string& folder);
 
 // How a run that left a marker ended.

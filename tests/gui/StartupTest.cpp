@@ -423,6 +423,30 @@ private slots:
         QVERIFY2(box.text.find(reason.toStdString()) != std::string::npos, box.text.c_str());
     }
 
+    // A data folder of another user (root started with that user's HOME): one warning that
+    // names it, then a run without stored settings that writes nothing there.
+    void dataFolderOfAnotherUserIsNotUsed()
+    {
+        FormFixture fixture;
+        const std::string file = "[Calculation]\r\nVAT=7\r\n";
+        fixture.folder.write("kelta.ini", file);
+        const std::string notice = "Der Datenordner " + fixture.folder.path() +
+                                   " gehört nicht Ihnen, sondern anna (Benutzernummer 1000). "
+                                   "Fiskalo verwendet ihn nicht und läuft ohne gespeicherte "
+                                   "Einstellungen.";
+        fixture.logs.setDataFolderRefusal(notice);
+        TForm1& form = fixture.start();
+        QCOMPARE(fixture.paths.ConfigFile, std::string());
+        QCOMPARE(form.AdvEdit1->text(), QStringLiteral("19"));
+        form.AdvEdit1->setText(QStringLiteral("7,5"));
+        form.close();
+        QCOMPARE(fixture.messages.messages.size(), size_t(1));
+        QCOMPARE(fixture.messages.messages[0].caption, std::string("Fehler"));
+        QVERIFY(fixture.messages.messages[0].icon == MessageIcon::Warning);
+        QCOMPARE(fixture.messages.messages[0].text, notice);
+        QCOMPARE(fixture.folder.read("kelta.ini"), file);
+    }
+
     void readOnlyMarkedFileStaysSilentAtClosing()
     {
         FormFixture fixture;

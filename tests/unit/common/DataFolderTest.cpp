@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -21,7 +23,8 @@ protected:
         variables["HOME"] = (fs::path(root.path()) / "home").string();
     }
 
-    std::string choose(const std::string& packageFolder = "/nonexistent/package/")
+    std::string choose(const std::string& packageFolder = "/nonexistent/package/",
+                       std::string* refusal = nullptr)
     {
         return chooseDataFolder(
             program,
@@ -29,9 +32,10 @@ protected:
                 const auto found = variables.find(name);
                 return found == variables.end() ? nullptr : found->second.c_str();
             },
-            packageFolder);
+            packageFolder, refusal);
     }
 
+public:
     void lockProgramFolder()
     {
         fs::permissions(program, fs::perms::owner_read | fs::perms::owner_exec);
@@ -110,6 +114,82 @@ TEST_F(DataFolderTest, NoUsableUserFolderFallsBackToTheProgramFolder)
     fs::permissions(variables["HOME"], fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(choose(), program);
     EXPECT_FALSE(fs::exists(root.file("locked-home/.local")));
+}
+
+// Root started with a user's HOME (su keeps it): whatever of the data folder belongs to
+// that user, or leads through that user's link, is not used, and nothing is made there.
+struct ForeignCase {
+    const char* name;
+    std::function<void(DataFolderTest&)> arrange;
+    const char* namedFolder; // relative to the test's folder
+};
+
+constexpr uid_t OtherUser = 12345;
+
+class ForeignFolderTest : public DataFolderTest, public testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(ForeignFolderTest, IsNotUsedAndNamedWithItsOwner)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "handing a folder to another user needs root (CI runs as root)";
+    }
+    fs::create_directories(root.file("etc"));
+    GetParam().arrange(*this);
+    std::string refusal;
+    EXPECT_EQ(choose("/nonexistent/package/", &refusal), "");
+    EXPECT_EQ(refusal, "Der Datenordner " + root.file(GetParam().namedFolder) +
+                           " gehört nicht Ihnen, sondern Benutzernummer 12345. Fiskalo verwendet "
+                           "ihn nicht und läuft ohne gespeicherte Einstellungen.");
+    EXPECT_TRUE(fs::is_empty(root.file("etc")));
+    EXPECT_FALSE(fs::exists(root.file("home/.local/share/fiskalo/kelta.ini")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignFolderTest,
+    testing::Values(
+        ForeignCase{"ProgramFolderOfTheUser",
+                    [](DataFolderTest& t) {
+                        ASSERT_EQ(::chown(t.program.c_str(), OtherUser, OtherUser), 0);
+                    },
+                    "program/"},
+        ForeignCase{"UserDataFolderOfTheUser",
+                    [](DataFolderTest& t) {
+                        t.lockProgramFolder();
+                        fs::create_directories(t.root.file("home/.local/share/fiskalo"));
+                        ASSERT_EQ(::chown(t.root.file("home/.local/share/fiskalo").c_str(),
+                                          OtherUser, OtherUser),
+                                  0);
+                    },
+                    "home/.local/share/fiskalo/"},
+        ForeignCase{"UsersLinkIntoRootsFolder",
+                    [](DataFolderTest& t) {
+                        t.lockProgramFolder();
+                        fs::create_directories(t.root.file("home/.local/share"));
+                        fs::create_directory_symlink(t.root.file("etc"),
+                                                     t.root.file("home/.local/share/fiskalo"));
+                        ASSERT_EQ(::lchown(t.root.file("home/.local/share/fiskalo").c_str(),
+                                           OtherUser, OtherUser),
+                                  0);
+                    },
+                    "home/.local/share/fiskalo/"},
+        ForeignCase{"UsersFolderAboveAMissingDataFolder",
+                    [](DataFolderTest& t) {
+                        t.lockProgramFolder();
+                        fs::create_directories(t.root.file("home/.local/share"));
+                        ASSERT_EQ(
+                            ::chown(t.root.file("home/.local/share").c_str(), OtherUser, OtherUser),
+                            0);
+                    },
+                    "home/.local/share"}),
+    [](const testing::TestParamInfo<ForeignCase>& info) { return info.param.name; });
+
+TEST_F(DataFolderTest, OwnFoldersNeedNoNotice)
+{
+    std::string refusal;
+    EXPECT_EQ(choose("/nonexistent/package/", &refusal), program);
+    lockProgramFolder();
+    EXPECT_EQ(choose("/nonexistent/package/", &refusal), root.file("home/.local/share/fiskalo/"));
+    EXPECT_EQ(refusal, "");
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 // The start log and the error log on real files in a temporary program folder.
 #include "common/Common.h"
+#include "platform/BoundedLock.h"
 #include "support/FixedClock.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -19,6 +23,8 @@ constexpr const char* Stamp = "[24.12.2010, 14:05:09] ";
 
 class LogFilesTest : public ::testing::Test {
 protected:
+    LogFilesTest() { forgetLockWaits(); } // each test is a run of its own
+
     LogFiles logsIn(const std::string& folder)
     {
         return LogFiles(folder, RegionalSettings::German(),
@@ -85,6 +91,81 @@ TEST_F(LogFilesTest, ControlCharactersFromOutsideNeverStartALineOfTheirOwn)
                                                "Programmverzeichnis ist: /p/a b c /\r\n"
                                                "NICHT OK!!!\r\nBenutzerhinweis erfolgt... ");
     EXPECT_EQ(withoutControlCharacters("/p/Ä\r\n\x01.DLL"), "/p/Ä   .DLL");
+}
+
+// Viewers and editors also break lines at NEL, LINE SEPARATOR and PARAGRAPH SEPARATOR: each
+// becomes one blank in both logs; the same bytes inside other characters stay.
+TEST_F(LogFilesTest, UnicodeLineBreaksInAFileNameStayInTheirLine)
+{
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"/p/A\xC2\x85"
+         "B.DLL",
+         "/p/A B.DLL"},
+        {"/p/A\xE2\x80\xA8"
+         "B.DLL",
+         "/p/A B.DLL"},
+        {"/p/A\xE2\x80\xA9"
+         "B.DLL",
+         "/p/A B.DLL"},
+        {"/p/\xE2\x80\xA8\xE2\x80\xA9\xC2\x85", "/p/   "},
+        {"/p/\xE2\x80\xA6 \xC2\xA0 \xE2\x80\x8B", "/p/\xE2\x80\xA6 \xC2\xA0 \xE2\x80\x8B"},
+        {"/p/\x85\xA8", "/p/\x85\xA8"}, // no UTF-8: nothing a viewer reads as a break
+    };
+    LogFiles logs = logsIn(folder.path());
+    std::string expected;
+    for (const auto& name : cases) {
+        EXPECT_EQ(withoutControlCharacters(name.in), name.out);
+        ASSERT_TRUE(logs.ErrorLog("PlugIn nicht geladen: " + name.in));
+        expected += std::string(Stamp) + "PlugIn nicht geladen: " + name.out + "\r\n";
+    }
+    EXPECT_EQ(folder.read("ErrorLog.txt"), expected);
+    logs.StartLog("Programmverzeichnis ist: /p/a\xE2\x80\xA8"
+                  "b/\r\n",
+                  0, 0);
+    EXPECT_EQ(folder.read("StartLog.txt"), "Programmverzeichnis ist: /p/a b/\r\n");
+}
+
+// New logs are readable and lockable by their user only, whatever the umask.
+TEST_F(LogFilesTest, NewLogsAreTheUsersAlone)
+{
+    const mode_t previous = ::umask(0);
+    LogFiles logs = logsIn(folder.path());
+    logs.StartLog("Start\r\n", 0, 0);
+    const bool written = logs.ErrorLog("Fehler");
+    ::umask(previous);
+    ASSERT_TRUE(written);
+    for (const char* name : {"StartLog.txt", "ErrorLog.txt"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(folder.file(name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << name;
+    }
+}
+
+// A disk that fills during an entry: the entry is taken back, the log keeps whole lines.
+TEST_F(LogFilesTest, AnEntryThatDoesNotFitIsNotWrittenInPart)
+{
+    LogFiles logs = logsIn(folder.path());
+    ASSERT_TRUE(logs.ErrorLog("vorher"));
+    const std::string before = folder.read("ErrorLog.txt");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The file size limit fails the write as a full disk does, part way through.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{before.size() + 10, before.size() + 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        logs.ErrorLog(std::string(200, 'x'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(folder.read("ErrorLog.txt"), before);
+    ASSERT_TRUE(logs.ErrorLog("nachher"));
+    EXPECT_EQ(folder.read("ErrorLog.txt"), before + Stamp + "nachher\r\n");
 }
 
 TEST_F(LogFilesTest, ErrorLogIsCreatedWhenMissingAndKeepsEveryEntry)
@@ -205,9 +286,11 @@ TEST_F(LogFilesTest, OnlyARegularFileOfTheNameIsALog)
     EXPECT_EQ(denied, 1);
 }
 
-// Another process that holds a log's lock for good costs that entry, not the program.
-TEST_F(LogFilesTest, ALockHeldForGoodCostsTheEntryOnly)
+// Another process that holds a log's lock for good costs the run one wait, not the entry:
+// after the wait the entry is written without the lock, and the log says so once.
+TEST_F(LogFilesTest, ALockHeldForGoodCostsOneWaitAndNoEntry)
 {
+    forgetLockWaits();
     folder.write("ErrorLog.txt", "");
     const int holder = ::open(folder.file("ErrorLog.txt").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
@@ -216,14 +299,55 @@ TEST_F(LogFilesTest, ALockHeldForGoodCostsTheEntryOnly)
     LogFiles logs = logsIn(folder.path());
 
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(logs.ErrorLog("wartet nicht"));
+    EXPECT_TRUE(logs.ErrorLog("wartet nicht"));
     const auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_GE(waited, std::chrono::milliseconds(1500)); // it did try for a while
-    EXPECT_EQ(folder.read("ErrorLog.txt"), "");
+    const std::string notice = std::string(Stamp) + "Die Sperre von " +
+                               folder.file("ErrorLog.txt") +
+                               " hält ein anderes Programm; Fiskalo schreibt in diesem Lauf "
+                               "ohne Sperre weiter.\r\n";
+    EXPECT_EQ(folder.read("ErrorLog.txt"), std::string(Stamp) + "wartet nicht\r\n" + notice);
 
     ::close(holder);
     EXPECT_TRUE(logs.ErrorLog("danach"));
-    EXPECT_EQ(folder.read("ErrorLog.txt"), std::string(Stamp) + "danach\r\n");
+    EXPECT_EQ(folder.read("ErrorLog.txt"),
+              std::string(Stamp) + "wartet nicht\r\n" + notice + Stamp + "danach\r\n");
+    forgetLockWaits();
+}
+
+// Both logs locked by another user: the first entry spends the run's one wait, every later
+// entry of either log is written at once, and no entry is refused.
+TEST_F(LogFilesTest, OneWaitServesAllLocksOfTheRun)
+{
+    forgetLockWaits();
+    folder.write("ErrorLog.txt", "");
+    folder.write("StartLog.txt", "");
+    std::vector<int> holders;
+    for (const char* name : {"ErrorLog.txt", "StartLog.txt"}) {
+        holders.push_back(::open(folder.file(name).c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_GE(holders.back(), 0);
+        ASSERT_EQ(::flock(holders.back(), LOCK_EX | LOCK_NB), 0);
+    }
+    LogFiles logs = logsIn(folder.path());
+    int denied = 0;
+    logs.setStartLogDenied([&] { ++denied; });
+    std::string startLog;
+    for (int entry = 0; entry < 27; ++entry) {
+        logs.StartLog("Schritt " + std::to_string(entry) + "\r\n", 0, 0);
+        startLog += "Schritt " + std::to_string(entry) + "\r\n";
+    }
+    EXPECT_TRUE(logs.ErrorLog("Fehler"));
+    EXPECT_EQ(denied, 0);
+    EXPECT_EQ(folder.read("StartLog.txt"), startLog);
+    const std::string errors = folder.read("ErrorLog.txt");
+    EXPECT_EQ(errors, std::string(Stamp) + "Die Sperre von " + folder.file("StartLog.txt") +
+                          " hält ein anderes Programm; Fiskalo schreibt in diesem Lauf ohne "
+                          "Sperre weiter.\r\n" +
+                          Stamp + "Fehler\r\n");
+    for (const int holder : holders) {
+        ::close(holder);
+    }
+    forgetLockWaits();
 }
 
 // Without a known folder nothing is written at all, least of all into the current one.

@@ -5,12 +5,15 @@
 #include "config/ProfileFile.h"
 #include "config/StoredSettings.h"
 #include "platform/BoundedLock.h"
+#include "platform/FileReplacement.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <future>
 #include <ostream>
 #include <sys/file.h>
@@ -30,6 +33,7 @@ protected:
     {
         TempFolderTest::SetUp();
         m_path = pathOf("kelta.ini");
+        forgetLockWaits(); // each test is a run of its own: a wait spent before is not
     }
 
     std::string m_path;
@@ -256,6 +260,77 @@ TEST_F(ProfileWriteTest, LinkToAPipeIsLeftAlone)
     ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+}
+
+// What stands in place of kelta.ini is named, not taken for a missing folder.
+TEST_F(ProfileWriteTest, SomethingOtherThanAFileIsNamedInTheFailure)
+{
+    const struct {
+        std::function<void(const std::string&)> make;
+        std::string reason;
+    } cases[] = {
+        {[](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+         "An Stelle der Datei steht eine benannte Pipe."},
+        {[](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); },
+         "An Stelle der Datei steht ein Ordner."},
+        {[](const std::string& path) {
+             writeBytes(path, "[A]\r\nk=1\r\n");
+             std::filesystem::resize_file(path, MaxProfileFileBytes + 1);
+         },
+         "Die Datei ist größer als 16 MB und wird nicht gelesen."},
+    };
+    for (const auto& planted : cases) {
+        std::filesystem::remove_all(m_path);
+        planted.make(m_path);
+        ProfileUpdate update(m_path);
+        update.set("A", "k", "2");
+        EXPECT_FALSE(update.commit()) << planted.reason;
+        EXPECT_EQ(update.failure(), planted.reason);
+    }
+}
+
+// Root started with a user's HOME: neither that user's link nor a link to another user's
+// file is written through; the file behind stays as it was.
+TEST_F(ProfileWriteTest, LinksOfOrToAnotherUserAreNotWrittenThrough)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "handing a file to another user needs root (CI runs as root)";
+    }
+    constexpr uid_t OtherUser = 12345;
+    const std::string target = pathOf("system.conf");
+    writeBytes(target, "[A]\r\nk=1\r\n");
+
+    ASSERT_EQ(::symlink(target.c_str(), m_path.c_str()), 0);
+    ASSERT_EQ(::lchown(m_path.c_str(), OtherUser, OtherUser), 0);
+    ProfileUpdate theirLink(m_path);
+    theirLink.set("Info", "Version", "2.1");
+    EXPECT_FALSE(theirLink.commit());
+    EXPECT_EQ(theirLink.failure(), "Die Datei ist eine Verknüpfung eines anderen Benutzers.");
+    EXPECT_EQ(readBytes(target), "[A]\r\nk=1\r\n");
+
+    ASSERT_EQ(::lchown(m_path.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chown(target.c_str(), OtherUser, OtherUser), 0);
+    ProfileUpdate toTheirFile(m_path);
+    toTheirFile.set("Info", "Version", "2.1");
+    EXPECT_FALSE(toTheirFile.commit());
+    EXPECT_EQ(toTheirFile.failure(), "Die Verknüpfung führt zur Datei eines anderen Benutzers.");
+    EXPECT_EQ(readBytes(target), "[A]\r\nk=1\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+}
+
+// The temporary file beside the target fits even when the target's name takes all the room
+// a name has.
+TEST_F(ProfileWriteTest, TheLongestNamesAreReplacedToo)
+{
+    for (const std::size_t length : {244u, 255u}) {
+        const std::string target = pathOf(std::string(length - 4, 'n') + ".csv");
+        ASSERT_TRUE(replaceFile(target, "a;b\r\n", nullptr)) << length;
+        EXPECT_EQ(readBytes(target), "a;b\r\n");
+        ASSERT_TRUE(replaceFile(target, "c;d\r\n", nullptr)) << length;
+        EXPECT_EQ(readBytes(target), "c;d\r\n");
+    }
+    // Nothing is left behind but the two files.
+    EXPECT_EQ(folderEntries().size(), 2u);
 }
 
 TEST_F(ProfileWriteTest, MissingFolderIsNotCreated)

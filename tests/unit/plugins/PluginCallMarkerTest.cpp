@@ -2,7 +2,11 @@
 // makes of it; the switched-off list in kelta.ini.
 #include "plugins/PluginCallMarker.h"
 
+#include "FakeLibraries.h"
+#include "TestPaths.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/RunEndSigns.h"
+#include "plugins/PluginHost.h"
 #include "plugins/SwitchedOffPlugIns.h"
 #include "support/TemporaryFolder.h"
 
@@ -297,6 +301,103 @@ TEST(SwitchedOffPlugIns, AddedAndRemovedInTheirOwnSectionLeavingTheRestAlone)
     EXPECT_THAT(text, HasSubstr("[Einstellungen]\r\nnoDLL=0\r\n[MeinPlugIn]\r\nWert=1\r\n"));
     EXPECT_THAT(text, HasSubstr("[Fiskalo.AbgeschaltetePlugIns]\r\nAnzahl=1\r\n"));
     EXPECT_THAT(text, testing::Not(HasSubstr("/p/PLUGIN01.DLL")));
+}
+
+// Any byte string a file name can hold comes back from kelta.ini as it went in, and no two
+// of them are taken for each other.
+TEST(SwitchedOffPlugIns, EveryFileNameReadsBackExactly)
+{
+    TemporaryFolder folder;
+    const std::string config = folder.file("kelta.ini");
+    const std::vector<std::string> paths = {
+        "/p/A\nB.DLL", "/p/A B.DLL",      "/p/A\rB.DLL",   "/p/A\r\nB.DLL",
+        "/p/A B.DLL ", "/p/A\tB.DLL",     "/p/%41.DLL",    "/p/A.DLL",
+        "/p/\xE4.DLL", "/p/\xC3\xA4.DLL", "/p/;x#y=z.DLL", "/p/\"A.DLL\"",
+    };
+    for (const std::string& path : paths) {
+        ASSERT_TRUE(switchOffPlugIn(config, path)) << path;
+    }
+    EXPECT_EQ(readSwitchedOffPlugIns(config), paths);
+    // Plain names stay readable in the file; the first one is stored escaped.
+    const std::string text = folder.read("kelta.ini");
+    EXPECT_THAT(text, HasSubstr("Datei1=%/p/A%0AB.DLL\r\n"));
+    EXPECT_THAT(text, HasSubstr("Datei2=/p/A B.DLL\r\n"));
+    EXPECT_THAT(text, HasSubstr("Datei10=/p/\xC3\xA4.DLL\r\n"));
+    ASSERT_TRUE(switchOnPlugIn(config, "/p/A\nB.DLL"));
+    EXPECT_EQ(readSwitchedOffPlugIns(config),
+              std::vector<std::string>(paths.begin() + 1, paths.end()));
+    // A damaged escape stands for no file at all.
+    folder.write("kelta.ini", "[Fiskalo.AbgeschaltetePlugIns]\r\nAnzahl=2\r\nDatei1=%/p/A%0\r\n"
+                              "Datei2=%/p/B%0A.DLL\r\n");
+    EXPECT_THAT(readSwitchedOffPlugIns(config), ElementsAre("/p/B\n.DLL"));
+}
+
+// A run dies in a plug-in whose name holds a line break: the next start switches that one
+// off for good, and the plug-in beside it whose name has a blank in its place still loads.
+TEST_F(PluginCallMarkerTest, ACrashingPluginWithALineBreakInItsNameStaysOff)
+{
+    const std::string built = FISKALO_TEST_PLUGIN_DIR;
+    std::filesystem::create_directories(folder.file("PLUGINS"));
+    const std::string crashing = folder.file("PLUGINS/A\nB.DLL");
+    const std::string beside = folder.file("PLUGINS/A B.DLL");
+    std::filesystem::copy_file(built + "NONE.DLL", crashing);
+    std::filesystem::copy_file(built + "NONE.DLL", beside);
+    const std::string config = folder.file("kelta.ini");
+    {
+        PluginCallMarker writer(folder.path(), Dead);
+        writer.begin(crashing, "_DoCreate");
+        std::filesystem::copy_file(writer.path(), folder.file("kept"));
+    }
+    std::filesystem::rename(folder.file("kept"), folder.file("PlugInAufruf-4242.txt"));
+
+    for (int start = 1; start <= 2; ++start) {
+        for (const DeadPluginCall& dead : collectDeadPluginCalls(folder.path(), onlyAliveRuns)) {
+            ASSERT_EQ(dead.pluginPath, crashing);
+            ASSERT_TRUE(switchOffPlugIn(config, dead.pluginPath));
+        }
+        EXPECT_THAT(switchOnChangedPlugIns(config), IsEmpty()) << "start " << start;
+        DlLibraryLoader loader;
+        PluginHost host(&loader);
+        host.setSwitchedOff(readSwitchedOffPlugIns(config));
+        host.LoadPlugIns(folder.path(), config);
+        ASSERT_EQ(host.PlugInCount(), 1u) << "start " << start;
+        EXPECT_EQ(host.plugInPath(0), beside);
+        EXPECT_THAT(host.SwitchedOffPlugIns(), ElementsAre(crashing));
+    }
+}
+
+// Whether the folder the run was started from held anything while a plug-in call ran.
+std::string watchedFolder;
+bool somethingInWatchedFolder = false;
+void watchFolderDuringCall(int32_t)
+{
+    somethingInWatchedFolder = !std::filesystem::is_empty(watchedFolder);
+}
+
+// A run without a data folder (it belongs to another user) keeps no marker, and above all
+// none in the folder it was started from.
+TEST_F(PluginCallMarkerTest, NoFolderKeepsNoMarkerInTheCurrentOne)
+{
+    std::filesystem::create_directories(folder.file("program"));
+    std::filesystem::create_directories(folder.file("cwd"));
+    folder.write("program/PLUGIN01.DLL", "");
+    FakeLoader loader;
+    loader.exports["PLUGIN01.DLL"]["_InformFullVersion"] =
+        reinterpret_cast<void*>(&watchFolderDuringCall);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.file("cwd"));
+    watchedFolder = folder.file("cwd");
+    {
+        PluginHost host(&loader);
+        markPluginCalls(host, "");
+        host.LoadPlugIns(folder.file("program/"), "");
+        ASSERT_EQ(host.PlugInCount(), 1u);
+        somethingInWatchedFolder = true;
+        host.InformFullVersion(1);
+    }
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(somethingInWatchedFolder) << "a marker was written into the current folder";
+    EXPECT_TRUE(std::filesystem::is_empty(folder.file("cwd")));
 }
 
 } // namespace
