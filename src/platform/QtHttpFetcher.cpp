@@ -37,6 +37,10 @@ HttpResponse QtHttpFetcher::get(const std::string& address, const std::string& u
     request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromStdString(userAgent));
     request.setRawHeader("Cache-Control", "no-cache");
     request.setRawHeader("Pragma", "no-cache");
+    // The small text needs no compression, and asking for none keeps Qt from unpacking
+    // whatever a server sends (a bomb in any encoding a newer Qt can read): the body limit
+    // then holds for the bytes we are given.
+    request.setRawHeader("Accept-Encoding", "identity");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);

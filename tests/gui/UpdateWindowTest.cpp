@@ -55,6 +55,30 @@ const QByteArray NewVersion =
                "https://fiskalo.example.org/download/\r\n"
                "[notes]\r\n  Neu: Umsatzsteuer-Tabelle\r\nBehoben: Rundung\r\n");
 
+// The gzip file of data (RFC 1952): zlib's deflate stream in gzip's frame.
+QByteArray gzipOf(const QByteArray& data)
+{
+    const QByteArray zlib = qCompress(data, 9).mid(4); // 2-byte header, deflate, 4-byte check
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : data) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    crc ^= 0xFFFFFFFFu;
+    QByteArray gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff", 10);
+    gzip += zlib.mid(2, zlib.size() - 6);
+    const auto little = [&gzip](quint32 value) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            gzip.append(static_cast<char>((value >> shift) & 0xFF));
+        }
+    };
+    little(crc);
+    little(static_cast<quint32>(data.size()));
+    return gzip;
+}
+
 } // namespace
 
 class UpdateWindowTest : public QObject {
@@ -126,9 +150,15 @@ private slots:
         const QString request = QString::fromStdString(server->requests[0]);
         QVERIFY2(request.startsWith(QStringLiteral("GET /update-info/fiskalo2.txt HTTP/1.1\r\n")),
                  qPrintable(request));
-        QVERIFY2(request.contains(QStringLiteral("\r\nUser-Agent: WebData")), qPrintable(request));
-        QVERIFY(request.contains(QStringLiteral("\r\nCache-Control: no-cache")));
-        QVERIFY(request.contains(QStringLiteral("\r\nPragma: no-cache")));
+        // Header names are case-insensitive, and newer Qt sends them in lower case.
+        QVERIFY2(request.contains(QStringLiteral("\r\nUser-Agent: WebData"), Qt::CaseInsensitive),
+                 qPrintable(request));
+        QVERIFY(
+            request.contains(QStringLiteral("\r\nCache-Control: no-cache"), Qt::CaseInsensitive));
+        QVERIFY(request.contains(QStringLiteral("\r\nPragma: no-cache"), Qt::CaseInsensitive));
+        QVERIFY2(
+            request.contains(QStringLiteral("\r\nAccept-Encoding: identity"), Qt::CaseInsensitive),
+            qPrintable(request));
         QCOMPARE(update->newMainVersion, std::string("2"));
         QCOMPARE(update->newBetaVersion, std::string("3"));
         QCOMPARE(update->updateNotes,
@@ -266,6 +296,31 @@ private slots:
         QVERIFY(update->searchProgramUpdate());
         QCOMPARE(update->lastOutcome(), TOrvexUpdate::CheckOutcome::Newer);
         QCOMPARE(server->requests.size(), requests + 1);
+    }
+
+    void aCompressedBodyIsNeverUnpacked_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("body");
+        // A valid file, packed: unpacked by the network library it would be taken, and so
+        // would a bomb that unpacks past the body limit, whose check sees packed bytes only.
+        const QByteArray zlib = qCompress(NewVersion, 9).mid(4); // without Qt's length prefix
+        QTest::newRow("deflate") << QByteArray("deflate") << zlib;
+        QTest::newRow("gzip") << QByteArray("gzip") << gzipOf(NewVersion);
+    }
+
+    void aCompressedBodyIsNeverUnpacked()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, body);
+        QVERIFY(!body.contains("webupdatefile")); // the fixture really is packed
+        server->body = body;
+        server->contentEncoding = encoding;
+        QVERIFY(!update->searchProgramUpdate());
+        QCOMPARE(update->lastOutcome(), TOrvexUpdate::CheckOutcome::Failed);
+        QCOMPARE(shown().size(), size_t(1));
+        QCOMPARE(shown()[0].text, std::string("Fehler beim Laden der Daten (Server gefunden, "
+                                              "jedoch keine gültigen Daten erhalten)."));
     }
 
     void theCheckTimeIsTakenAfterTheBodyArrived()

@@ -28,6 +28,8 @@ public:
 
     int status = 200;
     QByteArray body;
+    // When set, sent as the Content-Encoding of the body (which must be encoded so already).
+    QByteArray contentEncoding;
     bool answer = true;
     // When set, a request for any other path is sent there with a 302.
     std::string redirectTo;
@@ -68,10 +70,13 @@ private:
                     socket->disconnectFromHost();
                     return;
                 }
-                const QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n" +
-                                        "Content-Type: text/plain\r\nContent-Length: " +
-                                        QByteArray::number(body.size()) +
-                                        "\r\nConnection: close\r\n\r\n";
+                const QByteArray head =
+                    "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n" +
+                    "Content-Type: text/plain\r\nContent-Length: " +
+                    QByteArray::number(body.size()) +
+                    (contentEncoding.isEmpty() ? QByteArray()
+                                               : "\r\nContent-Encoding: " + contentEncoding) +
+                    "\r\nConnection: close\r\n\r\n";
                 if (trickleEvery.count() > 0) {
                     socket->write(head);
                     auto* trickle = new QTimer(socket);
