@@ -81,14 +81,14 @@ public:
                      const std::string& userFolder = {});
 
     // Files (full paths as LoadPlugIns builds them) that are found but not loaded; they do
-    // not count towards MaxPlugIns. Those found are listed by SwitchedOffPlugIns().
+    // not count towards MaxPlugIns. Those found are listed by switchedOffPlugIns().
     void setSwitchedOff(std::vector<std::string> paths) { m_switchedOff = std::move(paths); }
-    const std::vector<std::string>& SwitchedOffPlugIns() const { return m_switchedOffFound; }
+    const std::vector<std::string>& switchedOffPlugIns() const { return m_switchedOffFound; }
 
     // Told about every matching file that does not load, with the loader's reason.
     using LoadFailureObserver =
         std::function<void(const std::string& path, const std::string& reason)>;
-    void SetLoadFailureObserver(LoadFailureObserver observer)
+    void setLoadFailureObserver(LoadFailureObserver observer)
     {
         m_loadFailureObserver = std::move(observer);
     }

@@ -118,7 +118,7 @@ void prepareForPlugIns(const PluginRecoveryContext& context)
     }
     context.host.setSwitchedOff(readSwitchedOffPlugIns(context.configFile));
     LogFiles& logs = context.logs;
-    context.host.SetLoadFailureObserver([&logs](const std::string& path,
+    context.host.setLoadFailureObserver([&logs](const std::string& path,
                                                 const std::string& reason) {
         // A refused folder ends in "/": none of its plug-ins were loaded.
         logs.ErrorLog(

@@ -213,7 +213,7 @@ void TDLLList::fill()
     StringGrid1->horizontalHeaderItem(1)->setData(Qt::AccessibleTextRole,
                                                   QStringLiteral("Version"));
     const std::size_t count = m_host.PlugInCount();
-    const std::vector<std::string>& switchedOff = m_host.SwitchedOffPlugIns();
+    const std::vector<std::string>& switchedOff = m_host.switchedOffPlugIns();
     const std::size_t rows = count + switchedOff.size();
     StringGrid1->setRowCount(rows > 0 ? static_cast<int>(rows) : 1);
     const auto put = [this](std::size_t row, int column, const std::string& text) {
@@ -384,7 +384,7 @@ void TDLLList::pressAbout(int row)
 {
     if (cellText({AboutColumn, row}) == SwitchOnCell) {
         const std::size_t offIndex = static_cast<std::size_t>(row - 1) - m_host.PlugInCount();
-        const std::vector<std::string>& switchedOff = m_host.SwitchedOffPlugIns();
+        const std::vector<std::string>& switchedOff = m_host.switchedOffPlugIns();
         if (m_switchOn && offIndex < switchedOff.size() && m_switchOn(switchedOff[offIndex])) {
             StringGrid1->item(row - 1, 0)
                 ->setText(QString::fromUtf8(SwitchedOnIdent.data(),

@@ -362,7 +362,7 @@ TEST_F(PluginCallMarkerTest, ACrashingPluginWithALineBreakInItsNameStaysOff)
         host.LoadPlugIns(folder.path(), config);
         ASSERT_EQ(host.PlugInCount(), 1u) << "start " << start;
         EXPECT_EQ(host.plugInPath(0), beside);
-        EXPECT_THAT(host.SwitchedOffPlugIns(), ElementsAre(crashing));
+        EXPECT_THAT(host.switchedOffPlugIns(), ElementsAre(crashing));
     }
 }
 

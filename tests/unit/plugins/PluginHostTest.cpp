@@ -170,7 +170,7 @@ TEST_F(PluginHostTest, SwitchedOffFilesAreListedNotLoadedAndTakeNoPlace)
     host.LoadPlugIns(folder.path(), config);
     EXPECT_EQ(loadedRelative(), (std::vector<std::string>{"PLUGIN01.DLL", "PLUGINS/A.DLL"}));
     // Only what is still there is listed; a deleted file is no row.
-    EXPECT_THAT(host.SwitchedOffPlugIns(), ElementsAre(folder.file("PLUGIN02.DLL")));
+    EXPECT_THAT(host.switchedOffPlugIns(), ElementsAre(folder.file("PLUGIN02.DLL")));
 }
 
 TEST_F(PluginHostTest, OnlySwitchedOffFilesStillOfferTheInstalledPlugInsEntry)
@@ -192,7 +192,7 @@ TEST_F(PluginHostTest, EveryFileThatDoesNotLoadIsToldWithTheLoadersReason)
     file("PLUGINS/A.DLL");
     loader.refused = {"PLUGIN01.DLL", "A.DLL"};
     std::vector<std::string> told;
-    host.SetLoadFailureObserver([&told](const std::string& path, const std::string& reason) {
+    host.setLoadFailureObserver([&told](const std::string& path, const std::string& reason) {
         told.push_back(path + ": " + reason);
     });
     host.LoadPlugIns(folder.path(), config);
@@ -216,7 +216,7 @@ TEST_F(PluginHostTest, RefusedFoldersAndFilesAreToldAndNotLoaded)
                    : std::string();
     });
     std::vector<std::string> told;
-    host.SetLoadFailureObserver([&told](const std::string& path, const std::string& reason) {
+    host.setLoadFailureObserver([&told](const std::string& path, const std::string& reason) {
         told.push_back(path + ": " + reason);
     });
     host.LoadPlugIns(folder.path(), config, user.path());
