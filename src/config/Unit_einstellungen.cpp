@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ClientWidth = 314;
@@ -51,6 +53,11 @@ void TEinstellungen::createControls(const SystemColours& systemColours)
 {
     const auto place = [](QWidget* control, const char* name, QRect geometry) {
         control->setObjectName(QLatin1String(name));
+        // A caption keeps its designed place but gets the room its text needs: at other
+        // scales and font resolutions it is wider than the designer's.
+        if (qobject_cast<QLabel*>(control) || qobject_cast<QCheckBox*>(control)) {
+            geometry.setWidth(std::max(geometry.width(), control->sizeHint().width()));
+        }
         control->setGeometry(geometry);
     };
     CheckBox1 = new QCheckBox(QStringLiteral("&Werte runden"), this);
