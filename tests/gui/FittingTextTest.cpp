@@ -88,6 +88,9 @@ private slots:
         probe.show();
         QVERIFY(QTest::qWaitForWindowExposed(&probe));
         QCOMPARE(probe.devicePixelRatioF(), wanted);
+        if (qEnvironmentVariableIsSet("QT_FONT_DPI")) {
+            QCOMPARE(probe.logicalDpiX(), qEnvironmentVariableIntValue("QT_FONT_DPI"));
+        }
     }
 
     void everyCaptionFitsItsWidget_data()
