@@ -77,6 +77,7 @@ void TForm1::createControls()
     Shader1->setToColor(Qt::white);
     Shader1->setSteps(100);
     Shader1->setDirection(false);
+    Shader1->setTextColor(Qt::black);
     setCentralWidget(Shader1);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 

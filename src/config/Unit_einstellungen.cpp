@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +32,27 @@ void paintCaption(QLabel* label, bool normal)
         QPalette::WindowText,
         standard.color(normal ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     label->setPalette(colours);
+}
+
+// The width a label's or check box's caption needs; 0 for other controls. The style is asked
+// without an option: a check box's own size hint measures its box at the font's resolution,
+// not at the screen's, at which the style draws it.
+int captionWidth(const QWidget* control)
+{
+    const auto text = [](QString caption) {
+        return caption.remove(QLatin1Char('&'));
+    };
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        return label->fontMetrics().horizontalAdvance(text(label->text())) + 2 * label->margin() +
+               2 * label->frameWidth();
+    }
+    if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
+        const QStyle* style = box->style();
+        return box->fontMetrics().horizontalAdvance(text(box->text())) +
+               style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) +
+               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) + 2;
+    }
+    return 0;
 }
 
 } // namespace
@@ -51,6 +75,9 @@ void TEinstellungen::createControls(const SystemColours& systemColours)
 {
     const auto place = [](QWidget* control, const char* name, QRect geometry) {
         control->setObjectName(QLatin1String(name));
+        // A caption keeps its designed place but gets the room its text needs: at other
+        // scales and font resolutions it is wider than the designer's.
+        geometry.setWidth(std::max(geometry.width(), captionWidth(control)));
         control->setGeometry(geometry);
     };
     CheckBox1 = new QCheckBox(QStringLiteral("&Werte runden"), this);

@@ -2,6 +2,7 @@
 #include "controls/TAdvEdit.h"
 
 #include "calc/ClipboardAmount.h"
+#include "colour/Contrast.h"
 #include "controls/TAdvEditAccessible.h"
 
 #include <QAbstractItemView>
@@ -22,9 +23,12 @@
 #include <QStyleOptionFrame>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int LabelMargin = 4;
+constexpr int TextIndent = 2; // the line edit's own margin left and right of its text
 
 // Whether the line edit would insert the key's text: Qt inserts it with any modifiers but
 // Ctrl and Ctrl+Shift (Alt+letter included), and for format and private-use characters too.
@@ -148,20 +152,31 @@ void TAdvEdit::refreshHighlight()
     // A field that takes no typing is drawn on the window's colour, as read-only fields are.
     colours.setBrush(QPalette::Base, isReadOnly() ? standard.brush(QPalette::Window)
                                                   : standard.brush(QPalette::Base));
+    m_settingPalette = true;
     setPalette(colours);
+    m_settingPalette = false;
     update();
+}
+
+QRect TAdvEdit::textArea() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()
+        ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+        .marginsRemoved(textMargins());
+}
+
+bool TAdvEdit::textFits() const
+{
+    // The line edit keeps this margin at each side of its text.
+    return fontMetrics().horizontalAdvance(displayText() + m_suffix) + 2 * TextIndent <=
+           textArea().width();
 }
 
 void TAdvEdit::refreshOverflowTip()
 {
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    const QRect area = style()
-                           ->subElementRect(QStyle::SE_LineEditContents, &option, this)
-                           .marginsRemoved(textMargins());
-    const QString whole = text() + m_suffix;
-    const bool cut = fontMetrics().horizontalAdvance(whole) + 4 > area.width(); // 4: indents
-    setToolTip(cut ? whole : QString());
+    setToolTip(textFits() ? QString() : text() + m_suffix);
 }
 
 bool TAdvEdit::event(QEvent* event)
@@ -540,22 +555,76 @@ void TAdvEdit::focusOutEvent(QFocusEvent* event)
 
 void TAdvEdit::paintEvent(QPaintEvent* event)
 {
+    if (!hasFocus() && !textFits()) {
+        paintElided();
+        return;
+    }
     QLineEdit::paintEvent(event);
+    const int textWidth = fontMetrics().horizontalAdvance(displayText());
+    if (needsChangedCue()) {
+        QPainter painter(this);
+        paintChangedCue(painter, textWidth + fontMetrics().horizontalAdvance(m_suffix));
+    }
     if (m_suffix.isEmpty()) {
         return;
     }
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    const QRect area = style()
-                           ->subElementRect(QStyle::SE_LineEditContents, &option, this)
-                           .marginsRemoved(textMargins());
+    const QRect area = textArea();
     QPainter painter(this);
-    painter.setPen(
-        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.setPen(palette().color(QPalette::Text));
     painter.setClipRect(area);
-    const int textWidth = fontMetrics().horizontalAdvance(displayText());
-    QRect suffixArea = area.adjusted(textWidth + 2, 0, 0, 0); // 2: the line edit's own indent
+    QRect suffixArea = area.adjusted(textWidth + TextIndent, 0, 0, 0);
     painter.drawText(suffixArea, Qt::AlignLeft | Qt::AlignVCenter, m_suffix);
+}
+
+void TAdvEdit::paintElided()
+{
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    const QRect area = textArea();
+    const QFontMetrics metrics = fontMetrics();
+    const int room = area.width() - 2 * TextIndent - metrics.horizontalAdvance(m_suffix);
+    const QString shown = metrics.elidedText(displayText(), Qt::ElideRight, room) + m_suffix;
+    // Placed as the line edit places its own text, so that nothing moves when it is cut.
+    const int lineHeight = std::max(metrics.boundingRect(shown).height(), metrics.height());
+    const int top = area.y() + (area.height() - lineHeight + 1) / 2;
+    painter.setClipRect(area);
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(QPoint(area.x() + TextIndent, top + metrics.ascent()), shown);
+    if (needsChangedCue()) {
+        paintChangedCue(painter, metrics.horizontalAdvance(shown));
+    }
+}
+
+bool TAdvEdit::needsChangedCue() const
+{
+    if (!m_markShown) {
+        return false;
+    }
+    const QColor behind = palette().color(QPalette::Base);
+    const auto rgb = [](const QColor& colour) {
+        return Rgb{static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
+                   static_cast<uint8_t>(colour.blue())};
+    };
+    return contrastRatio(rgb(m_modifiedColor), rgb(behind)) < DistinctContrast;
+}
+
+void TAdvEdit::paintChangedCue(QPainter& painter, int textWidth) const
+{
+    const QRect area = textArea();
+    const QFontMetrics metrics = fontMetrics();
+    const int top = area.y() + (area.height() - metrics.height() + 1) / 2;
+    const int thickness = std::max(1, metrics.lineWidth());
+    const int y =
+        std::min(top + metrics.ascent() + metrics.underlinePos(), area.bottom() - thickness + 1);
+    const int left = area.x() + TextIndent;
+    const int right = std::min(area.right() - TextIndent, left + std::max(textWidth, 1) - 1);
+    painter.save();
+    painter.setClipRect(area);
+    painter.fillRect(QRect(left, y, right - left + 1, thickness),
+                     QApplication::palette(this).color(QPalette::Text));
+    painter.restore();
 }
 
 void TAdvEdit::moveEvent(QMoveEvent* event)
@@ -574,6 +643,11 @@ void TAdvEdit::resizeEvent(QResizeEvent* event)
 void TAdvEdit::changeEvent(QEvent* event)
 {
     QLineEdit::changeEvent(event);
+    // A palette changed under the running program (a new desktop theme) gives new
+    // colours to the text and the field's background alike.
+    if (event->type() == QEvent::PaletteChange && !m_settingPalette) {
+        refreshHighlight();
+    }
     if (event->type() == QEvent::FontChange || event->type() == QEvent::ParentChange) {
         placeLabel();
         refreshOverflowTip();

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QCompleter;
+class QPainter;
 class QStringListModel;
 
 class TAdvEdit : public QLineEdit {
@@ -112,6 +113,16 @@ private:
     void clickBesideList(const QMouseEvent& press, const QWidget* list);
     // A text too long for the field shows whole in its tooltip.
     void refreshOverflowTip();
+    // Where the line edit draws its text, and whether text and suffix fit in there.
+    QRect textArea() const;
+    bool textFits() const;
+    // Without the focus, a text that does not fit ends in an ellipsis where it is cut, so
+    // that the part shown cannot be taken for a shorter number.
+    void paintElided();
+    // A changed field whose chosen colour cannot be told from the field's background gets a
+    // line under its text as well, in the text colour of the desktop.
+    bool needsChangedCue() const;
+    void paintChangedCue(QPainter& painter, int textWidth) const;
 
     QString m_validChars;
     QString m_suffix;
@@ -120,6 +131,7 @@ private:
     bool m_markShown = false;
     bool m_refusalTold = false;
     bool m_offerCompletions = true;
+    bool m_settingPalette = false;
     QColor m_modifiedColor;
     QCompleter* m_completer = nullptr;
     QStringListModel* m_historyModel = nullptr;

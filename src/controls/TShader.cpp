@@ -31,6 +31,15 @@ void TShader::setDirection(bool horizontal)
     update();
 }
 
+void TShader::setTextColor(const QColor& colour)
+{
+    QPalette colours = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::WindowText, colour);
+    }
+    setPalette(colours);
+}
+
 void TShader::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

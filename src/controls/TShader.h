@@ -15,6 +15,9 @@ public:
     void setSteps(int steps);
     // false: the colour changes from top to bottom; true: from left to right.
     void setDirection(bool horizontal);
+    // The colour of the captions that sit on the panel: the gradient is fixed, so their text
+    // must be too, whatever the desktop's palette says.
+    void setTextColor(const QColor& colour);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

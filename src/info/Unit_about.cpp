@@ -113,8 +113,10 @@ void TAbout::createControls()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, ClientWidth, 49);
     Panel1->setAutoFillBackground(true);
+    // A fixed white banner, so its title is fixed black, whatever the desktop's palette.
     QPalette white = Panel1->palette();
     white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
     Panel1->setPalette(white);
     StaticText2 = new QLabel(QStringLiteral("Fiskalo 2"), Panel1);
     StaticText2->setObjectName(QStringLiteral("StaticText2"));

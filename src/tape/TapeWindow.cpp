@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -61,14 +62,10 @@ TapeWindow::TapeWindow(CalculationTape& tape, TapeWindowServices services, QWidg
     // Tab leaves the table for the buttons; the arrow keys move between cells.
     m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->setVisible(false);
-    // Widths fit for amounts up to millions; measured contents would cost a pass over every
-    // row at each new calculation.
-    m_table->horizontalHeader()->setDefaultSectionSize(96);
     m_table->horizontalHeader()->setStretchLastSection(true);
     // Date and time on one line.
     m_table->setWordWrap(false);
-    m_table->horizontalHeader()->resizeSection(
-        0, m_table->fontMetrics().horizontalAdvance(QStringLiteral("88.88.8888 88:88:88")) + 16);
+    fitColumns();
     m_table->installEventFilter(this);
 
     m_status = new QLabel(this);
@@ -114,7 +111,17 @@ TapeWindow::TapeWindow(CalculationTape& tape, TapeWindowServices services, QWidg
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TapeWindow::updateStatus);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TapeWindow::updateStatus);
     updateStatus();
-    resize(640, 320);
+    // Wide enough for every column at the font in force, and at least the designed size.
+    const QHeaderView* header = m_table->horizontalHeader();
+    const int lastTitle = header->fontMetrics().horizontalAdvance(
+        m_model->headerData(m_model->columnCount() - 1, Qt::Horizontal, Qt::DisplayRole)
+            .toString());
+    const int columns =
+        header->sectionPosition(m_model->columnCount() - 1) +
+        std::max(lastTitle,
+                 m_table->fontMetrics().horizontalAdvance(QStringLiteral("Zwischenablage"))) +
+        32;
+    resize(std::max(640, columns + 2 * layout->contentsMargins().left() + 4), 320);
 }
 
 TapeWindow::~TapeWindow() = default;
@@ -243,6 +250,41 @@ void TapeWindow::updateStatus()
     // The name says what the text is; a screen reader reads the sums with it.
     m_sums->setAccessibleDescription(sums);
     m_sums->setVisible(!m_tape.rows().empty());
+}
+
+void TapeWindow::fitColumns()
+{
+    // Measured from samples, not from the rows: measuring contents would cost a pass over
+    // every row at each new calculation. The widest amount a field shows: 15 digits, grouped.
+    constexpr int DesignedWidth = 96;
+    const QString time = QStringLiteral("88.88.8888 88:88:88");
+    const QString amount = QStringLiteral("-8.888.888.888.888,88");
+    QHeaderView* header = m_table->horizontalHeader();
+    QStyle* style = m_table->style();
+    // The text's margins in the cell, the grid line and a pixel for rounding.
+    const int cellMargin =
+        2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 2;
+    const int headerMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QFontMetrics cells = m_table->fontMetrics();
+    const QFontMetrics titles = header->fontMetrics();
+    // The last column, what was computed, takes the rest of the width.
+    for (int column = 0; column + 1 < m_model->columnCount(); ++column) {
+        const QString title =
+            m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int content = column == 0 ? cells.horizontalAdvance(time) + 16
+                                        : cells.horizontalAdvance(amount) + cellMargin;
+        header->resizeSection(
+            column, std::max({column == 0 ? 0 : DesignedWidth, content,
+                              titles.horizontalAdvance(title) + headerMargin + cellMargin}));
+    }
+}
+
+void TapeWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        fitColumns();
+    }
 }
 
 bool TapeWindow::eventFilter(QObject* watched, QEvent* event)

@@ -58,7 +58,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Each column as wide as its header and the widest amount need in the font in force.
+    void fitColumns();
     void updateStatus();
     std::vector<std::size_t> chosenIndices() const;
     void restorePlace();

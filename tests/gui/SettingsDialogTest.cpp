@@ -102,7 +102,17 @@ private slots:
         QCOMPARE(dialog->size(), QSize(314, 224));
         auto* control = dialog->findChild<QWidget*>(name);
         QVERIFY(control);
-        QCOMPARE(control->geometry(), geometry);
+        if (name == QLatin1String("Label1")) {
+            // "Farbe:" needs more than the designed 30 pixels in our font: the label keeps its
+            // place and height and gets the width its text needs.
+            auto* label = static_cast<QLabel*>(control);
+            QCOMPARE(label->pos(), geometry.topLeft());
+            QCOMPARE(label->height(), geometry.height());
+            QVERIFY(label->width() >= geometry.width());
+            QVERIFY(label->fontMetrics().horizontalAdvance(caption) <= label->width());
+        } else {
+            QCOMPARE(control->geometry(), geometry);
+        }
         if (auto* button = qobject_cast<QAbstractButton*>(control)) {
             QCOMPARE(button->text(), caption);
         } else if (auto* label = qobject_cast<QLabel*>(control)) {

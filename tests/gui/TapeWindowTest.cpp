@@ -4,6 +4,7 @@
 
 #include "FormFixture.h"
 #include "PluginFixture.h"
+#include "RenderedText.h"
 #include "TestMain.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
@@ -21,7 +22,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -594,6 +597,58 @@ private slots:
         QCOMPARE(plugins.trace("_DoCanClose").size(), std::size_t(1));
         QCOMPARE(plugins.trace("_DoClose").size(), std::size_t(1));
         form = nullptr;
+    }
+
+    // The headers and a 15-digit grouped amount fit their columns in the desktop's font at
+    // any size; the cell text would otherwise end in "…".
+    void columnsFitHeadersAndLongAmountsAtEveryFontSize_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::newRow("desktop font") << 0;
+        QTest::newRow("14 pt") << 14;
+        QTest::newRow("18 pt") << 18;
+    }
+
+    void columnsFitHeadersAndLongAmountsAtEveryFontSize()
+    {
+        QFETCH(int, points);
+        const QFont desktop = QApplication::font();
+        const auto restore = qScopeGuard([desktop] { QApplication::setFont(desktop); });
+        QFont font = desktop;
+        if (points > 0) {
+            font.setPointSize(points);
+        }
+        QApplication::setFont(font);
+        CalculationTape tape;
+        const std::string amount = "-1.234.567.890.123,45";
+        tape.append({"24.12.2010 14:05:09", amount, amount, amount, amount, "Zwischenablage"});
+        TapeWindowServices services;
+        services.clipboard = fixture->clipboard;
+        services.messages = &fixture->messages;
+        auto window = std::make_unique<TapeWindow>(tape, services);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTableView* table = window->table();
+        QCOMPARE(table->font().pointSize(), font.pointSize()); // precondition: the font in force
+        rendered::keepForViewing(window.get(), QStringLiteral("Rechenstreifen ") +
+                                                   QString::fromUtf8(QTest::currentDataTag()));
+        QHeaderView* header = table->horizontalHeader();
+        QStyle* style = table->style();
+        const int cellMargin =
+            2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+        const int headerMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int columns = table->model()->columnCount();
+        for (int column = 0; column + 1 < columns; ++column) {
+            const QString title = table->model()->headerData(column, Qt::Horizontal).toString();
+            const QString cell = table->model()->index(0, column).data().toString();
+            const int room = header->sectionSize(column);
+            QVERIFY2(header->fontMetrics().horizontalAdvance(title) + headerMargin <= room,
+                     qPrintable(title));
+            // The cell's own width, without the grid line.
+            const int cellRoom = table->visualRect(table->model()->index(0, column)).width();
+            QVERIFY2(table->fontMetrics().horizontalAdvance(cell) + cellMargin <= cellRoom,
+                     qPrintable(cell));
+        }
     }
 };
 
