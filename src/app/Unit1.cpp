@@ -1,6 +1,7 @@
 // The main window's construction, controls, menu and error handler.
 #include "app/Unit1.h"
 
+#include "calc/ClipboardAmount.h"
 #include "common/Common.h"
 #include "controls/DesignFont.h"
 #include "controls/TAdvEdit.h"
@@ -148,6 +149,15 @@ void TForm1::connectHandlers()
         field->OnCleanPaste = [this](const QString& text) {
             return QString::fromStdString(cleanCopiedAmount(text.toStdString()));
         };
+        if (m_services.clipboard != nullptr) {
+            // The same bounded read as "Einfügen": a huge or silent selection costs nothing.
+            field->OnReadClipboard = [this]() -> std::optional<QString> {
+                const std::optional<std::string> text =
+                    m_services.clipboard->boundedText(ClipboardAmountLimit);
+                return text ? std::optional<QString>(QString::fromStdString(*text))
+                            : std::nullopt;
+            };
+        }
     }
     connectMenuHandlers();
     watchEditShortcuts();

@@ -431,8 +431,11 @@ bool TAdvEdit::replaceAsTyped(const QString& text)
     return taken;
 }
 
-std::optional<QString> TAdvEdit::clipboardText(QClipboard::Mode mode)
+std::optional<QString> TAdvEdit::clipboardText(QClipboard::Mode mode) const
 {
+    if (mode == QClipboard::Clipboard && OnReadClipboard) {
+        return OnReadClipboard();
+    }
     QString text = QApplication::clipboard()->text(mode);
     if (static_cast<std::size_t>(text.size()) > ClipboardAmountLimit) {
         return std::nullopt;

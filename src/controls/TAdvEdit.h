@@ -30,6 +30,10 @@ public:
     // Turns text taken from the clipboard into what the field's rules should see (copied
     // amounts carry line breaks and no-break spaces); the text as it is when unset.
     std::function<QString(const QString&)> OnCleanPaste;
+    // Reads the clipboard (not the X selection) for a paste by key or context menu, bounded
+    // in size and time; nothing when it holds no text or more than an amount could be.
+    // Qt's clipboard, unbounded, when unset.
+    std::function<std::optional<QString>()> OnReadClipboard;
 
     // Typed characters outside the set are refused, and so is a paste whose result would
     // hold one. Backspace and editing keys always work.
@@ -98,7 +102,7 @@ private:
     void showRefusedPasteNote();
     bool acceptsAll(const QString& text) const;
     // The clipboard's text in that mode, or nothing when it is longer than any amount.
-    static std::optional<QString> clipboardText(QClipboard::Mode mode);
+    std::optional<QString> clipboardText(QClipboard::Mode mode) const;
     void placeLabel();
     void refreshHighlight();
     void rememberText();

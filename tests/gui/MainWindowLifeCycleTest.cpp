@@ -37,6 +37,20 @@ public:
     }
 };
 
+// A clipboard whose bounded read answers as a selection too large or too slow would: nothing.
+class OversizedClipboard final : public Clipboard {
+public:
+    bool hasText() const override { return true; }
+    std::optional<std::string> text() const override { return std::string(50 << 20, '1'); }
+    std::optional<std::string> boundedText(std::size_t) const override
+    {
+        ++boundedReads;
+        return std::nullopt;
+    }
+    void setText(const std::string&) override {}
+    mutable int boundedReads = 0;
+};
+
 // One row per item: caption, or "-" for a separator; "&" access keys included.
 QStringList menuItemTexts(const QMenu* menu)
 {
@@ -430,6 +444,24 @@ private slots:
                     "dem ObjektForm1 (TForm1).") != std::string::npos);
         QVERIFY(fixture->folder.read("ErrorLog.txt").find("(gemeldet von: Form1 (TForm1))") !=
                 std::string::npos);
+    }
+
+    void aPasteByKeyReadsTheClipboardWithinBounds()
+    {
+        // Qt's clipboard holds a good amount, the program's bounded read says "too much":
+        // Ctrl+V must go by the bounded read, as "Einfügen" and the tray menu do.
+        OversizedClipboard oversized;
+        fixture = std::make_unique<FormFixture>();
+        fixture->clipboard = &oversized;
+        form = &fixture->start();
+        setClipboardText(QStringLiteral("250"));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->AdvEditBtn1->setFocus();
+        form->AdvEditBtn1->selectAll();
+        QTest::keyClick(form->AdvEditBtn1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(oversized.boundedReads, 1);
+        QCOMPARE(form->AdvEditBtn1->text(), QStringLiteral("0")); // refused, left as it was
     }
 
     void editMenuStates_data()
