@@ -2,6 +2,7 @@
 #include "help/HelpWindow.h"
 
 #include "controls/DesignFont.h"
+#include "controls/ReturnPressesButton.h"
 #include "controls/RichTextAccessible.h"
 #include "controls/RichTextResources.h"
 #include "controls/SpokenResult.h"
@@ -133,6 +134,8 @@ HelpWindow::HelpWindow(std::function<std::string()> helpFile, QWidget* parent)
     ForwardButton->setText(QStringLiteral("&Vorwärts ▶"));
     ForwardButton->setEnabled(false);
     ForwardButton->setAccessibleName(QStringLiteral("Vorwärts"));
+    pressWithReturn(*BackButton);
+    pressWithReturn(*ForwardButton);
 
     ContentsTree = new QTreeWidget(this);
     ContentsTree->setObjectName(QStringLiteral("ContentsTree"));

@@ -1,6 +1,7 @@
 #include "tape/TapeWindow.h"
 
 #include "config/ProfileFile.h"
+#include "controls/ReturnPressesButton.h"
 #include "platform/Clipboard.h"
 #include "platform/FileReplacement.h"
 #include "platform/MessageService.h"
@@ -85,6 +86,7 @@ TapeWindow::TapeWindow(CalculationTape& tape, TapeWindowServices services, QWidg
     auto* close = new QPushButton(QStringLiteral("S&chließen"), this);
     for (QPushButton* button : {copy, save, clear, close}) {
         button->setAutoDefault(false); // Return in the table presses nothing
+        pressWithReturn(*button);      // but on a focused button it presses that one
     }
     copy->setObjectName(QStringLiteral("CopyButton"));
     save->setObjectName(QStringLiteral("SaveButton"));
