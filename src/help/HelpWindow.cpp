@@ -158,20 +158,19 @@ HelpWindow::HelpWindow(std::function<std::string()> helpFile, QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(splitter);
 
-    // The keyboard stays on the button: the page it led to is told.
-    connect(BackButton, &QToolButton::clicked, this, [this] {
-        Browser->backward();
-        speakToScreenReader(this, pageName());
-    });
-    connect(ForwardButton, &QToolButton::clicked, this, [this] {
-        Browser->forward();
-        speakToScreenReader(this, pageName());
-    });
+    connect(BackButton, &QToolButton::clicked, Browser, &QTextBrowser::backward);
+    connect(ForwardButton, &QToolButton::clicked, Browser, &QTextBrowser::forward);
     connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QToolButton::setEnabled);
     connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QToolButton::setEnabled);
     connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
         selectInContents(url.path().toStdString());
         noteHelpPageChanged(Browser);
+        // A link, the contents or back and forward: the keyboard stays where it was, so the
+        // page it led to is told, once. A page shown as the window opens is told by the
+        // window's focus.
+        if (isActiveWindow()) {
+            speakToScreenReader(this, pageName());
+        }
     });
     connect(ContentsTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const QString path = item->data(0, Qt::UserRole).toString();
@@ -249,6 +248,13 @@ QString HelpWindow::pageName() const
 {
     const QString title = Browser->documentTitle().simplified();
     return title.isEmpty() ? QStringLiteral("Hilfeseite") : title;
+}
+
+void HelpWindow::hideEvent(QHideEvent* event)
+{
+    // Told once: opening the window again must not tell an old page change anew.
+    withdrawScreenReaderNotice(this);
+    QWidget::hideEvent(event);
 }
 
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event)

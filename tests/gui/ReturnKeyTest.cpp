@@ -2,9 +2,9 @@
 // window has a default button, Return presses it only while no other button has the focus.
 #include "FormFixture.h"
 #include "TestMain.h"
+#include "TestPaths.h"
 #include "config/Unit_einstellungen.h"
 #include "controls/TAdvEditBtn.h"
-#include "TestPaths.h"
 #include "help/HelpViewer.h"
 #include "help/HelpWindow.h"
 #include "info/Unit15.h"
