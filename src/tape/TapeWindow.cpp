@@ -2,6 +2,7 @@
 
 #include "config/ProfileFile.h"
 #include "controls/ReturnPressesButton.h"
+#include "controls/SpokenResult.h"
 #include "platform/Clipboard.h"
 #include "platform/FileReplacement.h"
 #include "platform/MessageService.h"
@@ -176,6 +177,11 @@ void TapeWindow::copyRows()
     for (const std::size_t index : indices) {
         m_tape.markHandedOn(index);
     }
+    // What a sighted user sees happen: nothing, so a screen reader is told.
+    speakToScreenReader(this,
+                        indices.size() == 1
+                            ? QStringLiteral("1 Zeile kopiert")
+                            : QStringLiteral("%1 Zeilen kopiert").arg(germanCount(indices.size())));
 }
 
 void TapeWindow::saveAs()
@@ -226,6 +232,7 @@ void TapeWindow::clearTape()
         return;
     }
     m_tape.clear();
+    speakToScreenReader(this, QStringLiteral("Rechenstreifen geleert"));
 }
 
 void TapeWindow::updateStatus()
@@ -256,6 +263,16 @@ bool TapeWindow::eventFilter(QObject* watched, QEvent* event)
         event->accept();
         if (event->type() == QEvent::KeyPress) {
             copyRows();
+        }
+        return true;
+    }
+    // Ctrl+A marks every row, and says so.
+    if (watched == m_table && key &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            m_table->selectAll();
+            speakToScreenReader(this, QStringLiteral("alles markiert"));
         }
         return true;
     }
