@@ -179,6 +179,7 @@ private:
     // Hides the window and shows the tray icon; minimizes instead where no tray exists.
     void hideInTray();
     void listenForShowRequests(bool on);
+    void activatedWhileHidden();
     void showTrayIcon();
     void hideTrayIcon();
     void minimizedBySystem();

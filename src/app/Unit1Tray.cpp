@@ -141,6 +141,17 @@ void TForm1::hideInTray()
     listenForShowRequests(true);
 }
 
+void TForm1::activatedWhileHidden()
+{
+    // A menu's keyboard grab ends as the window hides, and the window system then hands the
+    // hidden window the focus once more; Qt would put it into a field, and a screen reader
+    // would name a field nobody sees. With the fields disabled Qt finds none to focus; coming
+    // back enables them.
+    if (m_inTray && isActiveWindow() && centralWidget() != nullptr) {
+        centralWidget()->setEnabled(false);
+    }
+}
+
 void TForm1::listenForShowRequests(bool on)
 {
     const std::string userPath =
@@ -184,6 +195,9 @@ void TForm1::Hauptfensteranzeigen1Click(QObject*)
     setWindowState(windowState() & ~Qt::WindowMinimized);
     const bool wasInTray = m_inTray;
     if (m_inTray) {
+        if (centralWidget() != nullptr) {
+            centralWidget()->setEnabled(true);
+        }
         move(m_normalPosition);
         // What was told before the window went is not told again when it shows.
         withdrawScreenReaderNotice(this);
