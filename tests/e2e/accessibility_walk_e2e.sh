@@ -187,11 +187,13 @@ at_back_button() {
   unreached "the back button got no focus"
 }
 
-# The main window after a link in the help told a page and the help was closed.
-at_main_after_help_link() {
+# The main window after back in the help told a page and the help was closed.
+at_main_after_help_back() {
   at_help_page || return 1
   probe action Fiskalo link "Bedienung mit der Tastatur" Press || unreached "no such link"
   wait_for 30 help_page_is "Bedienung mit der Tastatur" || unreached "the link led elsewhere"
+  probe action Fiskalo "push button" "Zurück" Press || unreached "no back button"
+  wait_for 30 help_page_is "Das Hauptfenster" || unreached "back led elsewhere"
   answer_window "$LEAVE_WINDOW" Escape || return 1
   xdotool windowactivate --sync "$main"
   wait_for 15 window_active "$main" || unreached "the main window did not come back"
@@ -224,7 +226,7 @@ rows=(
   'at_last_help_link ; Return ; ^notification[|]Bedienung mit der Tastatur$ ; -'
   'at_contents_entry ; Return ; ^notification[|]Bedienung mit der Tastatur$ ; -'
   'at_back_button ; Return ; ^notification[|]Das Hauptfenster$ ; -'
-  'at_main_after_help_link ; F1 ; ^focused[|]document frame[|]Das Hauptfenster ; ^notification[|]'
+  'at_main_after_help_back ; F1 ; ^focused[|]document frame[|]Das Hauptfenster ; ^notification[|]'
 )
 
 second_ended() { ! [ -e "/proc/$1/stat" ] || grep -q ') Z ' "/proc/$1/stat"; }
