@@ -286,9 +286,11 @@ private:
                     form.tapeWindow()->findChild<QAbstractButton*>(QStringLiteral("ClearButton")),
                     Qt::LeftButton);
             });
-            // Not a QTRY: this function answers with a text.
-            QTest::qWaitFor([&] { return !modals.seen.isEmpty(); });
-            QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; });
+            // Not a QTRY: this function answers with a text, and no question is one.
+            if (!QTest::qWaitFor([&] { return !modals.seen.isEmpty(); }) ||
+                !QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; })) {
+                return QStringLiteral("keine Antwort");
+            }
             outcome =
                 form.tape().rows().empty() ? QStringLiteral("geleert") : QStringLiteral("behalten");
         } else if (which == QLatin1String("Fiskalo beenden")) {
