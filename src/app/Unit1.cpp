@@ -232,6 +232,7 @@ void TForm1::changeEvent(QEvent* event)
     }
     if (event->type() == QEvent::ActivationChange) {
         placeFrameAtStartPosition();
+        activatedWhileHidden();
     }
 }
 

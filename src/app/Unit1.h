@@ -179,6 +179,7 @@ private:
     // Hides the window and shows the tray icon; minimizes instead where no tray exists.
     void hideInTray();
     void listenForShowRequests(bool on);
+    void activatedWhileHidden();
     void showTrayIcon();
     void hideTrayIcon();
     void minimizedBySystem();
@@ -256,8 +257,9 @@ private:
     QPointer<QWidget> m_focusBeforeMenu;
     bool m_inTray = false;
     QPointer<QWidget> m_focusBeforeTray;
-    std::unique_ptr<ShowRequestSocket> m_showRequests; // only while in the tray
-    QSocketNotifier* m_showRequestNotifier = nullptr;
+    // Only while in the tray: "/zeigen" of this user, and a plain start of this program.
+    std::array<std::unique_ptr<ShowRequestSocket>, 2> m_showRequests;
+    std::array<QSocketNotifier*, 2> m_showRequestNotifiers{};
     bool m_closeAfterCheck = false;
     bool m_endedFromOutside = false;
     bool m_endCloseStarted = false;

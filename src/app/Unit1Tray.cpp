@@ -141,28 +141,44 @@ void TForm1::hideInTray()
     listenForShowRequests(true);
 }
 
+void TForm1::activatedWhileHidden()
+{
+    // A menu's keyboard grab ends as the window hides, and the window system then hands the
+    // hidden window the focus once more; Qt would put it into a field, and a screen reader
+    // would name a field nobody sees. With the fields disabled Qt finds none to focus; coming
+    // back enables them.
+    if (m_inTray && isActiveWindow() && centralWidget() != nullptr) {
+        centralWidget()->setEnabled(false);
+    }
+}
+
 void TForm1::listenForShowRequests(bool on)
 {
-    delete m_showRequestNotifier;
-    m_showRequestNotifier = nullptr;
-    m_showRequests.reset();
-    const std::string path =
+    const std::string userPath =
         on && m_services.showRequestPath ? m_services.showRequestPath() : std::string();
-    if (path.empty()) {
-        return;
-    }
-    m_showRequests = std::make_unique<ShowRequestSocket>(path);
-    if (m_showRequests->descriptor() < 0) {
-        m_showRequests.reset();
-        return;
-    }
-    m_showRequestNotifier =
-        new QSocketNotifier(m_showRequests->descriptor(), QSocketNotifier::Read, this);
-    connect(m_showRequestNotifier, &QSocketNotifier::activated, this, [this] {
-        if (m_showRequests && m_showRequests->takeRequest() && m_inTray) {
-            runGuarded(this, [this] { Hauptfensteranzeigen1Click(this); });
+    const std::array<std::string, 2> paths{
+        userPath, programShowRequestPath(userPath, m_services.programFolder)};
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+        delete m_showRequestNotifiers[index];
+        m_showRequestNotifiers[index] = nullptr;
+        m_showRequests[index].reset();
+        if (paths[index].empty()) {
+            continue;
         }
-    });
+        auto socket = std::make_unique<ShowRequestSocket>(paths[index]);
+        if (socket->descriptor() < 0) {
+            continue;
+        }
+        ShowRequestSocket* requests = socket.get();
+        m_showRequests[index] = std::move(socket);
+        m_showRequestNotifiers[index] =
+            new QSocketNotifier(requests->descriptor(), QSocketNotifier::Read, this);
+        connect(m_showRequestNotifiers[index], &QSocketNotifier::activated, this, [this, requests] {
+            if (requests->takeRequest() && m_inTray) {
+                runGuarded(this, [this] { Hauptfensteranzeigen1Click(this); });
+            }
+        });
+    }
 }
 
 void TForm1::minimizedBySystem()
@@ -179,6 +195,9 @@ void TForm1::Hauptfensteranzeigen1Click(QObject*)
     setWindowState(windowState() & ~Qt::WindowMinimized);
     const bool wasInTray = m_inTray;
     if (m_inTray) {
+        if (centralWidget() != nullptr) {
+            centralWidget()->setEnabled(true);
+        }
         move(m_normalPosition);
         // What was told before the window went is not told again when it shows.
         withdrawScreenReaderNotice(this);

@@ -16,7 +16,6 @@
 #include "platform/QtSystemInfo.h"
 #include "platform/QtUrlOpener.h"
 #include "platform/ShowRequest.h"
-#include "text/Ascii.h"
 #include "ui/ProgramStyle.h"
 #include "ui/TApplication.h"
 
@@ -51,22 +50,11 @@ bool hasDisplay()
     return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
 }
 
-// "/zeigen" brings back a window hidden in the tray, for a desktop shortcut or a tray the
-// keyboard cannot reach; with none hidden the program starts as usual.
-bool showedHiddenWindow(int argc, char** argv)
-{
-    for (int index = 1; index < argc; ++index) {
-        if (equalsIgnoringAsciiCase(argv[index], "/zeigen")) {
-            return sendShowRequest(showRequestSocketPath(std::getenv));
-        }
-    }
-    return false;
-}
-
 int runProgram(int argc, char** argv)
 {
     rememberProgramArgument(argc > 0 ? argv[0] : nullptr);
-    if (showedHiddenWindow(argc, argv)) {
+    // "/zeigen", or a plain start of the same program, brings back a window hidden in the tray.
+    if (showHiddenWindowInstead(argc, argv, std::getenv, runningProgramFolder)) {
         return 0;
     }
     ApplicationArguments qtArguments(argc, argv,

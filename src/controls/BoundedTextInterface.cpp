@@ -21,8 +21,12 @@ TextSegment BoundedTextInterface::segmentOf(int offset, QAccessible::TextBoundar
     if (offset == -1) {
         offset = static_cast<int>(whole.size());
     }
-    return holdsLines() ? documentTextSegment(whole, offset, unit, side)
-                        : fieldTextSegment(whole, offset, unit, side);
+    if (!holdsLines()) {
+        return fieldTextSegment(whole, offset, unit, side);
+    }
+    return unit == QAccessible::LineBoundary
+               ? laidOutTextSegment(whole, lineStarts(), offset, unit, side)
+               : documentTextSegment(whole, offset, unit, side);
 }
 
 QString BoundedTextInterface::textBeforeOffset(int offset, QAccessible::TextBoundaryType unit,

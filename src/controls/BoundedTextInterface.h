@@ -7,6 +7,8 @@
 #include <QAccessible>
 #include <QString>
 
+#include <vector>
+
 class BoundedTextInterface : public QAccessibleTextInterface {
 public:
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -28,6 +30,9 @@ protected:
     virtual QString readText() const = 0;
     // Whether lines end at line breaks; otherwise the text is one line.
     virtual bool holdsLines() const = 0;
+    // Where the lines start as the reader sees them laid out, in offsets of the text; empty
+    // where the line breaks say it.
+    virtual std::vector<int> lineStarts() const { return {}; }
 
 private:
     // -2 asks at the caret, -1 at the end.

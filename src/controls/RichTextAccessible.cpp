@@ -6,9 +6,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QMetaObject>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QWidget>
 #include <QWindow>
 
@@ -343,4 +345,38 @@ QString RichTextAccessible::readText() const
 bool RichTextAccessible::holdsLines() const
 {
     return true;
+}
+
+std::vector<int> RichTextAccessible::laidOutLineStarts() const
+{
+    const QTextDocument* shown = document();
+    if (shown == nullptr) {
+        return {};
+    }
+    const ReadableText text = ReadableText::Of(*shown);
+    std::vector<int> starts;
+    const QTextTable* rowTable = nullptr;
+    int row = -1;
+    for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
+        if (const QTextTable* table = QTextCursor(block).currentTable()) {
+            const int cellRow = table->cellAt(block.position()).row();
+            if (table != rowTable || cellRow != row) {
+                rowTable = table;
+                row = cellRow;
+                starts.push_back(text.fromDocument(block.position()));
+            }
+            continue; // the row's further cells and their lines belong to its one line
+        }
+        rowTable = nullptr;
+        const QTextLayout* lines = block.layout();
+        const int count = lines != nullptr ? lines->lineCount() : 0;
+        if (count == 0) { // not laid out (yet): the block is one line
+            starts.push_back(text.fromDocument(block.position()));
+        }
+        for (int index = 0; index < count; ++index) {
+            starts.push_back(
+                text.fromDocument(block.position() + lines->lineAt(index).textStart()));
+        }
+    }
+    return starts;
 }

@@ -64,6 +64,9 @@ protected:
     // BoundedTextInterface
     QString readText() const override;
     bool holdsLines() const override;
+    // The lines as the control lays them out, a table row as one line with all its cells:
+    // for a control that shows its document whole, where a reader walks it line by line.
+    std::vector<int> laidOutLineStarts() const;
     ReadableText readable() const;
 
 private:

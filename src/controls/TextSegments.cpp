@@ -146,3 +146,25 @@ TextSegment documentTextSegment(const QString& text, int offset, QAccessible::Te
     }
     return segmentAt(text, starts, offset, side);
 }
+
+TextSegment laidOutTextSegment(const QString& text, const std::vector<int>& lineStarts, int offset,
+                               QAccessible::TextBoundaryType unit, SegmentSide side)
+{
+    const int length = static_cast<int>(text.size());
+    if (unit != QAccessible::LineBoundary || lineStarts.empty()) {
+        return documentTextSegment(text, offset, unit, side);
+    }
+    if (offset < 0 || offset > length) {
+        return {};
+    }
+    std::vector<int> starts{0};
+    for (const int start : lineStarts) {
+        if (start > starts.back() && start < length) {
+            starts.push_back(start);
+        }
+    }
+    if (length > 0) {
+        starts.push_back(length);
+    }
+    return segmentAt(text, starts, offset, side);
+}

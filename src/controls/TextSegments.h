@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QString>
 
+#include <vector>
+
 // The part of a field's text at, before or after an offset, in the units a screen reader asks
 // for. Qt's own answer can loop for ever at the end of a line edit; this one is bounded by the
 // text's length. An empty text with start and end -1 means there is none.
@@ -24,3 +26,8 @@ int characterEnd(const QString& text, int offset);
 // line break.
 TextSegment documentTextSegment(const QString& text, int offset, QAccessible::TextBoundaryType unit,
                                 SegmentSide side);
+
+// The segment of a text as it is laid out: lines start at LINE_STARTS (ascending offsets, as
+// the reader sees the lines on screen); every other unit as in documentTextSegment.
+TextSegment laidOutTextSegment(const QString& text, const std::vector<int>& lineStarts, int offset,
+                               QAccessible::TextBoundaryType unit, SegmentSide side);

@@ -36,6 +36,9 @@ public:
 
     int documentCursor() const override { return page()->textCursor().position(); }
 
+    // Down reads the next line the reader sees, not the rest of the paragraph.
+    std::vector<int> lineStarts() const override { return laidOutLineStarts(); }
+
     void documentSelection(int* start, int* end) const override
     {
         const QTextCursor cursor = page()->textCursor();

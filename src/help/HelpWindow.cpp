@@ -2,6 +2,7 @@
 #include "help/HelpWindow.h"
 
 #include "controls/DesignFont.h"
+#include "controls/ReturnPressesButton.h"
 #include "controls/RichTextAccessible.h"
 #include "controls/RichTextResources.h"
 #include "controls/SpokenResult.h"
@@ -133,6 +134,8 @@ HelpWindow::HelpWindow(std::function<std::string()> helpFile, QWidget* parent)
     ForwardButton->setText(QStringLiteral("&Vorwärts ▶"));
     ForwardButton->setEnabled(false);
     ForwardButton->setAccessibleName(QStringLiteral("Vorwärts"));
+    pressWithReturn(*BackButton);
+    pressWithReturn(*ForwardButton);
 
     ContentsTree = new QTreeWidget(this);
     ContentsTree->setObjectName(QStringLiteral("ContentsTree"));
@@ -155,20 +158,19 @@ HelpWindow::HelpWindow(std::function<std::string()> helpFile, QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(splitter);
 
-    // The keyboard stays on the button: the page it led to is told.
-    connect(BackButton, &QToolButton::clicked, this, [this] {
-        Browser->backward();
-        speakToScreenReader(this, pageName());
-    });
-    connect(ForwardButton, &QToolButton::clicked, this, [this] {
-        Browser->forward();
-        speakToScreenReader(this, pageName());
-    });
+    connect(BackButton, &QToolButton::clicked, Browser, &QTextBrowser::backward);
+    connect(ForwardButton, &QToolButton::clicked, Browser, &QTextBrowser::forward);
     connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QToolButton::setEnabled);
     connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QToolButton::setEnabled);
     connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
         selectInContents(url.path().toStdString());
         noteHelpPageChanged(Browser);
+        // A link, the contents or back and forward: the keyboard stays where it was, so the
+        // page it led to is told, once. A page shown as the window opens is told by the
+        // window's focus.
+        if (isActiveWindow()) {
+            speakToScreenReader(this, pageName());
+        }
     });
     connect(ContentsTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const QString path = item->data(0, Qt::UserRole).toString();
@@ -246,6 +248,13 @@ QString HelpWindow::pageName() const
 {
     const QString title = Browser->documentTitle().simplified();
     return title.isEmpty() ? QStringLiteral("Hilfeseite") : title;
+}
+
+void HelpWindow::hideEvent(QHideEvent* event)
+{
+    // Told once: opening the window again must not tell an old page change anew.
+    withdrawScreenReaderNotice(this);
+    QWidget::hideEvent(event);
 }
 
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event)

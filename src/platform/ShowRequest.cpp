@@ -1,7 +1,11 @@
 // The show request over a Unix socket.
 #include "platform/ShowRequest.h"
 
+#include "text/Ascii.h"
+
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -54,6 +58,37 @@ std::string showRequestSocketPath(const std::function<const char*(const char*)>&
         return {};
     }
     return std::string(folder) + "/fiskalo-zeigen";
+}
+
+std::string programShowRequestPath(const std::string& userPath, const std::string& programFolder)
+{
+    if (userPath.empty() || programFolder.empty()) {
+        return {};
+    }
+    // FNV-1a: a short, fixed-length name for any folder that fits a socket address.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const unsigned char byte : programFolder) {
+        hash = (hash ^ byte) * 1099511628211ULL;
+    }
+    char name[20];
+    std::snprintf(name, sizeof name, "-%016llx", static_cast<unsigned long long>(hash));
+    return userPath + name;
+}
+
+bool showHiddenWindowInstead(int argc, const char* const* argv,
+                             const std::function<const char*(const char*)>& environment,
+                             const std::function<std::string()>& programFolder)
+{
+    if (argc == 1) {
+        return sendShowRequest(
+            programShowRequestPath(showRequestSocketPath(environment), programFolder()));
+    }
+    for (int index = 1; index < argc; ++index) {
+        if (equalsIgnoringAsciiCase(argv[index], "/zeigen")) {
+            return sendShowRequest(showRequestSocketPath(environment));
+        }
+    }
+    return false;
 }
 
 bool sendShowRequest(const std::string& path)

@@ -9,8 +9,20 @@
 // The socket's path in the user's runtime folder; empty when there is none.
 std::string showRequestSocketPath(const std::function<const char*(const char*)>& environment);
 
+// The socket beside USER_PATH (the one above) where only a run of the program in
+// PROGRAM_FOLDER listens. Empty when either is empty.
+std::string programShowRequestPath(const std::string& userPath, const std::string& programFolder);
+
 // Connects to a listening program and so asks it to show its window. False when none listens.
 bool sendShowRequest(const std::string& path);
+
+// A second start that brings back a window hidden in the tray: "/zeigen" (in any letter
+// case) one of this user's, a start without any argument one of the same program folder.
+// True when it did, and this start has nothing more to do. Costs a failed connect when no
+// run is hidden.
+bool showHiddenWindowInstead(int argc, const char* const* argv,
+                             const std::function<const char*(const char*)>& environment,
+                             const std::function<std::string()>& programFolder);
 
 // Listens while it lives; a stale socket left by a program that died is replaced, one that a
 // running program listens on is left alone.

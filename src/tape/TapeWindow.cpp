@@ -1,6 +1,8 @@
 #include "tape/TapeWindow.h"
 
 #include "config/ProfileFile.h"
+#include "controls/ReturnPressesButton.h"
+#include "controls/SpokenResult.h"
 #include "platform/Clipboard.h"
 #include "platform/FileReplacement.h"
 #include "platform/MessageService.h"
@@ -82,6 +84,7 @@ TapeWindow::TapeWindow(CalculationTape& tape, TapeWindowServices services, QWidg
     auto* close = new QPushButton(QStringLiteral("S&chließen"), this);
     for (QPushButton* button : {copy, save, clear, close}) {
         button->setAutoDefault(false); // Return in the table presses nothing
+        pressWithReturn(*button);      // but on a focused button it presses that one
     }
     copy->setObjectName(QStringLiteral("CopyButton"));
     save->setObjectName(QStringLiteral("SaveButton"));
@@ -181,6 +184,11 @@ void TapeWindow::copyRows()
     for (const std::size_t index : indices) {
         m_tape.markHandedOn(index);
     }
+    // What a sighted user sees happen: nothing, so a screen reader is told.
+    speakToScreenReader(this,
+                        indices.size() == 1
+                            ? QStringLiteral("1 Zeile kopiert")
+                            : QStringLiteral("%1 Zeilen kopiert").arg(germanCount(indices.size())));
 }
 
 void TapeWindow::saveAs()
@@ -231,6 +239,7 @@ void TapeWindow::clearTape()
         return;
     }
     m_tape.clear();
+    speakToScreenReader(this, QStringLiteral("Rechenstreifen geleert"));
 }
 
 void TapeWindow::updateStatus()
@@ -296,6 +305,16 @@ bool TapeWindow::eventFilter(QObject* watched, QEvent* event)
         event->accept();
         if (event->type() == QEvent::KeyPress) {
             copyRows();
+        }
+        return true;
+    }
+    // Ctrl+A marks every row, and says so.
+    if (watched == m_table && key &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            m_table->selectAll();
+            speakToScreenReader(this, QStringLiteral("alles markiert"));
         }
         return true;
     }

@@ -109,7 +109,8 @@ TOrvexUpdateForm::TOrvexUpdateForm(QWidget* owner, TOrvexUpdate* update,
     Button1 = new QPushButton(QStringLiteral("&Abbruch"), Panel1);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(4, 6, 147, 25);
-    Button1->setAutoDefault(false);
+    // Focused, it takes Return itself; "Weiter" takes it only while no button has the focus.
+    Button1->setAutoDefault(true);
     Button2 = new QPushButton(QStringLiteral("&Weiter"), Panel1);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(308, 6, 147, 25);

@@ -146,8 +146,21 @@ def watch_shown(argv):
     return 0
 
 
+# The line a screen reader reads at a caret event, on one line of the file.
+def line_at(event):
+    try:
+        text = event.source.get_text_iface()
+        if text is None:
+            return ""
+        found = text.get_text_at_offset(event.detail1, Atspi.TextBoundaryType.LINE_START)
+        return " ".join((found.content or "").split())
+    except GLib.Error:
+        return ""
+
+
 #   atspi_probe.py events APP SECONDS FILE        writes what a screen reader is sent by APP:
-#                                                 "focused|role|name", "caret|role|name|offset"
+#                                                 "focused|role|name",
+#                                                 "caret|role|name|offset|the line there"
 #                                                 and "notification|name"
 def events(argv):
     out = open(argv[4], "w", buffering=1)
@@ -168,7 +181,7 @@ def events(argv):
         if event.type.startswith("object:state-changed:focused") and event.detail1 == 1:
             out.write("focused|%s|%s\n" % (role, name))
         elif event.type.startswith("object:text-caret-moved"):
-            out.write("caret|%s|%s|%d\n" % (role, name, event.detail1))
+            out.write("caret|%s|%s|%d|%s\n" % (role, name, event.detail1, line_at(event)))
         elif event.type.startswith("object:state-changed:showing") and event.detail1 == 1 \
                 and role == "notification":
             out.write("notification|%s\n" % name)
@@ -197,7 +210,21 @@ def focused(argv):
     return found
 
 
-EXTRA_COMMANDS = {"watch-shown": watch_shown, "events": events, "focused": focused}
+#   atspi_probe.py caret APP ROLE NAME NEEDLE     puts the caret of the object at the first
+#                                                 NEEDLE in its text, as a reader's review does
+def caret(argv):
+    app = application(argv[2])
+    if app is None:
+        sys.exit("%s is not on the accessibility bus" % argv[2])
+    text = find(app, argv[3], argv[4]).get_text_iface()
+    offset = text.get_text(0, text.get_character_count()).find(argv[5])
+    if offset < 0:
+        sys.exit("no %r in the text" % argv[5])
+    return 0 if text.set_caret_offset(offset) else 1
+
+
+EXTRA_COMMANDS = {"watch-shown": watch_shown, "events": events, "focused": focused,
+                  "caret": caret}
 
 if __name__ == "__main__":
     if len(sys.argv) > 1 and sys.argv[1] in EXTRA_COMMANDS:

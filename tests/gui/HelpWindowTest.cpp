@@ -273,6 +273,43 @@ private slots:
         QCOMPARE(heard.all(), QStringList{QStringLiteral("Die Einstellungen")});
     }
 
+    // A link and Return in the contents tell the page they lead to, once; the window's own
+    // opening is told by its focus. A notice told is gone when the window closes, so opening
+    // it again tells nothing old.
+    void everyPageChangeIsToldOnce()
+    {
+        HeardNotices heard;
+        HelpWindow& window = show(40);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(heard.all(), QStringList{});
+
+        window.Browser->setFocus();
+        QTest::keyClick(window.Browser, Qt::Key_Tab);
+        QTest::keyClick(window.Browser, Qt::Key_Return);
+        QCOMPARE(window.currentPage(), std::string("/einstellungen.html"));
+        QCOMPARE(heard.all(), QStringList{QStringLiteral("Die Einstellungen")});
+
+        heard.clear();
+        QTreeWidgetItem* keys = nullptr;
+        for (QTreeWidgetItemIterator item(window.ContentsTree); *item; ++item) {
+            if ((*item)->text(0) == QLatin1String("Bedienung mit der Tastatur")) {
+                keys = *item;
+            }
+        }
+        QVERIFY(keys != nullptr);
+        window.ContentsTree->setFocus(Qt::TabFocusReason);
+        window.ContentsTree->setCurrentItem(keys);
+        QTest::keyClick(window.ContentsTree, Qt::Key_Return);
+        QCOMPARE(window.currentPage(), std::string("/tastatur.html"));
+        QCOMPARE(heard.all(), QStringList{QStringLiteral("Bedienung mit der Tastatur")});
+
+        window.close();
+        heard.clear();
+        show(40);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(heard.all(), QStringList{});
+    }
+
     void contentsTreeOpensPages()
     {
         HelpWindow& window = show(40);

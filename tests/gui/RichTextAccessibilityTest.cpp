@@ -370,6 +370,53 @@ private slots:
                                              "hat")));
     }
 
+    // Line by line as the page shows it: a wrapped paragraph gives one line per screen line,
+    // a table row one line with all its cells.
+    void helpLinesAreTheLinesOnScreen()
+    {
+        HelpWindow& window = showHelp(40);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QAccessibleTextInterface* reading = accessibleOf(window.Browser)->textInterface();
+        const QString text = wholeText(accessibleOf(window.Browser));
+        const auto lineAt = [reading](int offset, int* start, int* end) {
+            return reading->textAtOffset(offset, QAccessible::LineBoundary, start, end);
+        };
+        int start = -1;
+        int end = -1;
+        const int inItem = int(text.indexOf(QStringLiteral("Der Rechenstreifen wird nur")));
+        QVERIFY(inItem > 0);
+        const QString line = lineAt(inItem, &start, &end);
+        // The item runs over many screen lines (precondition), the line is one of them.
+        const int itemStart = int(text.lastIndexOf(QLatin1Char('\n'), inItem)) + 1;
+        const int itemEnd = int(text.indexOf(QLatin1Char('\n'), inItem));
+        QVERIFY(itemEnd - itemStart > 400);
+        QVERIFY2(line.size() < 160, qPrintable(line));
+        QVERIFY(start <= inItem && inItem < end && start >= itemStart && end <= itemEnd + 1);
+        // Walking on from line to line covers the item without a gap or an overlap.
+        int next = -1;
+        int after = -1;
+        reading->textAfterOffset(inItem, QAccessible::LineBoundary, &next, &after);
+        QCOMPARE(next, end);
+        int before = -1;
+        int beforeEnd = -1;
+        reading->textBeforeOffset(next, QAccessible::LineBoundary, &before, &beforeEnd);
+        QCOMPARE(before, start);
+        QCOMPARE(beforeEnd, end);
+
+        window.Browser->setSource(QUrl(QStringLiteral("chm:/tastatur.html")));
+        QTRY_COMPARE(window.currentPage(), std::string("/tastatur.html"));
+        const QString keys = wholeText(accessibleOf(window.Browser));
+        const int cell = int(keys.indexOf(QStringLiteral("Strg+Eingabe")));
+        QVERIFY(cell > 0);
+        const QString row = lineAt(cell, &start, &end).simplified();
+        QVERIFY2(row.startsWith(QStringLiteral("Strg+Eingabe berechnet das Feld")),
+                 qPrintable(row));
+        QVERIFY2(row.endsWith(QStringLiteral("seine Schaltfläche")), qPrintable(row));
+        // The header row is a line of its own, with both its cells.
+        QCOMPARE(lineAt(int(keys.indexOf(QStringLiteral("Taste"))), &start, &end).simplified(),
+                 QStringLiteral("Taste Wirkung"));
+    }
+
     void pressedLinksFollowThePagesOwnRules()
     {
         HelpWindow& window = showHelp(40);

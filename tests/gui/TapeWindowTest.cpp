@@ -8,6 +8,7 @@
 #include "TestMain.h"
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
+#include "support/HeardNotices.h"
 #include "support/OnNextModal.h"
 #include "tape/TapeText.h"
 
@@ -227,6 +228,40 @@ private slots:
         QTest::keyClick(tape->table(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(tape->table(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), header + first + second);
+    }
+
+    // Marking, copying and emptying change nothing a screen reader would see: each says what
+    // it did.
+    void markingCopyingAndEmptyingAreTold()
+    {
+        form = fixture->form.get();
+        for (const char* net : {"100", "200", "300"}) {
+            calculate(net, "0", "19", 2);
+        }
+        TapeWindow* tape = openTape();
+        QVERIFY(QTest::qWaitForWindowActive(tape));
+        HeardNotices heard;
+        tape->table()->setFocus();
+        QTest::keyClick(tape->table(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(tape->chosenRows().size(), std::size_t(3));
+        QTest::keyClick(tape->table(), Qt::Key_C, Qt::ControlModifier);
+        tape->table()->clearSelection();
+        tape->table()->selectRow(1);
+        QTest::keyClick(tape->table(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(heard.all(),
+                 (QStringList{QStringLiteral("alles markiert"), QStringLiteral("3 Zeilen kopiert"),
+                              QStringLiteral("1 Zeile kopiert")}));
+        heard.clear();
+        onNextModal<QMessageBox>([](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons()) {
+                if (button->text() == QLatin1String("&Ja")) {
+                    button->click();
+                }
+            }
+        });
+        QTest::mouseClick(buttonNamed(tape, "ClearButton"), Qt::LeftButton);
+        QVERIFY(form->tape().rows().empty());
+        QCOMPARE(heard.all(), QStringList{QStringLiteral("Rechenstreifen geleert")});
     }
 
     void saveWritesTheCsvAndAFailureIsSaid()
