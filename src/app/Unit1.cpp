@@ -7,6 +7,7 @@
 #include "controls/TAdvEdit.h"
 #include "controls/TAdvEditBtn.h"
 #include "controls/TShader.h"
+#include "platform/Clipboard.h"
 #include "platform/MessageService.h"
 #include "platform/ShowRequest.h"
 #include "tape/TapeWindow.h"
@@ -154,8 +155,7 @@ void TForm1::connectHandlers()
             field->OnReadClipboard = [this]() -> std::optional<QString> {
                 const std::optional<std::string> text =
                     m_services.clipboard->boundedText(ClipboardAmountLimit);
-                return text ? std::optional<QString>(QString::fromStdString(*text))
-                            : std::nullopt;
+                return text ? std::optional<QString>(QString::fromStdString(*text)) : std::nullopt;
             };
         }
     }

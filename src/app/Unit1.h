@@ -92,6 +92,10 @@ public:
     // The session asked the program to end (logout, shutdown, kill): closes as "Beenden"
     // does, but nobody is asked and nothing can refuse it.
     void closeAsEnded();
+    // The display went away (Qt ends the process then): the settings are written and the
+    // plug-ins closed as at closing, without a box nobody could see. Does nothing once the
+    // window has closed.
+    void closeAtLostDisplay() noexcept;
 
     // Formats a result by the decimals setting and the regional decimal separator.
     std::string FormatAmount(double value) const;
@@ -263,6 +267,7 @@ private:
     bool m_closeAfterCheck = false;
     bool m_endedFromOutside = false;
     bool m_endCloseStarted = false;
+    bool m_closed = false; // FormClose has run
     SettingsStore m_store;
     // The last position the window had while shown normally.
     QPoint m_normalPosition;

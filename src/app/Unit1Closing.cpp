@@ -4,6 +4,7 @@
 #include "controls/TAdvEdit.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/MessageService.h"
+#include "plugins/QtPluginMenu.h"
 #include "tape/TapeWindow.h"
 #include "ui/Guard.h"
 
@@ -21,6 +22,7 @@ void TForm1::FormCloseQuery(bool& canClose)
 
 void TForm1::FormClose()
 {
+    m_closed = true;
     // The plug-ins are closed and released even when the settings cannot be written.
     runGuarded(this, [this] { writeSettings(); });
     if (m_tapeWindow) {
@@ -29,6 +31,30 @@ void TForm1::FormClose()
     runGuarded(this, [this] { closePlugIns(); });
     if (!m_endedFromOutside) {
         askAboutPluginFailures(); // the plug-in is gone, but the next start can leave it off
+    }
+}
+
+void TForm1::closeAtLostDisplay() noexcept
+{
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    m_endedFromOutside = true;
+    // Only the file and the plug-ins: any window or box now would wait for a display that
+    // is gone. A failure is logged, never shown.
+    try {
+        writeSettings();
+    } catch (const std::exception& failure) {
+        m_services.logs->ErrorLog(std::string("Einstellungen beim Verlust der Anzeige nicht "
+                                              "gespeichert: ") +
+                                  failure.what());
+    } catch (...) {
+    }
+    try {
+        // Their failures are logged by the host; their code stays mapped until the end.
+        makeCalls(CallMoment::Closing, {m_plugIns, m_pluginMenu.get(), pluginWindow()});
+    } catch (...) {
     }
 }
 

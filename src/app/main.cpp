@@ -50,6 +50,17 @@ bool hasDisplay()
     return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
 }
 
+// Qt ends the process with exit() when the display goes away (a logout that ends the X
+// server before its clients): the window still closes as far as it can without one.
+TForm1* formAtExit = nullptr;
+
+void closeFormAtExit()
+{
+    if (formAtExit != nullptr) {
+        formAtExit->closeAtLostDisplay();
+    }
+}
+
 int runProgram(int argc, char** argv)
 {
     rememberProgramArgument(argc > 0 ? argv[0] : nullptr);
@@ -136,6 +147,12 @@ int runProgram(int argc, char** argv)
                 form.closeAsEnded();
             });
         }
+        formAtExit = &form;
+        struct Forget {
+            ~Forget() { formAtExit = nullptr; }
+        } forget; // however exec() ends here, the window is gone after it
+        static const bool registered = std::atexit(closeFormAtExit) == 0;
+        (void)registered;
         TApplication::exec();
     } catch (const std::exception& failure) {
         application.showException(failure);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One plug-in's failure is its own: a plug-in that throws in _DoClose neither costs a correct
 # one its _DoClose nor the program its clean exit, not even beside a plug-in that leaves its
-# widget behind; the failure is one box that names the plug-in. And a logout (SIGTERM) is a
-# closing that nothing can refuse: the settings are written and every plug-in is closed.
+# widget behind; the failure is one box that names the plug-in. And a logout (SIGTERM, or the
+# display going away) is a closing that nothing can refuse: the settings are written and every
+# plug-in is closed.
 source "$(dirname "$0")/lib.sh"
 
 built_plugins="$(cd "$(dirname "$E2E_PROGRAM")/../tests/plugins" && pwd)"
@@ -79,4 +80,27 @@ kill -TERM "$PROGRAM_PID"
 wait_for_program_end 20
 check "a hanging plug-in cannot hold a logout" "$PROGRAM_STATUS" "143"
 check "within the bound" "$([ $((SECONDS - started)) -le 15 ] && echo yes)" "yes"
+
+# 5. The display goes away under the program (a logout that ends the X server first): Qt
+#    ends the process, but the changed rate is written and the plug-in closed first. The
+#    session ends with it, so this comes last.
+rm "$folder/PLUGIN02.DLL"
+: >"$folder/trace.txt"
+start_program "$folder"
+# The run before was ended by the bound inside PLUGIN02's _DoClose: that one is asked about.
+if wait_window "PlugIn hing oder wurde beendet" 30; then
+  check_contains "the hanging plug-in is named" "$(read_message_box "$WINDOW")" "$folder/PLUGIN02.DLL"
+  xdotool windowactivate --sync "$WINDOW" key Escape # "Nein"
+fi
+wait_window "Fiskalo 2.1" 30
+main=$WINDOW
+menu=$(menu_height "$main")
+xdotool windowactivate --sync "$main"
+type_into_field "$main" 215 $((menu + 18)) "5"
+check "the rate was typed before the display went" "$(read_field "$main" 215 $((menu + 18)))" "5"
+kill -TERM "${E2E_PIDS[0]}" # the session's X server
+wait_for_program_end 15
+check "the program ended with its display" "$([ "$PROGRAM_STATUS" != timeout ] && echo yes)" "yes"
+check_contains "the rate is kept" "$(tr -d '\r' <"$folder/kelta.ini")" "VAT=5"
+check "the plug-in was closed" "$(grep -c 'PLUGIN01.DLL _DoClose' "$folder/trace.txt")" "1"
 e2e_finish
