@@ -47,11 +47,11 @@ mount_into /dev/pts --bind /dev/pts
 mount_into /dev/shm -t tmpfs -o mode=1777 tmpfs
 "${as_root[@]}" cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
-# The tree as it is here (committed or not), copied so that unchanged files keep their times
-# and the build inside stays incremental.
+# The tree as it is here (committed or not). A changed file gets the time of the copy, so the
+# build inside makes it anew; an unchanged one keeps its time, so the build stays incremental.
 "${as_root[@]}" mkdir -p "$root/fiskalo/src"
 git ls-files -z --cached --others --exclude-standard |
-  "${as_root[@]}" rsync -a --checksum --from0 --files-from=- ./ "$root/fiskalo/src/"
+  "${as_root[@]}" rsync -rlpD --checksum --from0 --files-from=- ./ "$root/fiskalo/src/"
 
 ctest_arguments=$(printf ' %q' "$@")
 "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \

@@ -157,6 +157,11 @@ void TForm1::connectHandlers()
                     m_services.clipboard->boundedText(ClipboardAmountLimit);
                 return text ? std::optional<QString>(QString::fromStdString(*text)) : std::nullopt;
             };
+            field->OnReadSelection = [this]() -> std::optional<QString> {
+                const std::optional<std::string> text =
+                    m_services.clipboard->boundedSelectionText(ClipboardAmountLimit);
+                return text ? std::optional<QString>(QString::fromStdString(*text)) : std::nullopt;
+            };
         }
     }
     connectMenuHandlers();

@@ -436,6 +436,9 @@ std::optional<QString> TAdvEdit::clipboardText(QClipboard::Mode mode) const
     if (mode == QClipboard::Clipboard && OnReadClipboard) {
         return OnReadClipboard();
     }
+    if (mode == QClipboard::Selection && OnReadSelection) {
+        return OnReadSelection();
+    }
     QString text = QApplication::clipboard()->text(mode);
     if (static_cast<std::size_t>(text.size()) > ClipboardAmountLimit) {
         return std::nullopt;

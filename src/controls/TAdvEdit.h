@@ -34,6 +34,8 @@ public:
     // in size and time; nothing when it holds no text or more than an amount could be.
     // Qt's clipboard, unbounded, when unset.
     std::function<std::optional<QString>()> OnReadClipboard;
+    // The same for the X selection pasted by the middle button.
+    std::function<std::optional<QString>()> OnReadSelection;
 
     // Typed characters outside the set are refused, and so is a paste whose result would
     // hold one. Backspace and editing keys always work.

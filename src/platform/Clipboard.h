@@ -22,6 +22,12 @@ public:
         }
         return whole;
     }
+    // The same for the X selection (what was last selected, pasted by the middle button);
+    // no value where the platform has none.
+    virtual std::optional<std::string> boundedSelectionText(std::size_t) const
+    {
+        return std::nullopt;
+    }
     // Replaces the clipboard's content with the text.
     virtual void setText(const std::string& text) = 0;
 };

@@ -29,6 +29,20 @@ std::size_t byteBound(std::size_t limit)
     return limit > (SIZE_MAX - 8) / 4 ? SIZE_MAX : limit * 4 + 8;
 }
 
+// A text read over X, when it came whole and within limit characters.
+std::optional<std::string> boundedReading(const X11Selection::Reading& reading, std::size_t limit)
+{
+    if (reading.outcome != X11Selection::Outcome::Text) {
+        return std::nullopt;
+    }
+    const QString text =
+        QString::fromUtf8(reading.text.data(), static_cast<qsizetype>(reading.text.size()));
+    if (static_cast<std::size_t>(text.size()) > limit) {
+        return std::nullopt;
+    }
+    return text.toStdString();
+}
+
 } // namespace
 
 QtClipboard::QtClipboard()
@@ -61,22 +75,35 @@ std::optional<std::string> QtClipboard::text() const
 std::optional<std::string> QtClipboard::boundedText(std::size_t limit) const
 {
     if (m_selection && !ownedByUs()) {
-        X11Selection::Reading reading = m_selection->readText(byteBound(limit), SelectionWait);
-        if (reading.outcome != X11Selection::Outcome::Text) {
-            return std::nullopt;
-        }
-        const QString text =
-            QString::fromUtf8(reading.text.data(), static_cast<qsizetype>(reading.text.size()));
-        if (static_cast<std::size_t>(text.size()) > limit) {
-            return std::nullopt;
-        }
-        return text.toStdString();
+        return boundedReading(m_selection->readText(byteBound(limit), SelectionWait), limit);
     }
     const QMimeData* data = clipboardData();
     if (data == nullptr || !data->hasText()) {
         return std::nullopt;
     }
     // Counted before any conversion: a huge text is dropped here, not copied on.
+    const QString text = data->text();
+    if (static_cast<std::size_t>(text.size()) > limit) {
+        return std::nullopt;
+    }
+    return text.toStdString();
+}
+
+std::optional<std::string> QtClipboard::boundedSelectionText(std::size_t limit) const
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr || !clipboard->supportsSelection()) {
+        return std::nullopt;
+    }
+    if (m_selection && !clipboard->ownsSelection()) {
+        return boundedReading(
+            m_selection->readText(byteBound(limit), SelectionWait, X11Selection::Which::Primary),
+            limit);
+    }
+    const QMimeData* data = clipboard->mimeData(QClipboard::Selection);
+    if (data == nullptr || !data->hasText()) {
+        return std::nullopt;
+    }
     const QString text = data->text();
     if (static_cast<std::size_t>(text.size()) > limit) {
         return std::nullopt;

@@ -17,6 +17,7 @@ public:
     bool hasText() const override;
     std::optional<std::string> text() const override;
     std::optional<std::string> boundedText(std::size_t limit) const override;
+    std::optional<std::string> boundedSelectionText(std::size_t limit) const override;
     void setText(const std::string& text) override;
 
     // The longest any reading of the X selection waits for its owner.

@@ -170,10 +170,14 @@ struct X11Selection::Connection {
 
     // Asks the owner to put the selection as target into our property; NoText when it will
     // not, NoAnswer when it does not say in time.
-    Outcome convert(xcb_atom_t target, Clock::time_point deadline) const
+    Outcome convert(xcb_atom_t target, Clock::time_point deadline,
+                    xcb_atom_t selection = XCB_NONE) const
     {
+        if (selection == XCB_NONE) {
+            selection = atoms[Clipboard];
+        }
         const Freed<xcb_get_selection_owner_reply_t> owner{reply<xcb_get_selection_owner_reply_t>(
-            xcb_get_selection_owner(connection, atoms[Clipboard]).sequence, deadline)};
+            xcb_get_selection_owner(connection, selection).sequence, deadline)};
         if (!owner) {
             return Outcome::NoAnswer;
         }
@@ -185,7 +189,7 @@ struct X11Selection::Connection {
             std::free(stale);
         }
         xcb_delete_property(connection, window, atoms[OurProperty]);
-        xcb_convert_selection(connection, window, atoms[Clipboard], target, atoms[OurProperty],
+        xcb_convert_selection(connection, window, selection, target, atoms[OurProperty],
                               XCB_CURRENT_TIME);
         const Freed<xcb_selection_notify_event_t> notify{selectionNotify(target, deadline)};
         if (!notify) {
@@ -230,7 +234,8 @@ struct X11Selection::Connection {
 X11Selection::X11Selection() = default;
 X11Selection::~X11Selection() = default;
 
-X11Selection::Reading X11Selection::readText(std::size_t maxBytes, std::chrono::milliseconds wait)
+X11Selection::Reading X11Selection::readText(std::size_t maxBytes, std::chrono::milliseconds wait,
+                                             Which which)
 {
     const Clock::time_point deadline = Clock::now() + wait;
     if (!m_connection) {
@@ -245,8 +250,10 @@ X11Selection::Reading X11Selection::readText(std::size_t maxBytes, std::chrono::
         m_connection.reset(); // the server went away: connect afresh next time
         return {Outcome::NoAnswer, {}};
     }
+    const xcb_atom_t selection =
+        which == Which::Primary ? static_cast<xcb_atom_t>(XCB_ATOM_PRIMARY) : x.atoms[Clipboard];
     for (const AtomIndex target : {Utf8String, String}) {
-        const Outcome converted = x.convert(x.atoms[target], deadline);
+        const Outcome converted = x.convert(x.atoms[target], deadline, selection);
         if (converted == Outcome::NoText) {
             continue;
         }

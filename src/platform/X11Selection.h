@@ -26,8 +26,13 @@ public:
     X11Selection(const X11Selection&) = delete;
     X11Selection& operator=(const X11Selection&) = delete;
 
-    // The CLIPBOARD selection's text when it holds at most maxBytes bytes.
-    Reading readText(std::size_t maxBytes, std::chrono::milliseconds wait);
+    enum class Which {
+        Clipboard, // what Ctrl+C put there
+        Primary,   // what was last selected, pasted by the middle button
+    };
+    // The selection's text when it holds at most maxBytes bytes.
+    Reading readText(std::size_t maxBytes, std::chrono::milliseconds wait,
+                     Which which = Which::Clipboard);
     // Whether the owner offers text at all (Text or NoText; NoAnswer when it does not say).
     Outcome offersText(std::chrono::milliseconds wait);
 

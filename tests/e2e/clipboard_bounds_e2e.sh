@@ -84,8 +84,26 @@ kill -CONT "$OWNER"
 kill "$OWNER" 2>/dev/null || true
 check "the amount after a late answer" "$(gross_of 300)" "357,00"
 
+# The middle button pastes the X selection into a field: read within the same bounds.
 open_tray_menu
-xdotool key b
-wait_for_program_end 30
-check "ended by the tray menu" "$PROGRAM_STATUS" "0"
+xdotool key h # "&Hauptfenster anzeigen"
+wait_for 15 window_mapped "$main" || e2e_fail "the window did not come back"
+xdotool windowactivate --sync "$main"
+xclip -selection primary -i -quiet <"$E2E_TMP/large.txt" >/dev/null 2>&1 &
+E2E_PIDS+=($!)
+primary_holds() { [ "$(xclip -o -selection primary 2>/dev/null | head -c 8)" = "$1" ]; }
+wait_for 30 primary_holds 77777777 || e2e_fail "the large text did not arrive in the selection"
+before_rss=$(awk '/VmRSS/ {print $2}' "/proc/$PROGRAM_PID/status")
+xdotool mousemove --window "$main" 50 $((menu + 50)) click 2
+check "a huge selection is no amount" "$(read_field "$main" 50 $((menu + 50)))" "0"
+after_rss=$(awk '/VmRSS/ {print $2}' "/proc/$PROGRAM_PID/status")
+check "and costs no memory worth naming" "$([ $((after_rss - before_rss)) -lt 5120 ] && echo yes || echo "$((after_rss - before_rss)) KiB")" "yes"
+# Emptied first: selecting the field's own text makes it the selection's owner.
+type_into_field "$main" 50 $((menu + 50)) ""
+printf '250' | xclip -selection primary -i >/dev/null 2>&1
+wait_for 15 primary_holds 250 || e2e_fail "250 did not arrive in the selection"
+xdotool mousemove --window "$main" 50 $((menu + 50)) click 2
+check "an ordinary selection is pasted" "$(read_field "$main" 50 $((menu + 50)))" "250"
+
+close_by_alt_f4 "ended cleanly" "$main"
 e2e_finish
