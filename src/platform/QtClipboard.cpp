@@ -43,6 +43,20 @@ std::optional<std::string> boundedReading(const X11Selection::Reading& reading, 
     return text.toStdString();
 }
 
+// Text that Qt already holds, when it has at most limit characters. Counted before any
+// conversion: a huge text is dropped here, not copied on.
+std::optional<std::string> boundedQtText(const QMimeData* data, std::size_t limit)
+{
+    if (data == nullptr || !data->hasText()) {
+        return std::nullopt;
+    }
+    const QString text = data->text();
+    if (static_cast<std::size_t>(text.size()) > limit) {
+        return std::nullopt;
+    }
+    return text.toStdString();
+}
+
 } // namespace
 
 QtClipboard::QtClipboard()
@@ -77,16 +91,7 @@ std::optional<std::string> QtClipboard::boundedText(std::size_t limit) const
     if (m_selection && !ownedByUs()) {
         return boundedReading(m_selection->readText(byteBound(limit), SelectionWait), limit);
     }
-    const QMimeData* data = clipboardData();
-    if (data == nullptr || !data->hasText()) {
-        return std::nullopt;
-    }
-    // Counted before any conversion: a huge text is dropped here, not copied on.
-    const QString text = data->text();
-    if (static_cast<std::size_t>(text.size()) > limit) {
-        return std::nullopt;
-    }
-    return text.toStdString();
+    return boundedQtText(clipboardData(), limit);
 }
 
 std::optional<std::string> QtClipboard::boundedSelectionText(std::size_t limit) const
@@ -100,15 +105,7 @@ std::optional<std::string> QtClipboard::boundedSelectionText(std::size_t limit) 
             m_selection->readText(byteBound(limit), SelectionWait, X11Selection::Which::Primary),
             limit);
     }
-    const QMimeData* data = clipboard->mimeData(QClipboard::Selection);
-    if (data == nullptr || !data->hasText()) {
-        return std::nullopt;
-    }
-    const QString text = data->text();
-    if (static_cast<std::size_t>(text.size()) > limit) {
-        return std::nullopt;
-    }
-    return text.toStdString();
+    return boundedQtText(clipboard->mimeData(QClipboard::Selection), limit);
 }
 
 void QtClipboard::setText(const std::string& text)
